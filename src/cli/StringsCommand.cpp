@@ -1,0 +1,33 @@
+#include "cli/StringsCommand.h"
+
+#include "tessaly/app/Workspace.h"
+#include "tessaly/i18n/StringTable.h"
+
+#include <cstdio>
+
+namespace Tessaly::Cli {
+
+int runStringsCommand(CliContext &context)
+{
+    QString language = QStringLiteral("English");
+    const QStringList &args = context.arguments;
+    if (args.size() == 2 && args.at(0) == u"--language") {
+        language = args.at(1);
+    } else if (!args.isEmpty()) {
+        context.err << "usage: tessaly-cli strings [--language NAME]\n";
+        return ExitUsage;
+    }
+
+    const Workspace workspace = Workspace::fromEnvironment();
+    StringTable table;
+    table.loadLanguage(workspace.languageFolder(), language);
+
+    // Written as bytes: the file carries its own byte-order mark and line ends.
+    const QByteArray bytes = table.toLanguageFile();
+    context.out.flush();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace Tessaly::Cli

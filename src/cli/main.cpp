@@ -1,0 +1,51 @@
+#include "cli/CliCommand.h"
+#include "cli/StringsCommand.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+
+using namespace Tessaly::Cli;
+
+namespace {
+
+struct Command
+{
+    QStringView name;
+    QStringView usage;
+    int (*run)(CliContext &);
+};
+
+const std::array commands = {
+    Command{u"strings", u"strings [--language NAME]", runStringsCommand},
+};
+
+int usage(QTextStream &err)
+{
+    err << "usage: tessaly-cli <command> [arguments]\ncommands:\n";
+    for (const Command &command : commands)
+        err << "  " << command.usage.toString() << '\n';
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage(err);
+    const QString name = arguments.takeFirst();
+    for (const Command &command : commands) {
+        if (command.name == name) {
+            CliContext context{arguments, out, err};
+            return command.run(context);
+        }
+    }
+    return usage(err);
+}

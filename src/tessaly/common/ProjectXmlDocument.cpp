@@ -1,0 +1,47 @@
+#include "tessaly/common/ProjectXmlDocument.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Tessaly {
+
+ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
+{
+    ProjectXmlDocument result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.m_status = Status::Unreadable;
+        result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, file.errorString());
+        return result;
+    }
+
+    QString parserMessage;
+    int line = 0;
+    int column = 0;
+    if (!result.m_document.setContent(file.readAll(), &parserMessage, &line, &column)) {
+        result.m_status = Status::Unreadable;
+        result.m_error = QStringLiteral("Cannot read %1: %2 at line %3, column %4")
+                             .arg(shownPath, parserMessage)
+                             .arg(line)
+                             .arg(column);
+        return result;
+    }
+    result.m_status = Status::Loaded;
+    return result;
+}
+
+QDomElement ProjectXmlDocument::root() const
+{
+    return m_document.firstChild().toElement();
+}
+
+QDomElement ProjectXmlDocument::rootChild(const QString &name) const
+{
+    return root().firstChildElement(name);
+}
+
+} // namespace Tessaly

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+namespace Tessaly {
+
+// A project or settings file as read from disk. A missing file is not an error:
+// the callers fall back to their defaults. A file that exists but cannot be read
+// or parsed carries a message with the file name, line and column, and the caller
+// must leave that file untouched.
+class ProjectXmlDocument final
+{
+public:
+    enum class Status { Missing, Loaded, Unreadable };
+
+    static ProjectXmlDocument load(const QString &path);
+
+    Status status() const { return m_status; }
+    bool isLoaded() const { return m_status == Status::Loaded; }
+    bool isUnreadable() const { return m_status == Status::Unreadable; }
+    const QString &error() const { return m_error; }
+
+    // The document's first node taken as the root element; null when that node is
+    // not an element (a declaration or a comment first) or nothing was loaded.
+    QDomElement root() const;
+
+    // The first child element of the root with that name, or a null element.
+    QDomElement rootChild(const QString &name) const;
+
+private:
+    Status m_status = Status::Missing;
+    QDomDocument m_document;
+    QString m_error;
+};
+
+} // namespace Tessaly

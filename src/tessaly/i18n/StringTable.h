@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Tessaly {
+
+// Every text the configurator shows, addressed by entry number 0..1599. The
+// English texts are built in; a language file replaces any of them by number.
+class StringTable final
+{
+public:
+    static constexpr int EntryCount = 1600;
+
+    // Starts empty; the main window fills it before any dialog exists.
+    StringTable() = default;
+
+    const QString &text(int number) const { return m_entries.at(number); }
+    int size() const { return int(m_entries.size()); }
+
+    void buildDefaultTable();
+
+    // Applies one language file; a file that cannot be opened changes nothing.
+    void applyLanguageFile(const QString &path);
+
+    // The default table, then languageFolder/<language>.lng. When that file is
+    // missing, language becomes "English" and English.lng (if present) is applied.
+    void loadLanguage(const QString &languageFolder, QString &language);
+
+    // Applies the lines of a language file's decoded text.
+    void applyLanguageText(QStringView text);
+
+    // The whole table as a language file (UTF-8 with byte-order mark, CR LF), each
+    // text between pilcrows so that leading and trailing blanks survive.
+    QByteArray toLanguageFile() const;
+
+    // Decodes a language file by its byte-order mark (UTF-8, UTF-16 LE or BE) and
+    // otherwise as Windows-1252, where the pilcrow is the single byte B6.
+    static QString decodeLanguageFile(const QByteArray &bytes);
+
+private:
+    void applyLine(QStringView line);
+
+    QStringList m_entries;
+};
+
+} // namespace Tessaly

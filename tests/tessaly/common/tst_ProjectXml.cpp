@@ -1,0 +1,97 @@
+#include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/common/ProjectXmlWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaly;
+
+class tst_ProjectXml final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesCommonForm();
+    void readsFirstNodeAsRoot();
+    void missingFileIsNotAnError();
+    void reportsMalformedFileWithPosition();
+    void failedWriteKeepsOldFile();
+};
+
+static QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_ProjectXml::writesCommonForm()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sdo.xml"));
+    ProjectXmlWriter writer(QStringLiteral("SDO_Client"));
+    writer.startElement(QStringLiteral("row"));
+    writer.attribute(QStringLiteral("zeta"), QStringLiteral("0x1000"));
+    writer.attribute(QStringLiteral("alpha"), QStringLiteral(" 12 "));
+    writer.endElement();
+    writer.textElement(QStringLiteral("CAN_id"), QStringLiteral("a<b & \u00e9"));
+    QString error;
+    QVERIFY(writer.save(path, &error));
+    QCOMPARE(readAll(path),
+             QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id>"
+                        "</SDO_Client><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_ProjectXml::readsFirstNodeAsRoot()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<Other>\n  <CAN_id>5</CAN_id>\n</Other><!--SW_VERSION = 2.001-->");
+    file.close();
+
+    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
+    QVERIFY(document.isLoaded());
+    QCOMPARE(document.root().tagName(), QStringLiteral("Other"));
+    QCOMPARE(document.rootChild(QStringLiteral("CAN_id")).text(), QStringLiteral("5"));
+    QVERIFY(document.rootChild(QStringLiteral("M_ser")).isNull());
+}
+
+void tst_ProjectXml::missingFileIsNotAnError()
+{
+    QTemporaryDir dir;
+    const ProjectXmlDocument document = ProjectXmlDocument::load(dir.filePath(QStringLiteral("none.xml")));
+    QCOMPARE(document.status(), ProjectXmlDocument::Status::Missing);
+    QVERIFY(document.error().isEmpty());
+    QVERIFY(document.root().isNull());
+}
+
+void tst_ProjectXml::reportsMalformedFileWithPosition()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sdo.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<SDO>\n<row a=\"1\">\n</SDO>");
+    file.close();
+
+    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
+    QVERIFY(document.isUnreadable());
+    QVERIFY2(document.error().contains(u"sdo.xml"), qPrintable(document.error()));
+    QVERIFY2(document.error().contains(u"line 3"), qPrintable(document.error()));
+    QVERIFY2(document.error().contains(u"column"), qPrintable(document.error()));
+}
+
+void tst_ProjectXml::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/sdo.xml"));
+    ProjectXmlWriter writer(QStringLiteral("SDO"));
+    QString error;
+    QVERIFY(!writer.save(path, &error));
+    QVERIFY2(error.contains(u"sdo.xml"), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(tst_ProjectXml)
+#include "tst_ProjectXml.moc"

@@ -1,0 +1,90 @@
+#include "tessaly/i18n/StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Tessaly::StringTable;
+
+class tst_StringsCommand final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void printsLoadedLanguageThatReadsBackExactly();
+    void unknownLanguageFallsBackToEnglish();
+    void wrongUsage();
+
+private:
+    QByteArray run(const QStringList &arguments, int *exitCode);
+    QTemporaryDir m_home;
+};
+
+QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESSALY_HOME"), m_home.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSALY_CLI), QStringList{QStringLiteral("strings")} + arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
+void tst_StringsCommand::init()
+{
+    QDir(m_home.path()).mkpath(QStringLiteral("LANGUAGE"));
+    QFile file(m_home.filePath(QStringLiteral("LANGUAGE/Deutsch.lng")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Windows-1252 without byte-order mark, with blanks kept by the pilcrows.
+    file.write("STR15 = \xB6  Neue Konfiguration \xB6\r\nSTR16 = \xD6" "ffnen /#/ Knopf\r\nSTR17 = \xB6\xB6\r\n");
+}
+
+void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
+{
+    int exitCode = -1;
+    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Deutsch")}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(output.startsWith("\xEF\xBB\xBF" "STR0 = \xC2\xB6" "Begin\xC2\xB6\r\n"));
+    QVERIFY(output.contains("\r\nSTR16 = \xC2\xB6\xC3\x96" "ffnen\xC2\xB6\r\n"));
+
+    StringTable expected;
+    QString language = QStringLiteral("Deutsch");
+    expected.loadLanguage(m_home.filePath(QStringLiteral("LANGUAGE")), language);
+    QCOMPARE(expected.text(15), QStringLiteral("  Neue Konfiguration "));
+    QCOMPARE(expected.text(17), QString());
+
+    // A translator starts from the output: applying it over any table gives back
+    // every one of the 1600 entries.
+    StringTable readBack;
+    readBack.buildDefaultTable();
+    readBack.applyLanguageText(u"STR0 = other\r\nSTR17 = other");
+    readBack.applyLanguageText(StringTable::decodeLanguageFile(output));
+    for (int i = 0; i < StringTable::EntryCount; ++i)
+        QCOMPARE(readBack.text(i), expected.text(i));
+}
+
+void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
+{
+    int exitCode = -1;
+    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Klingon")}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    StringTable english;
+    english.buildDefaultTable();
+    QCOMPARE(output, english.toLanguageFile());
+}
+
+void tst_StringsCommand::wrongUsage()
+{
+    int exitCode = -1;
+    QVERIFY(run({QStringLiteral("--language")}, &exitCode).isEmpty());
+    QCOMPARE(exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(tst_StringsCommand)
+#include "tst_StringsCommand.moc"

@@ -8,8 +8,7 @@
 
 using Tessaly::StringTable;
 
-class tst_StringsCommand final : public QObject
-{
+class tst_StringsCommand final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -29,7 +28,7 @@ QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSALY_HOME"), m_home.path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), QStringList{QStringLiteral("strings")} + arguments);
+    process.start(QStringLiteral(TESSALY_CLI), QStringList { QStringLiteral("strings") } + arguments);
     if (!process.waitForFinished(30000))
         return {};
     *exitCode = process.exitCode();
@@ -42,16 +41,20 @@ void tst_StringsCommand::init()
     QFile file(m_home.filePath(QStringLiteral("LANGUAGE/Deutsch.lng")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Windows-1252 without byte-order mark, with blanks kept by the pilcrows.
-    file.write("STR15 = \xB6  Neue Konfiguration \xB6\r\nSTR16 = \xD6" "ffnen /#/ Knopf\r\nSTR17 = \xB6\xB6\r\n");
+    file.write("STR15 = \xB6  Neue Konfiguration \xB6\r\nSTR16 = \xD6"
+               "ffnen /#/ Knopf\r\nSTR17 = \xB6\xB6\r\n");
 }
 
 void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
 {
     int exitCode = -1;
-    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Deutsch")}, &exitCode);
+    const QByteArray output = run({ QStringLiteral("--language"), QStringLiteral("Deutsch") }, &exitCode);
     QCOMPARE(exitCode, 0);
-    QVERIFY(output.startsWith("\xEF\xBB\xBF" "STR0 = \xC2\xB6" "Begin\xC2\xB6\r\n"));
-    QVERIFY(output.contains("\r\nSTR16 = \xC2\xB6\xC3\x96" "ffnen\xC2\xB6\r\n"));
+    QVERIFY(output.startsWith("\xEF\xBB\xBF"
+                              "STR0 = \xC2\xB6"
+                              "Begin\xC2\xB6\r\n"));
+    QVERIFY(output.contains("\r\nSTR16 = \xC2\xB6\xC3\x96"
+                            "ffnen\xC2\xB6\r\n"));
 
     StringTable expected;
     QString language = QStringLiteral("Deutsch");
@@ -72,7 +75,7 @@ void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
 void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
 {
     int exitCode = -1;
-    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Klingon")}, &exitCode);
+    const QByteArray output = run({ QStringLiteral("--language"), QStringLiteral("Klingon") }, &exitCode);
     QCOMPARE(exitCode, 0);
     StringTable english;
     english.buildDefaultTable();
@@ -82,7 +85,7 @@ void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
 void tst_StringsCommand::wrongUsage()
 {
     int exitCode = -1;
-    QVERIFY(run({QStringLiteral("--language")}, &exitCode).isEmpty());
+    QVERIFY(run({ QStringLiteral("--language") }, &exitCode).isEmpty());
     QCOMPARE(exitCode, 2);
 }
 

@@ -5,8 +5,7 @@
 
 namespace Tessaly {
 
-struct DefaultText
-{
+struct DefaultText {
     int number;
     std::u16string_view text;
 };

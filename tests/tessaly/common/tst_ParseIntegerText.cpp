@@ -4,8 +4,7 @@
 
 using Tessaly::ParseIntegerText;
 
-class tst_ParseIntegerText final : public QObject
-{
+class tst_ParseIntegerText final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

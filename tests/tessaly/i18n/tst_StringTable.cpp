@@ -6,8 +6,7 @@
 
 using Tessaly::StringTable;
 
-class tst_StringTable final : public QObject
-{
+class tst_StringTable final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -111,7 +110,9 @@ void tst_StringTable::decodes_data()
     QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << text;
     QTest::newRow("utf-16 le") << utf16le << text;
     QTest::newRow("utf-16 be") << utf16be << text;
-    QTest::newRow("windows-1252") << QByteArray("STR15 = \xB6Gr\xFC\xDF" "e\xB6") << text;
+    QTest::newRow("windows-1252") << QByteArray("STR15 = \xB6Gr\xFC\xDF"
+                                                "e\xB6")
+                                  << text;
     QTest::newRow("windows-1252 euro") << QByteArray("\x80") << QStringLiteral("\u20AC");
 }
 
@@ -158,7 +159,8 @@ void tst_StringTable::languageFileRoundTrips()
 {
     StringTable source;
     source.buildDefaultTable();
-    source.applyLanguageText(u"STR15 = \u00B6  Neu  \u00B6\nSTR16 = \u00B6\u00B6\nSTR17 = a /#/ b\nSTR18 = \u00B6\u20AC\u00B6");
+    source.applyLanguageText(
+        u"STR15 = \u00B6  Neu  \u00B6\nSTR16 = \u00B6\u00B6\nSTR17 = a /#/ b\nSTR18 = \u00B6\u20AC\u00B6");
 
     StringTable copy;
     copy.buildDefaultTable();

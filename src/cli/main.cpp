@@ -10,14 +10,15 @@ using namespace Tessaly::Cli;
 
 namespace {
 
-struct Command {
+struct Command
+{
     QStringView name;
     QStringView usage;
     int (*run)(CliContext &);
 };
 
 const std::array commands = {
-    Command { u"strings", u"strings [--language NAME]", runStringsCommand },
+    Command {u"strings", u"strings [--language NAME]", runStringsCommand},
 };
 
 int usage(QTextStream &err)
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
     const QString name = arguments.takeFirst();
     for (const Command &command : commands) {
         if (command.name == name) {
-            CliContext context { arguments, out, err };
+            CliContext context {arguments, out, err};
             return command.run(context);
         }
     }

@@ -8,7 +8,8 @@
 
 using Tessaly::StringTable;
 
-class tst_StringsCommand final : public QObject {
+class tst_StringsCommand final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,7 +29,7 @@ QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSALY_HOME"), m_home.path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), QStringList { QStringLiteral("strings") } + arguments);
+    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("strings")} + arguments);
     if (!process.waitForFinished(30000))
         return {};
     *exitCode = process.exitCode();
@@ -48,7 +49,7 @@ void tst_StringsCommand::init()
 void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
 {
     int exitCode = -1;
-    const QByteArray output = run({ QStringLiteral("--language"), QStringLiteral("Deutsch") }, &exitCode);
+    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Deutsch")}, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY(output.startsWith("\xEF\xBB\xBF"
                               "STR0 = \xC2\xB6"
@@ -75,7 +76,7 @@ void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
 void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
 {
     int exitCode = -1;
-    const QByteArray output = run({ QStringLiteral("--language"), QStringLiteral("Klingon") }, &exitCode);
+    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Klingon")}, &exitCode);
     QCOMPARE(exitCode, 0);
     StringTable english;
     english.buildDefaultTable();
@@ -85,7 +86,7 @@ void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
 void tst_StringsCommand::wrongUsage()
 {
     int exitCode = -1;
-    QVERIFY(run({ QStringLiteral("--language") }, &exitCode).isEmpty());
+    QVERIFY(run({QStringLiteral("--language")}, &exitCode).isEmpty());
     QCOMPARE(exitCode, 2);
 }
 

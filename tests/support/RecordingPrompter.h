@@ -8,21 +8,23 @@
 
 // Records every message the code under test shows, in order, and answers Yes/No
 // questions from a script (No once the script runs out).
-class RecordingPrompter final : public Tessaly::Prompter {
+class RecordingPrompter final : public Tessaly::Prompter
+{
 public:
     enum class Kind { Error, Information, Warning, Confirmation };
 
-    struct Message {
+    struct Message
+    {
         Kind kind;
         QString text;
     };
 
-    void error(const QString &text) override { m_messages.append({ Kind::Error, text }); }
-    void information(const QString &text) override { m_messages.append({ Kind::Information, text }); }
-    void warning(const QString &text) override { m_messages.append({ Kind::Warning, text }); }
+    void error(const QString &text) override { m_messages.append({Kind::Error, text}); }
+    void information(const QString &text) override { m_messages.append({Kind::Information, text}); }
+    void warning(const QString &text) override { m_messages.append({Kind::Warning, text}); }
     bool confirm(const QString &text) override
     {
-        m_messages.append({ Kind::Confirmation, text });
+        m_messages.append({Kind::Confirmation, text});
         return !m_answers.isEmpty() && m_answers.takeFirst();
     }
 

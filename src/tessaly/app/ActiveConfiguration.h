@@ -8,7 +8,8 @@ namespace Tessaly {
 // paths of its nine project files. A configuration is open exactly when its folder
 // is not empty. The name is kept even while none is open, so that a remembered
 // configuration whose folder is gone is written back unchanged at exit.
-class ActiveConfiguration final {
+class ActiveConfiguration final
+{
 public:
     const QString &projectName() const { return m_projectName; }
     const QString &projectFolder() const { return m_projectFolder; }

@@ -19,7 +19,7 @@ Workspace Workspace::fromEnvironment()
 void Workspace::createFolders() const
 {
     QDir program(m_programFolder);
-    for (const QString &folder : { masterFolder(), projectsFolder(), languageFolder() }) {
+    for (const QString &folder : {masterFolder(), projectsFolder(), languageFolder()}) {
         if (!QDir(folder).exists())
             program.mkdir(folder);
     }

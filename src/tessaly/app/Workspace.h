@@ -8,7 +8,8 @@ namespace Tessaly {
 // the firmware images, PROJECTS one folder per configuration, LANGUAGE the
 // language files and flags. TESSALY_HOME replaces the executable's folder, for
 // tests and for installs whose program folder is read-only.
-class Workspace final {
+class Workspace final
+{
 public:
     explicit Workspace(const QString &programFolder);
 

@@ -7,7 +7,8 @@ class QWidget;
 namespace Tessaly::Ui {
 
 // The desktop's prompter: a modal message box over the active window.
-class MessageBoxPrompter final : public Prompter {
+class MessageBoxPrompter final : public Prompter
+{
 public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr);
 

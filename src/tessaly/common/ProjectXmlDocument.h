@@ -10,7 +10,8 @@ namespace Tessaly {
 // the callers fall back to their defaults. A file that exists but cannot be read
 // or parsed carries a message with the file name, line and column, and the caller
 // must leave that file untouched.
-class ProjectXmlDocument final {
+class ProjectXmlDocument final
+{
 public:
     enum class Status { Missing, Loaded, Unreadable };
 

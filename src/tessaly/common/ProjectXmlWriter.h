@@ -9,7 +9,8 @@ namespace Tessaly {
 // Writes a project file in the form every reader of the device tools expects: the
 // root element first, no declaration, no indentation, UTF-8, attributes in the
 // order they are added, and the comment "SW_VERSION = 2.001" after the root.
-class ProjectXmlWriter final {
+class ProjectXmlWriter final
+{
 public:
     explicit ProjectXmlWriter(const QString &rootName);
 

@@ -6,7 +6,8 @@ namespace Tessaly {
 
 // Every message the user sees goes through here: the desktop shows message boxes,
 // the command line prints, and tests record what was shown and script the answers.
-class Prompter {
+class Prompter
+{
 public:
     virtual ~Prompter() = default;
 

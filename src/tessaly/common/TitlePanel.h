@@ -8,7 +8,8 @@ namespace Tessaly::Ui {
 
 // P_Title: the band at the top of every dialog with the product code in large grey
 // letters (L_SW_Code) and the dialog's description in bold (L_SW_Desc).
-class TitlePanel final : public QWidget {
+class TitlePanel final : public QWidget
+{
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TitlePanel)
 

@@ -5,7 +5,8 @@
 
 namespace Tessaly {
 
-struct DefaultText {
+struct DefaultText
+{
     int number;
     std::u16string_view text;
 };

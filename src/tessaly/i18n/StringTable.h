@@ -7,7 +7,8 @@ namespace Tessaly {
 
 // Every text the configurator shows, addressed by entry number 0..1599. The
 // English texts are built in; a language file replaces any of them by number.
-class StringTable final {
+class StringTable final
+{
 public:
     static constexpr int EntryCount = 1600;
 

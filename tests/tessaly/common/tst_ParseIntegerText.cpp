@@ -4,7 +4,8 @@
 
 using Tessaly::ParseIntegerText;
 
-class tst_ParseIntegerText final : public QObject {
+class tst_ParseIntegerText final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:

@@ -7,7 +7,8 @@
 
 using namespace Tessaly;
 
-class tst_ProjectXml final : public QObject {
+class tst_ProjectXml final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:

@@ -6,7 +6,8 @@
 
 using Tessaly::StringTable;
 
-class tst_StringTable final : public QObject {
+class tst_StringTable final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:

@@ -1,0 +1,211 @@
+#include "tessaly/tables/AccessTable.h"
+
+#include "tessaly/common/AtomicWrite.h"
+#include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/common/ProjectXmlWriter.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/settings/DeviceType.h"
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/UsedRegisters.h"
+
+#include <algorithm>
+
+namespace Tessaly {
+
+namespace {
+
+// A transmit PDO claims up to four registers, a client SDO row one.
+constexpr int MostRegistersPerRow = 4;
+
+QString withoutControlCharacters(const QString &text)
+{
+    QString result = text;
+    result.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return result;
+}
+
+} // namespace
+
+AccessTable::AccessTable(const AccessTableDescription &description)
+    : m_description(description)
+    , m_grid(description.columnCount(), description.rowLimit + 1)
+{
+    clear();
+}
+
+void AccessTable::setCellInput(int column, int row, const QString &text)
+{
+    const AccessColumn &described = m_description.column(column);
+    switch (described.editor) {
+    case CellEditor::Text:
+        setCell(column, row, withoutControlCharacters(text));
+        return;
+    case CellEditor::PickList: {
+        const QString trimmed = text.trimmed();
+        const auto item = std::find_if(described.items.cbegin(), described.items.cend(), [&](const QString &choice) {
+            return choice.compare(trimmed, Qt::CaseInsensitive) == 0;
+        });
+        setCell(column, row, item != described.items.cend() ? *item : QString());
+        return;
+    }
+    case CellEditor::CheckBox: {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            setCell(column, row, QString());
+        else
+            setCell(column, row,
+                    trimmed.compare(u"Y", Qt::CaseInsensitive) == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
+        return;
+    }
+    }
+}
+
+int AccessTable::paste(int row, const QList<int> &columns, const QList<QStringList> &block)
+{
+    if (row < 1)
+        return 0;
+    const int rowsWritten = int(std::min<qsizetype>(block.size(), rowLimit() - row + 1));
+    for (int i = 0; i < rowsWritten; ++i) {
+        const QStringList &cells = block.at(i);
+        const qsizetype count = std::min(cells.size(), columns.size());
+        for (qsizetype j = 0; j < count; ++j) {
+            const int column = columns.at(j);
+            // Column 0 holds the row numbers and is never written.
+            if (column >= 1 && column < columnCount())
+                setCellInput(column, row + i, cells.at(j));
+        }
+    }
+    return std::max(rowsWritten, 0);
+}
+
+void AccessTable::setHeaders(const StringTable &strings)
+{
+    for (int column = 0; column < columnCount(); ++column)
+        m_grid.setCell(column, 0, strings.text(m_description.headerEntry(column)));
+}
+
+void AccessTable::clear()
+{
+    for (int row = 1; row <= rowLimit(); ++row) {
+        m_grid.setCell(0, row, QString::number(row));
+        for (int column = 1; column < columnCount(); ++column)
+            m_grid.setCell(column, row, QString());
+    }
+}
+
+bool AccessTable::usesDeviceType() const
+{
+    return std::any_of(m_description.columns.cbegin(), m_description.columns.cend(),
+                       [](const AccessColumn &column) { return column.shown != ColumnShown::Always; });
+}
+
+bool AccessTable::isColumnShown(int column) const
+{
+    switch (m_description.column(column).shown) {
+    case ColumnShown::Always:
+        return true;
+    case ColumnShown::WithEthernet:
+        return m_deviceType == DeviceWithEthernet;
+    case ColumnShown::WithoutEthernet:
+        return m_deviceType != DeviceWithEthernet;
+    }
+    return true;
+}
+
+int AccessTable::columnWidth(int column) const
+{
+    const AccessColumn &described = m_description.column(column);
+    if (m_deviceType != DeviceWithEthernet && described.widthWithoutEthernet > 0)
+        return described.widthWithoutEthernet;
+    return described.width;
+}
+
+AccessTable::FillResult AccessTable::fill(const QString &tablePath, const QString &parGenPath)
+{
+    clear();
+    m_deviceType = DeviceWithoutEthernet;
+    if (usesDeviceType()) {
+        // readDeviceType takes an unreadable ParGen.xml as 0; a dialog must not lay its
+        // columns out from a settings file it could not read.
+        const ProjectXmlDocument parGen = ProjectXmlDocument::load(parGenPath);
+        if (parGen.isUnreadable())
+            return {parGen.error(), 0};
+        m_deviceType = readDeviceType(parGenPath);
+    }
+
+    const ProjectXmlDocument document = ProjectXmlDocument::load(tablePath);
+    if (document.isUnreadable())
+        return {document.error(), 0};
+    if (!document.isLoaded())
+        return {};
+    return {QString(), load(document.root())};
+}
+
+int AccessTable::load(const QDomElement &root)
+{
+    int row = 1;
+    int rowsLeftOut = 0;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (row > rowLimit()) {
+            ++rowsLeftOut;
+            continue;
+        }
+        // A node that is not an element has no attributes: its row is all empty.
+        const QDomElement element = node.toElement();
+        for (const AccessAttribute &attribute : m_description.attributes) {
+            const QString value = element.attribute(attribute.name);
+            if (attribute.unpack)
+                attribute.unpack(value, m_grid, row);
+            else if (attribute.column > 0)
+                m_grid.setCell(attribute.column, row, value);
+        }
+        ++row;
+    }
+    return rowsLeftOut;
+}
+
+int AccessTable::filledRowCount() const
+{
+    for (int row = 1; row <= rowLimit(); ++row) {
+        if (m_grid.cell(1, row).trimmed().isEmpty())
+            return row - 1;
+    }
+    return rowLimit();
+}
+
+QString AccessTable::check(const StringTable &strings) const
+{
+    UsedRegisters used(rowLimit() * MostRegistersPerRow);
+    const int filledRows = filledRowCount();
+    for (int row = 1; row <= filledRows; ++row) {
+        if (const int message = m_description.checkRow(AccessRow(*this, row), used))
+            return strings.text(m_description.errorRowEntry) + QString::number(row) + strings.text(message);
+    }
+    return {};
+}
+
+QByteArray AccessTable::toXml() const
+{
+    ProjectXmlWriter writer(m_description.rootName);
+    const int filledRows = filledRowCount();
+    for (int row = 1; row <= filledRows; ++row) {
+        writer.startElement(QStringLiteral("row"));
+        for (const AccessAttribute &attribute : m_description.attributes) {
+            if (attribute.pack)
+                writer.attribute(attribute.name, attribute.pack(m_grid, row));
+            else if (attribute.column > 0)
+                writer.attribute(attribute.name, m_grid.cell(attribute.column, row));
+            else
+                writer.attribute(attribute.name, attribute.value);
+        }
+        writer.endElement();
+    }
+    return writer.finish();
+}
+
+bool AccessTable::save(const QString &path, QString *error) const
+{
+    return writeFileAtomically(path, toXml(), error);
+}
+
+} // namespace Tessaly

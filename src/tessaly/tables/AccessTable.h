@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tessaly/common/TextGrid.h"
+#include "tessaly/tables/AccessTableDescription.h"
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QString>
+
+namespace Tessaly {
+
+class StringTable;
+
+// The grid of one access table with everything that is not a window: filling it from
+// its file, the filled-row rule, the checks of OK, and writing the file. The dialog
+// and the command line share it, so both report exactly the same messages.
+class AccessTable final
+{
+public:
+    // What filling from the files found. error is the reading error of a file that
+    // exists but is not well-formed (the table then stays empty and must not be saved);
+    // rowsLeftOut counts the rows of the file beyond the table's row limit.
+    struct FillResult
+    {
+        QString error;
+        int rowsLeftOut = 0;
+    };
+
+    explicit AccessTable(const AccessTableDescription &description);
+
+    const AccessTableDescription &description() const { return m_description; }
+    const TextGrid &grid() const { return m_grid; }
+    // For Delete_Grid_Row and Insert_Grid_Row, which move whole rows.
+    TextGrid &grid() { return m_grid; }
+    int rowLimit() const { return m_description.rowLimit; }
+    int columnCount() const { return m_grid.columnCount(); }
+
+    const QString &cell(int column, int row) const { return m_grid.cell(column, row); }
+    void setCell(int column, int row, const QString &text) { m_grid.setCell(column, row, text); }
+    // Stores text as a cell of that column's editor can hold it: a pick list keeps only
+    // one of its items (matched regardless of case, anything else clears the cell), a
+    // check box keeps "Y", "N" or empty, and control characters, which no file could
+    // hold, are dropped from free text. Used for pasted and typed text.
+    void setCellInput(int column, int row, const QString &text);
+
+    // Fills a block of cells from row onwards, each row of the block into the given
+    // columns in order (the columns a window shows, from where the paste starts). Rows
+    // past the row limit and cells past the last given column are dropped. Returns the
+    // number of rows written.
+    int paste(int row, const QList<int> &columns, const QList<QStringList> &block);
+
+    // Row 0 of the grid: the column headers from the table's block of the string table.
+    void setHeaders(const StringTable &strings);
+
+    // Numbers every row in column 0 and empties every data column, hidden ones included.
+    void clear();
+
+    int deviceType() const { return m_deviceType; }
+    void setDeviceType(int deviceType) { m_deviceType = deviceType; }
+    bool usesDeviceType() const;
+    bool isColumnShown(int column) const;
+    int columnWidth(int column) const;
+
+    // What every showing of the dialog does: clear the grid, take the device type from
+    // the communication settings when a column depends on it, then read the table file.
+    // A missing file leaves the table empty.
+    FillResult fill(const QString &tablePath, const QString &parGenPath);
+
+    // Fills rows 1 onwards from the root's child nodes, whatever their names; a missing
+    // attribute gives an empty cell. Returns the number of child nodes beyond the limit.
+    int load(const QDomElement &root);
+
+    // Rows 1 to this count are the table's content: the run of rows down to the first
+    // one whose column 1 is blank.
+    int filledRowCount() const;
+
+    // Controllo_dati: the message the dialog shows for the first failing cell ("Error
+    // row " entry, row number and the cell's message), or an empty text when all
+    // filled rows pass.
+    QString check(const StringTable &strings) const;
+
+    // The table file's content: one row element per filled row, values as typed.
+    QByteArray toXml() const;
+    bool save(const QString &path, QString *error) const;
+
+private:
+    const AccessTableDescription &m_description;
+    TextGrid m_grid;
+    int m_deviceType = 0;
+};
+
+} // namespace Tessaly

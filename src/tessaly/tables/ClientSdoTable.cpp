@@ -1,0 +1,108 @@
+#include "tessaly/tables/ClientSdoTable.h"
+
+#include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/common/TextGrid.h"
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/UsedRegisters.h"
+
+namespace Tessaly {
+
+namespace {
+
+enum Column { Address = 1, HiByte, LoByte, ReadWrite, DeviceId, Index, SubIndex, NByte, Mnemonic };
+
+const QString ReadOnlyText = QStringLiteral("ReadOnly");
+const QString ReadWriteText = QStringLiteral("ReadWrite");
+
+// conf packs Hi Byte (bits 7..5), R/W (bit 4) and Lo Byte (bits 3..0) into one byte.
+QString packAccessByte(const TextGrid &grid, int row)
+{
+    const auto hi = quint32(ParseIntegerText(grid.cell(HiByte, row), 0));
+    const auto lo = quint32(ParseIntegerText(grid.cell(LoByte, row), 0));
+    const quint32 rw = grid.cell(ReadWrite, row).toUpper() == u"READWRITE" ? 1 : 0;
+    return QString::number((hi * 32 + rw * 16 + lo) % 256);
+}
+
+// Lo Byte is read from bits 2..0 only: bit 3 is never set by a value that passed the checks.
+void unpackAccessByte(const QString &value, TextGrid &grid, int row)
+{
+    const quint32 conf = quint32(ParseIntegerText(value, 0)) & 0xFF;
+    grid.setCell(HiByte, row, QString::number(conf >> 5));
+    grid.setCell(LoByte, row, QString::number(conf & 7));
+    grid.setCell(ReadWrite, row, conf & 0x10 ? ReadWriteText : ReadOnlyText);
+}
+
+int checkRow(const AccessRow &row, UsedRegisters &used)
+{
+    const int address = row.number(Address);
+    if (!inRange(address, 0, 65535))
+        return 517;
+    // The address is claimed before the row's other cells are checked.
+    if (used.Check_Already_Used(address))
+        return 518;
+    used.claim(address);
+    if (!inRange(row.number(HiByte), 0, 4))
+        return 519;
+    if (!inRange(row.number(LoByte), 0, 4))
+        return 520;
+    if (row.isBlank(ReadWrite))
+        return 521;
+    if (!inRange(row.number(DeviceId), 1, 127))
+        return 522;
+    if (!inRange(row.number(Index), 0x1000, 0xFFFF))
+        return 523;
+    if (!inRange(row.number(SubIndex), 0, 255))
+        return 524;
+    const int size = row.number(NByte);
+    if (size != 1 && size != 2 && size != 4)
+        return 525;
+    return 0;
+}
+
+AccessTableDescription describe()
+{
+    constexpr quint32 Yellow = 0xFFFFA8;
+    constexpr quint32 Green = 0xA8FFA8;
+    constexpr quint32 Blue = 0xE0FAFE;
+    constexpr quint32 White = 0xFFFFFF;
+
+    AccessTableDescription table;
+    table.file = &ActiveConfiguration::sdoFile;
+    table.rootName = QStringLiteral("sdo");
+    table.rowLimit = 1500;
+    table.firstEntry = 500;
+    table.errorRowEntry = 516;
+    table.deleteQuestionEntry = 526;
+    table.clientWidth = 800;
+    table.columns = {
+        AccessColumn::text(70, Yellow), AccessColumn::text(70, Yellow),
+        AccessColumn::text(70, Yellow), AccessColumn::pickList(95, Green, {ReadOnlyText, ReadWriteText}),
+        AccessColumn::text(70, Blue),   AccessColumn::text(70, Blue),
+        AccessColumn::text(70, Blue),   AccessColumn::text(70, Blue),
+        AccessColumn::text(148, White),
+    };
+    table.attributes = {
+        AccessAttribute::packed(QStringLiteral("conf"), packAccessByte, unpackAccessByte),
+        AccessAttribute::cell(QStringLiteral("IndexA"), Address),
+        // Written for every row and read by nothing.
+        AccessAttribute::constant(QStringLiteral("SubindexA"), QStringLiteral("0")),
+        AccessAttribute::cell(QStringLiteral("devIDB"), DeviceId),
+        AccessAttribute::cell(QStringLiteral("IndexB"), Index),
+        AccessAttribute::cell(QStringLiteral("SubindexB"), SubIndex),
+        AccessAttribute::cell(QStringLiteral("nbyteB"), NByte),
+        AccessAttribute::cell(QStringLiteral("mnemonico"), Mnemonic),
+    };
+    table.checkRow = checkRow;
+    return table;
+}
+
+} // namespace
+
+const AccessTableDescription &clientSdoTable()
+{
+    static const AccessTableDescription table = describe();
+    return table;
+}
+
+} // namespace Tessaly

@@ -1,0 +1,60 @@
+#include "tessaly/tables/EmergencyTable.h"
+
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/AccessTableDescription.h"
+
+namespace Tessaly {
+
+namespace {
+
+enum Column { DeviceId = 1, ErrorCode, ErrorRegister, Mnemonic };
+
+int checkRow(const AccessRow &row, UsedRegisters &)
+{
+    if (!inRange(row.number(DeviceId), 1, 127))
+        return 712;
+    if (!inRange(row.number(ErrorCode), 0, 0xFFFF))
+        return 713;
+    if (!inRange(row.number(ErrorRegister), 0, 0xFF))
+        return 714;
+    return 0;
+}
+
+AccessTableDescription describe()
+{
+    constexpr quint32 Blue = 0xE0FAFE;
+    constexpr quint32 Yellow = 0xFFFFA8;
+    constexpr quint32 White = 0xFFFFFF;
+
+    AccessTableDescription table;
+    table.file = &ActiveConfiguration::emcyDefFile;
+    table.rootName = QStringLiteral("EMCY");
+    table.rowLimit = 100;
+    table.firstEntry = 700;
+    table.errorRowEntry = 711;
+    table.deleteQuestionEntry = 715;
+    table.columns = {
+        AccessColumn::text(110, Blue),
+        AccessColumn::text(110, Yellow),
+        AccessColumn::text(110, Yellow),
+        AccessColumn::text(300, White),
+    };
+    table.attributes = {
+        AccessAttribute::cell(QStringLiteral("ID_EMCY"), DeviceId),
+        AccessAttribute::cell(QStringLiteral("EMCY_Error_Code"), ErrorCode),
+        AccessAttribute::cell(QStringLiteral("Error_Register"), ErrorRegister),
+        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+    };
+    table.checkRow = checkRow;
+    return table;
+}
+
+} // namespace
+
+const AccessTableDescription &emergencyTable()
+{
+    static const AccessTableDescription table = describe();
+    return table;
+}
+
+} // namespace Tessaly

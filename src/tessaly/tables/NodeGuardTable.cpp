@@ -1,0 +1,60 @@
+#include "tessaly/tables/NodeGuardTable.h"
+
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/AccessTableDescription.h"
+
+namespace Tessaly {
+
+namespace {
+
+enum Column { DeviceId = 1, GuardTime, LifeTimeFactor, Mnemonic };
+
+int checkRow(const AccessRow &row, UsedRegisters &)
+{
+    if (!inRange(row.number(DeviceId), 1, 127))
+        return 1312;
+    if (!inRange(row.number(GuardTime), 1, 65535))
+        return 1313;
+    if (!inRange(row.number(LifeTimeFactor), 1, 255))
+        return 1314;
+    return 0;
+}
+
+AccessTableDescription describe()
+{
+    constexpr quint32 Blue = 0xE0FAFE;
+    constexpr quint32 Yellow = 0xFFFFA8;
+    constexpr quint32 White = 0xFFFFFF;
+
+    AccessTableDescription table;
+    table.file = &ActiveConfiguration::nodeGuardFile;
+    table.rootName = QStringLiteral("Node_Guarding");
+    table.rowLimit = 32;
+    table.firstEntry = 1300;
+    table.errorRowEntry = 1311;
+    table.deleteQuestionEntry = 1315;
+    table.columns = {
+        AccessColumn::text(120, Blue),
+        AccessColumn::text(120, Yellow),
+        AccessColumn::text(120, Yellow),
+        AccessColumn::text(275, White),
+    };
+    table.attributes = {
+        AccessAttribute::cell(QStringLiteral("NodeID"), DeviceId),
+        AccessAttribute::cell(QStringLiteral("GuardTime"), GuardTime),
+        AccessAttribute::cell(QStringLiteral("LifeTimeFactor"), LifeTimeFactor),
+        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+    };
+    table.checkRow = checkRow;
+    return table;
+}
+
+} // namespace
+
+const AccessTableDescription &nodeGuardTable()
+{
+    static const AccessTableDescription table = describe();
+    return table;
+}
+
+} // namespace Tessaly

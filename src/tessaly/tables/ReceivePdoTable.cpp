@@ -1,0 +1,64 @@
+#include "tessaly/tables/ReceivePdoTable.h"
+
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/AccessTableDescription.h"
+
+namespace Tessaly {
+
+namespace {
+
+enum Column { CobId = 1, Dimension, TimeOut, Mnemonic };
+
+int checkRow(const AccessRow &row, UsedRegisters &)
+{
+    if (!inRange(row.number(CobId), 0x181, 0x57F))
+        return 912;
+    if (!inRange(row.number(Dimension), 1, 8))
+        return 913;
+    if (row.isShown(TimeOut) && !inRange(row.number(TimeOut), 0, 100000000))
+        return 914;
+    return 0;
+}
+
+AccessTableDescription describe()
+{
+    constexpr quint32 Blue = 0xE0FAFE;
+    constexpr quint32 Green = 0xA8FFA8;
+    constexpr quint32 White = 0xFFFFFF;
+
+    AccessTableDescription table;
+    table.file = &ActiveConfiguration::rpdoDefFile;
+    table.rootName = QStringLiteral("rpdodef");
+    table.rowLimit = 64;
+    table.firstEntry = 900;
+    table.errorRowEntry = 911;
+    table.deleteQuestionEntry = 915;
+    table.columns = {
+        AccessColumn::text(100, Blue),
+        AccessColumn::text(100, Blue),
+        AccessColumn::text(100, Green).shownFor(ColumnShown::WithEthernet),
+        AccessColumn::text(330, White).widthWithoutEthernetPort(430),
+    };
+    // id_dev_orig, posind and n_tpdo are written for every row and read by nothing.
+    table.attributes = {
+        AccessAttribute::cell(QStringLiteral("cobid"), CobId),
+        AccessAttribute::constant(QStringLiteral("id_dev_orig"), QStringLiteral("1")),
+        AccessAttribute::cell(QStringLiteral("dimension"), Dimension),
+        AccessAttribute::constant(QStringLiteral("posind"), QStringLiteral("0")),
+        AccessAttribute::constant(QStringLiteral("n_tpdo"), QStringLiteral("0")),
+        AccessAttribute::cell(QStringLiteral("TimeOut"), TimeOut),
+        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+    };
+    table.checkRow = checkRow;
+    return table;
+}
+
+} // namespace
+
+const AccessTableDescription &receivePdoTable()
+{
+    static const AccessTableDescription table = describe();
+    return table;
+}
+
+} // namespace Tessaly

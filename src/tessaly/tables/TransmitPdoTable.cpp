@@ -1,0 +1,85 @@
+#include "tessaly/tables/TransmitPdoTable.h"
+
+#include "tessaly/tables/AccessRow.h"
+#include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/UsedRegisters.h"
+
+namespace Tessaly {
+
+namespace {
+
+enum Column { CobId = 1, Dimension, AddressStart, OnChange, OnTimer, Timer, Mnemonic };
+
+int checkRow(const AccessRow &row, UsedRegisters &used)
+{
+    if (!inRange(row.number(CobId), 0x181, 0x57F))
+        return 1115;
+    const int dimension = row.number(Dimension);
+    if (!inRange(dimension, 1, 8))
+        return 1116;
+    // Only the device without Ethernet port maps frames onto registers.
+    if (row.isShown(AddressStart)) {
+        const int start = row.number(AddressStart);
+        if (!inRange(start, 0, 65535))
+            return 1117;
+        // Two data bytes per register.
+        const int registers = (dimension + 1) / 2;
+        if (start + registers - 1 > 65535)
+            return 1118;
+        for (int reg = start; reg < start + registers; ++reg) {
+            if (used.Check_Already_Used(reg))
+                return 1119;
+            used.claim(reg);
+        }
+    }
+    if (row.isShown(OnTimer) && row.cell(OnTimer).toUpper() == u"Y" && !inRange(row.number(Timer), 0, 100000000))
+        return 1120;
+    return 0;
+}
+
+AccessTableDescription describe()
+{
+    constexpr quint32 Blue = 0xE0FAFE;
+    constexpr quint32 Pink = 0xFCD6F4;
+    constexpr quint32 Green = 0xA8FFA8;
+    constexpr quint32 White = 0xFFFFFF;
+
+    AccessTableDescription table;
+    table.file = &ActiveConfiguration::transmitPdoFile;
+    // The root's spelling is the one every reader of the file expects.
+    table.rootName = QStringLiteral("Trasmit_PDO");
+    table.rowLimit = 32;
+    table.firstEntry = 1100;
+    table.errorRowEntry = 1114;
+    table.deleteQuestionEntry = 1121;
+    table.columns = {
+        AccessColumn::text(80, Blue),
+        AccessColumn::text(80, Blue),
+        AccessColumn::text(90, Pink).shownFor(ColumnShown::WithoutEthernet),
+        AccessColumn::checkBox(75, Green).shownFor(ColumnShown::WithEthernet),
+        AccessColumn::checkBox(70, Green).shownFor(ColumnShown::WithEthernet),
+        AccessColumn::text(80, Green).shownFor(ColumnShown::WithEthernet),
+        AccessColumn::text(250, White).widthWithoutEthernetPort(385),
+    };
+    table.attributes = {
+        AccessAttribute::cell(QStringLiteral("COB-ID"), CobId),
+        AccessAttribute::cell(QStringLiteral("Dimension"), Dimension),
+        AccessAttribute::cell(QStringLiteral("SMA"), AddressStart),
+        AccessAttribute::cell(QStringLiteral("OnChange"), OnChange),
+        AccessAttribute::cell(QStringLiteral("OnTimer"), OnTimer),
+        AccessAttribute::cell(QStringLiteral("Timer"), Timer),
+        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+    };
+    table.checkRow = checkRow;
+    return table;
+}
+
+} // namespace
+
+const AccessTableDescription &transmitPdoTable()
+{
+    static const AccessTableDescription table = describe();
+    return table;
+}
+
+} // namespace Tessaly

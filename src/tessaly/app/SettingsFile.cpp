@@ -1,0 +1,145 @@
+#include "tessaly/app/SettingsFile.h"
+
+#include "tessaly/common/AtomicWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace Tessaly {
+
+namespace {
+
+const QString RootName = QStringLiteral("Conf_Settings");
+const QString LastProject = QStringLiteral("lastproj");
+const QString LastIpAddress = QStringLiteral("lastipadd");
+const QString LastLanguage = QStringLiteral("lastlang");
+const QString LastInternet = QStringLiteral("lastinternet");
+
+// The text of every item (grand-child of the root) that a lookup by name would
+// find: the first group of each name, and in it the first item of each name. An
+// item's text is all the character data inside it, nested elements included,
+// with blanks kept exactly.
+using ItemTexts = QHash<QString, QHash<QString, QString>>;
+
+bool readItems(const QByteArray &bytes, ItemTexts &items)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    bool inFirstGroup = false;
+    QHash<QString, QString> *group = nullptr;
+    QString *item = nullptr;
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2) {
+                const QString name = reader.name().toString();
+                inFirstGroup = !items.contains(name);
+                group = inFirstGroup ? &items[name] : nullptr;
+            } else if (depth == 3 && inFirstGroup) {
+                const QString name = reader.name().toString();
+                item = group->contains(name) ? nullptr : &(*group)[name];
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 3)
+                item = nullptr;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 3 && item)
+                item->append(reader.text());
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError();
+}
+
+} // namespace
+
+ProgramSettings SettingsFile::read(const QString &path)
+{
+    ProgramSettings settings;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return settings;
+
+    ItemTexts items;
+    if (!readItems(file.readAll(), items))
+        return settings;
+
+    const auto value = [&items](const QString &group, const QString &item, const QString &fallback) {
+        const auto foundGroup = items.constFind(group);
+        if (foundGroup == items.constEnd())
+            return fallback;
+        return foundGroup->value(item, fallback);
+    };
+    const auto flag = [&value](const QString &item) {
+        return value(LastInternet, item, QString()) == u"1";
+    };
+
+    settings.projectname = value(LastProject, QStringLiteral("projectname"), settings.projectname);
+    settings.ipaddress = value(LastIpAddress, QStringLiteral("ipaddress"), settings.ipaddress);
+    settings.language = value(LastLanguage, QStringLiteral("language"), settings.language);
+    settings.enable_internet = flag(QStringLiteral("enable_internet"));
+    settings.enable_update = flag(QStringLiteral("enable_update"));
+    settings.enable_jump_field_tables = flag(QStringLiteral("enable_jump_field_tables"));
+    settings.Double_Click_Auto_Size = flag(QStringLiteral("Double_Click_Auto_Size"));
+    return settings;
+}
+
+QByteArray SettingsFile::toXml(const ProgramSettings &settings, QString *error)
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(RootName);
+    writer.writeStartElement(LastProject);
+    writer.writeTextElement(QStringLiteral("projectname"), settings.projectname);
+    writer.writeEndElement();
+    writer.writeStartElement(LastIpAddress);
+    writer.writeTextElement(QStringLiteral("ipaddress"), settings.ipaddress);
+    writer.writeEndElement();
+    writer.writeStartElement(LastLanguage);
+    writer.writeTextElement(QStringLiteral("language"), settings.language);
+    writer.writeEndElement();
+    writer.writeStartElement(LastInternet);
+    writer.writeTextElement(QStringLiteral("enable_internet"), flag(settings.enable_internet));
+    writer.writeTextElement(QStringLiteral("enable_update"), flag(settings.enable_update));
+    writer.writeTextElement(QStringLiteral("enable_jump_field_tables"), flag(settings.enable_jump_field_tables));
+    writer.writeTextElement(QStringLiteral("Double_Click_Auto_Size"), flag(settings.Double_Click_Auto_Size));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+
+    // The writer drops characters that XML cannot hold (control characters in a
+    // name, say); a file that would not give the values back is not written.
+    if (writer.hasError()) {
+        if (error)
+            *error = QStringLiteral("a value holds a character that XML cannot store");
+        return {};
+    }
+    return bytes;
+}
+
+bool SettingsFile::write(const QString &path, const ProgramSettings &settings, QString *error)
+{
+    QString cause;
+    const QByteArray bytes = toXml(settings, &cause);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), cause);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+}
+
+} // namespace Tessaly

@@ -1,0 +1,83 @@
+#include "tessaly/project/ConfigurationFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Tessaly {
+
+namespace {
+
+char16_t foldAsciiCase(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+bool sameTextAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAsciiCase(a[i].unicode()) != foldAsciiCase(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isSafeConfigurationName(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(u'\0')))
+        return false;
+#ifdef Q_OS_WIN
+    // Windows drops trailing dots and blanks from the last name of a path, so
+    // ".. " or "..." would name PROJECTS itself or the folder above it.
+    QStringView core = name;
+    while (!core.isEmpty() && (core.back() == u'.' || core.back() == u' '))
+        core.chop(1);
+    if (core.isEmpty())
+        return false;
+#endif
+    return true;
+}
+
+NewConfigurationResult createConfigurationFolder(const QString &projectsFolder, const QString &name)
+{
+    if (name.isEmpty())
+        return NewConfigurationResult::EmptyName;
+    if (!isSafeConfigurationName(name))
+        return NewConfigurationResult::NotValid;
+
+    const QString path = projectsFolder + u'/' + name;
+    if (QFileInfo(path).isDir())
+        return NewConfigurationResult::AlreadyExists;
+    if (!QDir(projectsFolder).mkdir(name))
+        return NewConfigurationResult::NotValid;
+    QDir(path).mkpath(QStringLiteral("bin"));
+    return NewConfigurationResult::Created;
+}
+
+QStringList listConfigurations(const QString &projectsFolder)
+{
+    QStringList names = QDir(projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+int Search_Open_Conf(const QStringList &names, QStringView current)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (sameTextAscii(names.at(i), current))
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace Tessaly

@@ -1,0 +1,182 @@
+#include "tessaly/tables/AccessTableDialog.h"
+
+#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/GridRows.h"
+#include "tessaly/common/Prompter.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/tables/AccessTableItemModel.h"
+#include "tessaly/tables/AccessTableView.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Tessaly::Ui {
+
+namespace {
+
+constexpr int ClientHeight = 337;
+
+QPushButton *makeButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(110, 28);
+    // Enter belongs to the grid, where it moves to the next row.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, const StringTable &strings,
+                                     Prompter &prompter, const ActiveConfiguration &configuration, QWidget *parent)
+    : QDialog(parent)
+    , m_table(description)
+    , m_strings(strings)
+    , m_prompter(prompter)
+    , m_configuration(configuration)
+    , m_title(new TitlePanel(this))
+    , m_model(new AccessTableItemModel(m_table, this))
+    , m_view(new AccessTableView(this))
+{
+    setSizeGripEnabled(true);
+    m_view->setTableModel(m_model);
+
+    auto *buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("P_Button"));
+    m_ok = makeButton(QStringLiteral("Btn_OK"), buttons);
+    m_cancel = makeButton(QStringLiteral("Btn_Cancel"), buttons);
+    m_deleteRow = makeButton(QStringLiteral("Btn_DelRow"), buttons);
+    m_insertRow = makeButton(QStringLiteral("Btn_InsRow"), buttons);
+    auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setContentsMargins(8, 6, 8, 6);
+    for (QPushButton *button : {m_ok, m_cancel, m_deleteRow, m_insertRow})
+        buttonLayout->addWidget(button);
+    buttonLayout->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &AccessTableDialog::okClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_deleteRow, &QPushButton::clicked, this, &AccessTableDialog::deleteRowClicked);
+    connect(m_insertRow, &QPushButton::clicked, this, &AccessTableDialog::insertRowClicked);
+
+    resize(description.clientWidth, ClientHeight);
+    Set_Lang();
+}
+
+AccessTableDialog::~AccessTableDialog() = default;
+
+void AccessTableDialog::Set_Lang()
+{
+    const AccessTableDescription &description = m_table.description();
+    setWindowTitle(m_strings.text(description.captionEntry()));
+    m_title->setDescription(m_strings.text(description.descriptionEntry()));
+    m_ok->setText(m_strings.text(description.buttonEntry(0)));
+    m_cancel->setText(m_strings.text(description.buttonEntry(1)));
+    m_deleteRow->setText(m_strings.text(description.buttonEntry(2)));
+    m_insertRow->setText(m_strings.text(description.buttonEntry(3)));
+    m_table.setHeaders(m_strings);
+    m_view->setCornerText(m_table.cell(0, 0));
+    m_model->headersChanged();
+}
+
+QString AccessTableDialog::tablePath() const
+{
+    return (m_configuration.*m_table.description().file)();
+}
+
+int AccessTableDialog::exec()
+{
+    const QString path = tablePath();
+    const AccessTable::FillResult filled = m_table.fill(path, m_configuration.parGenFile());
+    m_model->tableRefilled();
+    if (!filled.error.isEmpty()) {
+        m_prompter.error(filled.error);
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    if (filled.rowsLeftOut > 0) {
+        const int limit = m_table.rowLimit();
+        m_prompter.warning(QStringLiteral("%1 holds %2 rows, more than the %3 this table can hold. The first %3 rows "
+                                          "are shown; the %4 rows after them were left out and will be dropped from "
+                                          "the file if you save the table with OK.")
+                               .arg(QDir::toNativeSeparators(path))
+                               .arg(limit + filled.rowsLeftOut)
+                               .arg(limit)
+                               .arg(filled.rowsLeftOut));
+    }
+    layOutColumns();
+    m_view->setCurrentIndex(m_model->index(0, m_view->horizontalHeader()->logicalIndexAt(0)));
+    m_view->scrollToTop();
+    m_view->setFocus();
+    return QDialog::exec();
+}
+
+void AccessTableDialog::layOutColumns()
+{
+    for (int column = 1; column < m_table.columnCount(); ++column) {
+        const int modelColumn = column - 1;
+        m_view->setColumnHidden(modelColumn, !m_table.isColumnShown(column));
+        m_view->setColumnWidth(modelColumn, m_table.columnWidth(column));
+    }
+}
+
+bool AccessTableDialog::Controllo_dati()
+{
+    const QString message = m_table.check(m_strings);
+    if (message.isEmpty())
+        return true;
+    m_prompter.error(message);
+    return false;
+}
+
+void AccessTableDialog::okClicked()
+{
+    m_view->commitOpenEditor();
+    if (!Controllo_dati())
+        return;
+    QString error;
+    if (!m_table.save(tablePath(), &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    accept();
+}
+
+int AccessTableDialog::currentRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? AccessTableItemModel::gridRow(current.row()) : 0;
+}
+
+void AccessTableDialog::deleteRowClicked()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    if (!m_prompter.confirm(m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row)))
+        return;
+    Delete_Grid_Row(row, m_table.grid());
+    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+}
+
+void AccessTableDialog::insertRowClicked()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    Insert_Grid_Row(row, m_table.grid());
+    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+}
+
+} // namespace Tessaly::Ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tessaly/tables/AccessTable.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace Tessaly {
+class ActiveConfiguration;
+class Prompter;
+class StringTable;
+} // namespace Tessaly
+
+namespace Tessaly::Ui {
+
+class AccessTableItemModel;
+class AccessTableView;
+class TitlePanel;
+
+// The window of every access table; the table's description makes it one of the five.
+// Each showing fills the grid from the file anew; OK writes the file only after every
+// filled row passed its checks, Cancel and the close box drop the edits.
+class AccessTableDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AccessTableDialog)
+
+public:
+    AccessTableDialog(const AccessTableDescription &description, const StringTable &strings, Prompter &prompter,
+                      const ActiveConfiguration &configuration, QWidget *parent = nullptr);
+    ~AccessTableDialog() override;
+
+    // Caption, description, button captions and column headers from the string table.
+    void Set_Lang();
+
+    // Fills the grid from the files and shows the window modally. A table file (or, for
+    // the PDO tables, ParGen.xml) that is not well-formed is reported and the window is
+    // not shown: the result is Rejected and the file stays as it is.
+    int exec() override;
+
+    // Controllo_dati: checks the filled rows and shows the first failure.
+    bool Controllo_dati();
+
+    AccessTable &table() { return m_table; }
+    AccessTableView *grid() const { return m_view; }
+
+private:
+    void okClicked();
+    void deleteRowClicked();
+    void insertRowClicked();
+    void layOutColumns();
+    int currentRow() const;
+    QString tablePath() const;
+
+    AccessTable m_table;
+    const StringTable &m_strings;
+    Prompter &m_prompter;
+    const ActiveConfiguration &m_configuration;
+    TitlePanel *m_title;
+    AccessTableItemModel *m_model;
+    AccessTableView *m_view;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    QPushButton *m_deleteRow;
+    QPushButton *m_insertRow;
+};
+
+} // namespace Tessaly::Ui

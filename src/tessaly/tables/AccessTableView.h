@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTableView>
+
+namespace Tessaly::Ui {
+
+class AccessTableItemModel;
+
+// The grid of an access table, made to feel like a spreadsheet: typing starts editing
+// the current cell, Enter and Tab move on, Delete clears the selected cells, and ranges
+// of the visible columns copy, cut and paste through the clipboard as tab-separated
+// text. Column 0 (the row numbers) is the vertical header, so it always stays in view
+// and no paste can reach it.
+class AccessTableView final : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AccessTableView)
+
+public:
+    explicit AccessTableView(QWidget *parent = nullptr);
+
+    void setTableModel(AccessTableItemModel *model);
+    // The header of column 0, shown in the corner above the row numbers.
+    void setCornerText(const QString &text);
+
+    // An edit still open when the dialog's OK is pressed belongs to the table.
+    void commitOpenEditor();
+
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void clearSelectedCells();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected Q_SLOTS:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QList<int> visibleColumns() const;
+    void moveCurrent(int rowStep);
+
+    AccessTableItemModel *m_model = nullptr;
+    QString m_cornerText;
+};
+
+} // namespace Tessaly::Ui

@@ -1,0 +1,299 @@
+#include "TableFixture.h"
+
+#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/GridRows.h"
+#include "tessaly/settings/DeviceType.h"
+#include "tessaly/tables/ClientSdoTable.h"
+#include "tessaly/tables/EmergencyTable.h"
+#include "tessaly/tables/NodeGuardTable.h"
+#include "tessaly/tables/ReceivePdoTable.h"
+#include "tessaly/tables/TransmitPdoTable.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaly;
+
+class tst_AccessTable final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goldenRoundTrip_data();
+    void goldenRoundTrip();
+    void missingFileGivesEmptyNumberedTable();
+    void refillingClearsEveryCell();
+    void rowsBeyondLimitAreLeftOut();
+    void malformedTableFileIsReported();
+    void malformedSettingsFileIsReportedByPdoTablesOnly();
+    void deviceTypeIsReadAtEveryFill();
+    void hiddenColumnsMoveWithTheirRows();
+    void insertedRowEndsTheTable();
+    void pasteStaysInsideTheGrid();
+    void inputFitsTheCellsEditor_data();
+    void inputFitsTheCellsEditor();
+    void failedSaveReportsTheFile();
+};
+
+namespace {
+
+struct TableFile
+{
+    QString name;
+    const AccessTableDescription &(*description)();
+};
+
+const QList<TableFile> &tableFiles()
+{
+    static const QList<TableFile> files = {
+        {QStringLiteral("sdo.xml"), clientSdoTable},
+        {QStringLiteral("rpdodef.xml"), receivePdoTable},
+        {QStringLiteral("Transmit_Pdo.xml"), transmitPdoTable},
+        {QStringLiteral("emcydef.xml"), emergencyTable},
+        {QStringLiteral("NodeGuard.xml"), nodeGuardTable},
+    };
+    return files;
+}
+
+QString rowsOf(const QByteArray &root, int count, const QByteArray &row)
+{
+    QByteArray xml = "<" + root + ">";
+    for (int i = 0; i < count; ++i)
+        xml += row;
+    return QString::fromUtf8(xml + "</" + root + "><!--SW_VERSION = 2.001-->");
+}
+
+} // namespace
+
+void tst_AccessTable::goldenRoundTrip_data()
+{
+    QTest::addColumn<QString>("folder");
+    const QDir golden(QFINDTESTDATA("data/golden"));
+    QVERIFY(golden.exists());
+    for (const QString &name : golden.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QTest::newRow(qPrintable(name)) << golden.filePath(name);
+}
+
+// Each folder holds one table file (with ParGen.xml when the device type matters) and
+// the file that OK must write after showing it unchanged.
+void tst_AccessTable::goldenRoundTrip()
+{
+    QFETCH(QString, folder);
+    const QDir dir(folder);
+    const auto file = std::find_if(tableFiles().cbegin(), tableFiles().cend(),
+                                   [&](const TableFile &table) { return dir.exists(table.name); });
+    QVERIFY(file != tableFiles().cend());
+
+    AccessTable table(file->description());
+    const AccessTable::FillResult filled
+        = table.fill(dir.filePath(file->name), dir.filePath(QStringLiteral("ParGen.xml")));
+    QCOMPARE(filled.error, QString());
+    QCOMPARE(filled.rowsLeftOut, 0);
+    QCOMPARE(table.check(englishStrings()), QString());
+
+    QTemporaryDir out;
+    QString error;
+    QVERIFY(table.save(out.filePath(file->name), &error));
+    QCOMPARE(readFile(out.filePath(file->name)), readFile(dir.filePath(QStringLiteral("expected.xml"))));
+}
+
+void tst_AccessTable::missingFileGivesEmptyNumberedTable()
+{
+    QTemporaryDir dir;
+    AccessTable table(emergencyTable());
+    const AccessTable::FillResult filled = table.fill(dir.filePath("emcydef.xml"), dir.filePath("ParGen.xml"));
+    QCOMPARE(filled.error, QString());
+    QCOMPARE(table.filledRowCount(), 0);
+    QCOMPARE(table.grid().rowCount(), 101);
+    QCOMPARE(table.cell(0, 1), QStringLiteral("1"));
+    QCOMPARE(table.cell(0, 100), QStringLiteral("100"));
+    QCOMPARE(table.toXml(), QByteArray("<EMCY/><!--SW_VERSION = 2.001-->"));
+    QVERIFY(!QFile::exists(dir.filePath("emcydef.xml")));
+}
+
+void tst_AccessTable::refillingClearsEveryCell()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("NodeGuard.xml");
+    QVERIFY(writeFile(path, "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\"/></Node_Guarding>"));
+    AccessTable table(nodeGuardTable());
+    fillRows(table, {{"1", "2", "3", "edited"}, {"7", "8", "9", "added"}});
+    table.fill(path, dir.filePath("ParGen.xml"));
+    QCOMPARE(rowCells(table, 3), (QList<QStringList> {{"5", "100", "", ""}, {"", "", "", ""}, {"", "", "", ""}}));
+}
+
+void tst_AccessTable::rowsBeyondLimitAreLeftOut()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rpdodef.xml");
+    QVERIFY(writeFile(path, rowsOf("rpdodef", 66, "<row cobid=\"0x181\" dimension=\"8\"/>").toUtf8()));
+    AccessTable table(receivePdoTable());
+    const AccessTable::FillResult filled = table.fill(path, dir.filePath("ParGen.xml"));
+    QCOMPARE(filled.error, QString());
+    QCOMPARE(filled.rowsLeftOut, 2);
+    QCOMPARE(table.filledRowCount(), 64);
+    QCOMPARE(table.check(englishStrings()), QString());
+    QCOMPARE(table.toXml().count("<row "), 64);
+
+    QVERIFY(writeFile(path, rowsOf("rpdodef", 64, "<row cobid=\"0x181\"/>").toUtf8()));
+    QCOMPARE(table.fill(path, dir.filePath("ParGen.xml")).rowsLeftOut, 0);
+}
+
+void tst_AccessTable::malformedTableFileIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sdo.xml");
+    const QByteArray broken = "<sdo><row conf=\"50\" IndexA=\"1\">\n<row/></sdo>";
+    QVERIFY(writeFile(path, broken));
+    AccessTable table(clientSdoTable());
+    fillRows(table, {{"9"}});
+    const AccessTable::FillResult filled = table.fill(path, dir.filePath("ParGen.xml"));
+    QVERIFY(filled.error.contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(filled.error.contains(QStringLiteral("line 2")), qPrintable(filled.error));
+    QCOMPARE(table.filledRowCount(), 0);
+    QCOMPARE(readFile(path), broken);
+}
+
+void tst_AccessTable::malformedSettingsFileIsReportedByPdoTablesOnly()
+{
+    QTemporaryDir dir;
+    const QString parGen = dir.filePath("ParGen.xml");
+    QVERIFY(writeFile(parGen, "<Par_Gen><Select_Device_Type>1</Select_Device_Type>"));
+    for (const TableFile &file : tableFiles()) {
+        AccessTable table(file.description());
+        const AccessTable::FillResult filled = table.fill(dir.filePath(file.name), parGen);
+        const bool readsDeviceType = file.name == u"rpdodef.xml" || file.name == u"Transmit_Pdo.xml";
+        QCOMPARE(table.usesDeviceType(), readsDeviceType);
+        QCOMPARE(filled.error.contains(QDir::toNativeSeparators(parGen)), readsDeviceType);
+    }
+}
+
+void tst_AccessTable::deviceTypeIsReadAtEveryFill()
+{
+    QTemporaryDir dir;
+    const QString parGen = dir.filePath("ParGen.xml");
+    const QString path = dir.filePath("Transmit_Pdo.xml");
+    AccessTable table(transmitPdoTable());
+
+    // No ParGen.xml: device without Ethernet port, although the settings window would
+    // show the other variant until it is saved.
+    table.fill(path, parGen);
+    QCOMPARE(table.deviceType(), int(DeviceWithoutEthernet));
+    QVERIFY(table.isColumnShown(3));
+
+    QVERIFY(writeFile(parGen, "<Par_Gen><Select_Device_Type>0x1</Select_Device_Type></Par_Gen>"));
+    table.fill(path, parGen);
+    QCOMPARE(table.deviceType(), int(DeviceWithEthernet));
+    QVERIFY(!table.isColumnShown(3));
+
+    QVERIFY(writeFile(parGen, "<Par_Gen><Select_Device_Type>5</Select_Device_Type></Par_Gen>"));
+    table.fill(path, parGen);
+    QVERIFY(table.isColumnShown(3));
+    QVERIFY(!table.isColumnShown(4));
+}
+
+void tst_AccessTable::hiddenColumnsMoveWithTheirRows()
+{
+    AccessTable table(transmitPdoTable());
+    table.setDeviceType(DeviceWithEthernet);
+    const QStringList first = {"0x181", "8", "100", "Y", "N", "10", "first"};
+    const QStringList second = {"0x182", "8", "200", "N", "Y", "20", "second"};
+    fillRows(table, {first, second});
+    QVERIFY(!table.isColumnShown(3));
+
+    Insert_Grid_Row(1, table.grid());
+    QCOMPARE(rowCells(table, 3), (QList<QStringList> {QStringList(7), first, second}));
+    Delete_Grid_Row(1, table.grid());
+    QCOMPARE(rowCells(table, 3), (QList<QStringList> {first, second, QStringList(7)}));
+    QCOMPARE(table.toXml(),
+             QByteArray("<Trasmit_PDO>"
+                        "<row COB-ID=\"0x181\" Dimension=\"8\" SMA=\"100\" OnChange=\"Y\" OnTimer=\"N\" "
+                        "Timer=\"10\" Mnemonic=\"first\"/>"
+                        "<row COB-ID=\"0x182\" Dimension=\"8\" SMA=\"200\" OnChange=\"N\" OnTimer=\"Y\" "
+                        "Timer=\"20\" Mnemonic=\"second\"/>"
+                        "</Trasmit_PDO><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTable::insertedRowEndsTheTable()
+{
+    AccessTable table(emergencyTable());
+    fillRows(table, {{"1", "0", "0", "a"}, {"2", "0", "0", "b"}, {"3", "0", "0", "c"}});
+    Insert_Grid_Row(2, table.grid());
+    QCOMPARE(table.filledRowCount(), 1);
+    QCOMPARE(table.cell(1, 4), QStringLiteral("3"));
+    QCOMPARE(table.toXml(),
+             QByteArray("<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" "
+                        "Mnemonic=\"a\"/></EMCY><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTable::pasteStaysInsideTheGrid()
+{
+    AccessTable table(nodeGuardTable());
+    const QList<QStringList> block = {{"1", "10", "2", "one", "beyond"}, {"2", "20"}, {"3"}};
+
+    // Into columns 2 and 4 only (as with column 3 hidden), from row 31 of 32.
+    QCOMPARE(table.paste(31, {2, 4}, block), 2);
+    QCOMPARE(rowCells(table, 32).mid(30), (QList<QStringList> {{"", "1", "", "10"}, {"", "2", "", "20"}}));
+
+    // Never the header row, never column 0.
+    QCOMPARE(table.paste(0, {1}, block), 0);
+    QCOMPARE(table.paste(1, {0, 5, 1}, {{"x", "y", "z"}}), 1);
+    QCOMPARE(table.cell(0, 1), QStringLiteral("1"));
+    QCOMPARE(table.cell(1, 1), QStringLiteral("z"));
+    QCOMPARE(table.cell(1, 0), QString());
+}
+
+void tst_AccessTable::inputFitsTheCellsEditor_data()
+{
+    QTest::addColumn<bool>("transmit"); // else client SDO
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("free text as typed") << false << 9 << "  Speed 0x10 "
+                                        << "  Speed 0x10 ";
+    QTest::newRow("control characters dropped") << false << 9
+                                                << "a\tb\x01"
+                                                   "c"
+                                                << "abc";
+    QTest::newRow("pick list item") << false << 4 << "ReadWrite"
+                                    << "ReadWrite";
+    QTest::newRow("pick list item in any case") << false << 4 << " readonly"
+                                                << "ReadOnly";
+    QTest::newRow("not a pick list item") << false << 4 << "RW"
+                                          << "";
+    QTest::newRow("check box Y") << true << 4 << "y"
+                                 << "Y";
+    QTest::newRow("check box N") << true << 5 << "N"
+                                 << "N";
+    QTest::newRow("check box other text") << true << 5 << "1"
+                                          << "N";
+    QTest::newRow("check box empty") << true << 4 << ""
+                                     << "";
+}
+
+void tst_AccessTable::inputFitsTheCellsEditor()
+{
+    QFETCH(bool, transmit);
+    QFETCH(int, column);
+    QFETCH(QString, input);
+    QFETCH(QString, cell);
+
+    AccessTable table(transmit ? transmitPdoTable() : clientSdoTable());
+    table.setCellInput(column, 1, input);
+    QCOMPARE(table.cell(column, 1), cell);
+}
+
+void tst_AccessTable::failedSaveReportsTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing folder/emcydef.xml");
+    AccessTable table(emergencyTable());
+    QString error;
+    QVERIFY(!table.save(path, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(tst_AccessTable)
+#include "tst_AccessTable.moc"

@@ -1,0 +1,382 @@
+#include "tessaly/output/Esp32Banks.h"
+
+#include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/common/Prompter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Tessaly {
+
+using namespace Esp32Layout;
+
+namespace {
+
+// The element's text, or the attribute's, read as a number; a missing element or
+// attribute reads as empty text and so gives the default.
+int number(const QDomElement &root, const QString &element, int defaultValue)
+{
+    return ParseIntegerText(root.firstChildElement(element).text(), defaultValue);
+}
+
+int attributeNumber(const QDomElement &element, const QString &attribute, int defaultValue)
+{
+    return ParseIntegerText(element.attribute(attribute), defaultValue);
+}
+
+bool isTicked(const QDomElement &row, const QString &attribute)
+{
+    return row.attribute(attribute).toUpper() == u"Y";
+}
+
+quint32 baudRate(int code)
+{
+    static constexpr std::array<quint32, 8> rates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    return code >= 0 && code < int(rates.size()) ? rates[code] : 9600;
+}
+
+// The device numbers the parities NONE, ODD, EVEN; the settings list NONE, EVEN, ODD.
+int deviceParity(int listIndex)
+{
+    switch (listIndex) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return listIndex;
+    }
+}
+
+} // namespace
+
+Esp32Banks::Esp32Banks(const ProjectFileSet &files, Prompter &prompter)
+    : m_files(files)
+    , m_prompter(prompter)
+{
+    m_block.fill(0);
+    m_tables.fill(0);
+}
+
+int Esp32Banks::Compile_Bank_ESP32()
+{
+    initialiseBlock();
+    m_tables.fill(0);
+    const int deviceType = m_files.exists(ProjectFileSet::ParGen) ? readSettings() : 0;
+    fillTables();
+
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_block.data());
+    putBlock(Block::Checksum, std::accumulate(bytes, bytes + Block::Checksum.offset, quint32(0)));
+    return deviceType;
+}
+
+QByteArray Esp32Banks::bank1() const
+{
+    return QByteArray(m_block.data(), qsizetype(m_block.size()));
+}
+
+QByteArray Esp32Banks::bank2() const
+{
+    return QByteArray(m_tables.data(), qsizetype(m_tables.size()));
+}
+
+void Esp32Banks::initialiseBlock()
+{
+    // What a device without communication settings runs with.
+    m_block.fill(0);
+    putBlock(Block::CanBitRate, 250000);
+    putBlock(Block::BaudRate, 9600);
+    putBlock(Block::BaudRateCopy, 9600);
+    putBlock(Block::DataBits, 8);
+    putBlock(Block::DataBitsCopy, 8);
+    const std::array<quint32, 4> ip = {192, 168, 0, 10};
+    const std::array<quint32, 4> mask = {255, 255, 255, 0};
+    for (int i = 0; i < 4; ++i) {
+        putBlock(Block::IpAddress[i], ip[i]);
+        putBlock(Block::SubnetMask[i], mask[i]);
+        putBlock(Block::Gateway[i], 255);
+    }
+    putBlock(Block::Port, 10000);
+    putBlock(Block::NodeId, 10);
+    putBlock(Block::SdoTimeout, 10000);
+    putBlock(Block::StartRegister, 1);
+    putBlock(Block::GuardRegister1, 2);
+    putBlock(Block::GuardRegister2, 3);
+    for (int slot = 0; slot < int(Slots.size()); ++slot)
+        putBlock(Block::slotAddressField(slot), Slots[slot].flashAddress);
+}
+
+int Esp32Banks::readSettings()
+{
+    const QDomElement root = m_files.root(ProjectFileSet::ParGen);
+    const int deviceType = number(root, QStringLiteral("Select_Device_Type"), 0);
+
+    putBlock(Block::CanBitRate, quint32(number(root, QStringLiteral("CAN_Baud"), 1000)) * 1000u);
+    readSerialSettings(root);
+    putBlock(Block::SlaveAddress, quint32(number(root, QStringLiteral("M_devid"), 1)));
+    readEthernetSettings(root);
+    putBlock(Block::NodeId, quint32(number(root, QStringLiteral("CAN_id"), 10)));
+    readStartSettings(root);
+    putBlock(Block::SdoTimeout, quint32(number(root, QStringLiteral("CAN_timeoutsdo"), 10000)));
+
+    const QDomElement sync = root.firstChildElement(QStringLiteral("sync_producer"));
+    putBlock(Block::SyncEnable, sync.attribute(QStringLiteral("enable_sync")) == u"true" ? 1 : 0);
+    putBlock(Block::SyncPeriod, quint32(attributeNumber(sync, QStringLiteral("sync_time"), 0)) * 1000u);
+    putBlock(Block::SyncConstant, 1000);
+
+    const bool inactivityEnabled
+        = root.firstChildElement(QStringLiteral("MODBUS_SLAVE_EN_TIMEOUT_INACTIVITY")).text() == u"1";
+    putBlock(Block::InactivityTimeout,
+             inactivityEnabled ? quint32(number(root, QStringLiteral("MODBUS_SLAVE_TIMEOUT_INACTIVITY"), 0)) : 0);
+    return deviceType;
+}
+
+void Esp32Banks::readSerialSettings(const QDomElement &root)
+{
+    const quint32 rate = baudRate(number(root, QStringLiteral("M_baud"), 7));
+    putBlock(Block::BaudRate, rate);
+    putBlock(Block::BaudRateCopy, rate);
+    const quint32 parity = quint32(deviceParity(number(root, QStringLiteral("M_parity"), 0)));
+    putBlock(Block::Parity, parity);
+    putBlock(Block::ParityCopy, parity);
+    const quint32 stopBits = quint32(number(root, QStringLiteral("MODBUS_SLAVE_STOPBITS"), 0));
+    putBlock(Block::StopBits, stopBits);
+    putBlock(Block::StopBitsCopy, stopBits);
+    const bool rs232 = root.firstChildElement(QStringLiteral("M_ser")).text() == u"0";
+    putBlock(Block::SerialFlags, rs232 ? Block::Rs232Flag : 0);
+}
+
+void Esp32Banks::readEthernetSettings(const QDomElement &root)
+{
+    const std::array<int, 4> ip = {192, 168, 0, 5};
+    const std::array<int, 4> mask = {255, 255, 255, 0};
+    const std::array<int, 4> gateway = {192, 168, 0, 1};
+    const QDomElement gatewayEnabled = root.firstChildElement(QStringLiteral("Ethernet_EN_GAT"));
+    const bool useGateway = !gatewayEnabled.isNull() && gatewayEnabled.text() != u"0";
+    for (int i = 0; i < 4; ++i) {
+        const QString digit = QString::number(i + 1);
+        putBlock(Block::IpAddress[i], quint32(number(root, u"Ethernet_IP" + digit, ip[i])));
+        putBlock(Block::SubnetMask[i], quint32(number(root, u"Ethernet_SM" + digit, mask[i])));
+        putBlock(Block::Gateway[i], useGateway ? quint32(number(root, u"Ethernet_GAT" + digit, gateway[i])) : 255);
+    }
+}
+
+void Esp32Banks::readStartSettings(const QDomElement &root)
+{
+    const QString start = QStringLiteral("start");
+    const auto isTrue
+        = [](const QDomElement &element, const QString &attribute) { return element.attribute(attribute) == u"true"; };
+    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
+    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
+
+    quint32 flags = 0;
+    if (isTrue(root.firstChildElement(QStringLiteral("operational_at_start")), start))
+        flags |= Block::OperationalAtStart;
+    if (isTrue(root.firstChildElement(QStringLiteral("network_start")), start))
+        flags |= Block::NetworkStart;
+    if (isTrue(startOnModbus, start))
+        flags |= Block::NetworkStartModbus;
+    if (isTrue(nodeGuard, QStringLiteral("enable")))
+        flags |= Block::NodeGuarding;
+    putBlock(Block::StartFlags, flags);
+
+    const QDomElement delay = root.firstChildElement(QStringLiteral("delay_network_start"));
+    putBlock(Block::StartDelay, quint32(attributeNumber(delay, QStringLiteral("delay"), 10)) * 1000u);
+    // The register sits in the element written right after the first one of that name.
+    putBlock(Block::StartRegister,
+             quint32(attributeNumber(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11)));
+    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_1"), 12)));
+    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_2"), 13)));
+}
+
+void Esp32Banks::fillTables()
+{
+    const auto setCount = [this](Slot slot, int count) { putBlock(Block::slotCountField(slot), quint32(count)); };
+
+    setCount(ClientSdoSlot, fillSdo());
+
+    const int receivePdoCount = fillReceivePdo();
+    setCount(ReceivePdoSlot, receivePdoCount);
+    if (receivePdoCount > 0)
+        setCount(ReceivePdoMappingSlot,
+                 fillMapping(ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount, false));
+
+    const int transmitPdoCount = fillTransmitPdo();
+    setCount(TransmitPdoSlot, transmitPdoCount);
+    if (transmitPdoCount > 0) {
+        setCount(TransmitPdoMappingSlot,
+                 fillMapping(ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot, transmitPdoCount, true));
+    }
+
+    setCount(NodeGuardingSlot, fillNodeGuarding());
+
+    const int emergencyCount = fillEmergency();
+    setCount(EmergencySlot, emergencyCount);
+    if (emergencyCount > 0)
+        setCount(EmergencyMappingSlot, fillEmergencyMapping(emergencyCount));
+}
+
+int Esp32Banks::fillSdo()
+{
+    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::Sdo, ClientSdoSlot);
+    const auto &fields = Entry::Sdo;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        char *at = entry(ClientSdoSlot, i);
+        for (const ImageField &field : fields)
+            putField(at, field, quint32(attributeNumber(rows.at(i), field.name.toString(), 0)));
+    }
+    return int(rows.size());
+}
+
+int Esp32Banks::fillReceivePdo()
+{
+    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::RpdoDef, ReceivePdoSlot);
+    const auto &[timeOut, cobId, dimension] = Entry::ReceivePdo;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        char *at = entry(ReceivePdoSlot, i);
+        putField(at, timeOut, quint32(attributeNumber(row, QStringLiteral("TimeOut"), 0)));
+        putField(at, cobId, quint32(attributeNumber(row, QStringLiteral("cobid"), 385)));
+        putField(at, dimension, quint32(attributeNumber(row, QStringLiteral("dimension"), 8)));
+    }
+    return int(rows.size());
+}
+
+int Esp32Banks::fillTransmitPdo()
+{
+    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::TransmitPdo, TransmitPdoSlot);
+    const auto &[timer, cobId, dimension, onChange] = Entry::TransmitPdo;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        char *at = entry(TransmitPdoSlot, i);
+        if (isTicked(row, QStringLiteral("OnTimer")))
+            putField(at, timer, quint32(attributeNumber(row, QStringLiteral("Timer"), 0)));
+        putField(at, cobId, quint32(attributeNumber(row, QStringLiteral("COB-ID"), 513)));
+        putField(at, dimension, quint32(attributeNumber(row, QStringLiteral("Dimension"), 8)));
+        putField(at, onChange, isTicked(row, QStringLiteral("OnChange")) ? 1 : 0);
+    }
+    return int(rows.size());
+}
+
+int Esp32Banks::fillMapping(ProjectFileSet::File file, Slot slot, int pdoCount, bool transmit)
+{
+    // The two mapping files spell their attributes differently.
+    const QString index = transmit ? QStringLiteral("Index") : QStringLiteral("index");
+    const QString position = transmit ? QStringLiteral("PosComp") : QStringLiteral("poscomp");
+    const QString pdoNumber = transmit ? QStringLiteral("NrPdo") : QStringLiteral("nrpdo");
+    const QString sendOnWrite = QStringLiteral("Send_on_Write");
+    const auto &[registerField, highByte, lowByte, pdo, sendField] = Entry::PdoMapping;
+    const int capacity = Slots[slot].capacity;
+
+    int count = 0;
+    int leftOut = 0;
+    for (const QDomElement &row : m_files.rows(file)) {
+        // A mapping of a PDO that is no longer in its table is dropped.
+        const qint64 pdoIndex = qint64(attributeNumber(row, pdoNumber, -1)) - 1;
+        if (pdoIndex < 0 || pdoIndex >= pdoCount)
+            continue;
+        if (count == capacity) {
+            ++leftOut;
+            continue;
+        }
+        char *at = entry(slot, count++);
+        const int bytes = attributeNumber(row, position, 0);
+        putField(at, registerField, quint32(attributeNumber(row, index, 100)));
+        putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
+        putField(at, lowByte, quint32(bytes) & 0x0Fu);
+        putField(at, pdo, quint32(pdoIndex));
+        if (transmit)
+            putField(at, sendField, quint32(attributeNumber(row, sendOnWrite, 0)));
+    }
+    warnLeftOut(slot, leftOut);
+    return count;
+}
+
+int Esp32Banks::fillNodeGuarding()
+{
+    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::NodeGuard, NodeGuardingSlot);
+    const auto &[guardTime, nodeId, lifeTimeFactor] = Entry::NodeGuarding;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        char *at = entry(NodeGuardingSlot, i);
+        putField(at, guardTime, quint32(attributeNumber(row, QStringLiteral("GuardTime"), 1000)));
+        putField(at, nodeId, quint32(attributeNumber(row, QStringLiteral("NodeID"), 1)));
+        putField(at, lifeTimeFactor, quint32(attributeNumber(row, QStringLiteral("LifeTimeFactor"), 4)));
+    }
+    return int(rows.size());
+}
+
+int Esp32Banks::fillEmergency()
+{
+    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::EmcyDef, EmergencySlot);
+    const auto &[errorCode, nodeId, errorRegister] = Entry::Emergency;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        char *at = entry(EmergencySlot, i);
+        putField(at, errorCode, quint32(attributeNumber(row, QStringLiteral("EMCY_Error_Code"), 258)));
+        putField(at, nodeId, quint32(attributeNumber(row, QStringLiteral("ID_EMCY"), 1)));
+        putField(at, errorRegister, quint32(attributeNumber(row, QStringLiteral("Error_Register"), 1)));
+    }
+    return int(rows.size());
+}
+
+int Esp32Banks::fillEmergencyMapping(int emergencyCount)
+{
+    const auto &[word, highByte, lowByte, owner] = Entry::EmergencyMapping;
+    const int capacity = Slots[EmergencyMappingSlot].capacity;
+    const QList<QDomElement> wordRows = m_files.rows(ProjectFileSet::EmcyWord);
+    const int usedRows = std::min(int(wordRows.size()), emergencyCount);
+
+    int count = 0;
+    int leftOut = 0;
+    for (int i = 0; i < usedRows; ++i) {
+        for (const QDomElement &data : childElements(wordRows.at(i))) {
+            if (count == capacity) {
+                ++leftOut;
+                continue;
+            }
+            char *at = entry(EmergencyMappingSlot, count++);
+            const int bytes = attributeNumber(data, QStringLiteral("Dati_Byte"), 0);
+            putField(at, word, quint32(attributeNumber(data, QStringLiteral("Dati_Word"), 100)));
+            putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
+            putField(at, lowByte, quint32(bytes) & 0x0Fu);
+            putField(at, owner, quint32(i));
+        }
+    }
+    warnLeftOut(EmergencyMappingSlot, leftOut);
+    return count;
+}
+
+QList<QDomElement> Esp32Banks::rowsThatFit(ProjectFileSet::File file, Slot slot)
+{
+    QList<QDomElement> rows = m_files.rows(file);
+    const int capacity = Slots[slot].capacity;
+    if (rows.size() > capacity) {
+        warnLeftOut(slot, rows.size() - capacity);
+        rows.resize(capacity);
+    }
+    return rows;
+}
+
+void Esp32Banks::warnLeftOut(Slot slot, qsizetype leftOut)
+{
+    if (leftOut == 0)
+        return;
+    m_prompter.warning(QStringLiteral("The %1 table of %2 holds %3 entries: %4 more were left out.")
+                           .arg(Slots[slot].name.toString(), Bank2FileName.toString())
+                           .arg(Slots[slot].capacity)
+                           .arg(leftOut));
+}
+
+char *Esp32Banks::entry(Slot slot, int index)
+{
+    const TableSlot &table = Slots[slot];
+    return m_tables.data() + table.fileOffset() + index * table.entrySize;
+}
+
+void Esp32Banks::putBlock(const ImageField &field, quint32 value)
+{
+    putField(m_block.data(), field, value);
+}
+
+} // namespace Tessaly

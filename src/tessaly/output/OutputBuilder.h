@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace Tessaly {
+
+class ActiveConfiguration;
+class Prompter;
+
+// Builds the output files of a configuration from its project files on disk, for
+// the main window and for tessaly-cli alike. Every message goes through the
+// prompter; a step that fails says why and stops the later steps.
+class OutputBuilder final
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The configuration area of the device without Ethernet port holds this much.
+    static constexpr int DeviceConfigurationAreaSize = 16 * 1024;
+
+    explicit OutputBuilder(Prompter &prompter, Clock clock = {});
+
+    // The compile steps of "Update Device": bank.bin, then bank1_ESP32.bin and
+    // bank2_ESP32.bin, into the configuration's bin folder (created when missing).
+    // Returns the device type that chooses the update dialog's mode once all three
+    // files are written, or nothing when the compile stopped and the update must not
+    // go on.
+    std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration);
+
+    // Writes the configuration's EDS file to path, replacing it. False when it was
+    // not written; the cause has been shown.
+    bool Write_EDS_File(const ActiveConfiguration &configuration, const QString &path);
+
+private:
+    bool prepareBinFolder(const ActiveConfiguration &configuration);
+    bool writeFile(const QString &path, const QByteArray &bytes);
+
+    Prompter &m_prompter;
+    Clock m_clock;
+};
+
+} // namespace Tessaly

@@ -70,6 +70,7 @@ void tst_CommunicationSettings::readsAndWritesGolden_data()
     QVERIFY(!root.isEmpty());
     const QStringList cases = {
         QStringLiteral("missing-file"), // defaults, device with Ethernet port
+        QStringLiteral("all-set"), // every setting away from its default
         QStringLiteral("empty-root"), // every element missing: device without Ethernet port
         QStringLiteral("missing-attributes"), // each attribute falls back by itself
         QStringLiteral("typed-texts"), // every text kept as typed, odd indexes kept

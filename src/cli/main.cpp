@@ -1,4 +1,7 @@
 #include "cli/CliCommand.h"
+#include "cli/CompileCommand.h"
+#include "cli/DumpCommand.h"
+#include "cli/EdsCommand.h"
 #include "cli/StringsCommand.h"
 
 #include <QCoreApplication>
@@ -19,6 +22,9 @@ struct Command
 
 const std::array commands = {
     Command {u"strings", u"strings [--language NAME]", runStringsCommand},
+    Command {u"compile", u"compile <configuration folder>", runCompileCommand},
+    Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
+    Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
 };
 
 int usage(QTextStream &err)

@@ -1,0 +1,23 @@
+#include "cli/DumpCommand.h"
+
+#include "tessaly/output/ImageDump.h"
+
+namespace Tessaly::Cli {
+
+int runDumpCommand(CliContext &context)
+{
+    if (context.arguments.size() != 1) {
+        context.err << "usage: tessaly-cli dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>\n";
+        return ExitUsage;
+    }
+    QString error;
+    const std::optional<QString> listing = ImageDump::listFile(context.arguments.first(), &error);
+    if (!listing) {
+        context.err << error << '\n';
+        return 1;
+    }
+    context.out << *listing;
+    return 0;
+}
+
+} // namespace Tessaly::Cli

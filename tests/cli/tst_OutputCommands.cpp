@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// tessaly-cli compile, eds and dump on a golden configuration: the same files and
+// messages as the desktop's compile, on the standard streams.
+class tst_OutputCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void compileWritesTheImagesAndPrintsTheMessages();
+    void compileThatStopsExitsWithOne();
+    void edsWritesTheDataSheet();
+    void dumpListsEachImage();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    static Run run(const QStringList &arguments);
+    static QByteArray golden(const QString &file);
+
+    QTemporaryDir m_dir;
+    QString m_configuration;
+};
+
+tst_OutputCommands::Run tst_OutputCommands::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSALY_CLI), arguments);
+    Run result;
+    if (!process.waitForFinished(30000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QByteArray tst_OutputCommands::golden(const QString &file)
+{
+    QFile expected(QStringLiteral(GOLDEN_FOLDERS) + u"/device0_full/expected/"_s + file);
+    return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray();
+}
+
+void tst_OutputCommands::init()
+{
+    QVERIFY(m_dir.isValid());
+    // A fresh copy of the configuration, without the images of an earlier test.
+    m_configuration = m_dir.filePath(u"Plant 1"_s);
+    QVERIFY(QDir(m_configuration).removeRecursively());
+    QVERIFY(QDir().mkpath(m_configuration));
+    QDirIterator inputs(QStringLiteral(GOLDEN_FOLDERS) + u"/device0_full/input"_s, {u"*.xml"_s}, QDir::Files);
+    while (inputs.hasNext()) {
+        const QString input = inputs.next();
+        QVERIFY(QFile::copy(input, m_configuration + u'/' + QFileInfo(input).fileName()));
+    }
+}
+
+void tst_OutputCommands::compileWritesTheImagesAndPrintsTheMessages()
+{
+    const Run result = run({u"compile"_s, m_configuration});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("0\n"));
+    // The messages without their kinds, as a message box shows them.
+    QByteArray expected = golden(u"messages.txt"_s);
+    expected.replace("information: ", "").replace("warning: ", "").replace("result: 0\n", "");
+    QCOMPARE(result.err, expected);
+    for (const QString &image : {u"bank.bin"_s, u"bank1_ESP32.bin"_s, u"bank2_ESP32.bin"_s}) {
+        QFile written(m_configuration + u"/bin/"_s + image);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(image));
+        QVERIFY2(written.readAll() == golden(image), qPrintable(image));
+    }
+}
+
+void tst_OutputCommands::compileThatStopsExitsWithOne()
+{
+    QFile definitions(m_configuration + u"/emcydef.xml"_s);
+    QVERIFY(definitions.open(QIODevice::WriteOnly));
+    definitions.write("<EMCY><row ID_EMCY=\"five\"/></EMCY><!--SW_VERSION = 2.001-->");
+    definitions.close();
+
+    const Run result = run({u"compile"_s, m_configuration});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, QByteArray("Error in conversion string\n'five' is not a valid integer value\n"));
+    QVERIFY(!QFileInfo::exists(m_configuration + u"/bin/bank.bin"_s));
+}
+
+void tst_OutputCommands::edsWritesTheDataSheet()
+{
+    const QString eds = m_dir.filePath(u"plant.eds"_s);
+    const Run result = run({u"eds"_s, m_configuration, u"-o"_s, eds});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+
+    // Stamped with the time of the run: compare everything else.
+    QFile written(eds);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    static const QRegularExpression stamps(u"(Time=\\d\\d:\\d\\d[AP]M|Date=\\d\\d-\\d\\d-\\d{4})"_s);
+    QString text = QString::fromLatin1(written.readAll());
+    QString expected = QString::fromLatin1(golden(u"CANopen_Modbus_Slave.eds"_s));
+    QCOMPARE(text.count(stamps), 4);
+    QCOMPARE(text.replace(stamps, u"stamp"_s), expected.replace(stamps, u"stamp"_s));
+}
+
+void tst_OutputCommands::dumpListsEachImage()
+{
+    QCOMPARE(run({u"compile"_s, m_configuration}).exitCode, 0);
+
+    Run result = run({u"dump"_s, m_configuration + u"/bin/bank.bin"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.startsWith("bank.bin: packed configuration image (device without Ethernet port), 195 bytes\n"));
+    QVERIFY(result.out.contains("\n    sync_time                            1000 (0x000003E8)\n"));
+
+    result = run({u"dump"_s, m_configuration + u"/bin/bank1_ESP32.bin"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.contains("  0x7FC checksum                         4855 (0x000012F7)  verified\n"));
+
+    result = run({u"dump"_s, m_configuration + u"/bin/bank2_ESP32.bin"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.contains("\nEntry counts from bank1_ESP32.bin.\n"));
+    QVERIFY(result.out.contains(
+        "transmit PDO mapping table: at 0x4300 (flash 0x314300), 512 entries of 8 bytes, 2 listed"));
+
+    result = run({u"dump"_s, m_configuration + u"/ParGen.xml"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.err.contains("is not a device image"));
+}
+
+void tst_OutputCommands::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("compile without folder") << QStringList {u"compile"_s};
+    QTest::newRow("compile of a missing folder") << QStringList {u"compile"_s, u"/nonexistent/configuration"_s};
+    QTest::newRow("eds without output") << QStringList {u"eds"_s, u"."_s};
+    QTest::newRow("eds with -o last") << QStringList {u"eds"_s, u"."_s, u"x.eds"_s, u"-o"_s};
+    QTest::newRow("dump of two files") << QStringList {u"dump"_s, u"a"_s, u"b"_s};
+}
+
+void tst_OutputCommands::wrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(!result.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_OutputCommands)
+#include "tst_OutputCommands.moc"

@@ -80,9 +80,7 @@ ProgramSettings SettingsFile::read(const QString &path)
             return fallback;
         return foundGroup->value(item, fallback);
     };
-    const auto flag = [&value](const QString &item) {
-        return value(LastInternet, item, QString()) == u"1";
-    };
+    const auto flag = [&value](const QString &item) { return value(LastInternet, item, QString()) == u"1"; };
 
     settings.projectname = value(LastProject, QStringLiteral("projectname"), settings.projectname);
     settings.ipaddress = value(LastIpAddress, QStringLiteral("ipaddress"), settings.ipaddress);

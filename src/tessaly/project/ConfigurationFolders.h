@@ -15,9 +15,9 @@ bool isSafeConfigurationName(QStringView name);
 
 enum class NewConfigurationResult {
     Created,
-    EmptyName,     // nothing typed
+    EmptyName, // nothing typed
     AlreadyExists, // a folder of that name is there
-    NotValid,      // the name is unsafe or the file system refused it
+    NotValid, // the name is unsafe or the file system refused it
 };
 
 // Creates projectsFolder/name (one level) and an empty "bin" inside it. The name

@@ -43,7 +43,7 @@ static void rememberConfiguration(const Workspace &workspace, const QString &nam
 void tst_ConfiguratorState::firstStartInEmptyFolder()
 {
     QTemporaryDir home;
-    ConfiguratorState state{Workspace(home.path())};
+    ConfiguratorState state {Workspace(home.path())};
     state.startUp();
 
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),

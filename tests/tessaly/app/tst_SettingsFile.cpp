@@ -141,8 +141,9 @@ void tst_SettingsFile::switchIsOnOnlyForExactlyOne()
     QFETCH(bool, versionCheck);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Tessaly.xml"_s);
-    writeFile(path, "<Conf_Settings><lastinternet><enable_internet>" + internet + "</enable_internet><enable_update>"
-                        + update + "</enable_update></lastinternet></Conf_Settings>");
+    writeFile(path,
+              "<Conf_Settings><lastinternet><enable_internet>" + internet + "</enable_internet><enable_update>" + update
+                  + "</enable_update></lastinternet></Conf_Settings>");
 
     const ProgramSettings settings = SettingsFile::read(path);
     QCOMPARE(settings.enable_update, updateOn);
@@ -193,18 +194,19 @@ void tst_SettingsFile::writesTheGroupsInOrder()
         for (QDomElement item = group.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
             structure << group.tagName() + u'/' + item.tagName() + u'=' + item.text();
     }
-    QCOMPARE(structure, QStringList({u"lastproj/projectname=Plant 4"_s, u"lastipadd/ipaddress=10.0.0.7"_s,
-                                     u"lastlang/language=Deutsch"_s, u"lastinternet/enable_internet=1"_s,
-                                     u"lastinternet/enable_update=0"_s, u"lastinternet/enable_jump_field_tables=0"_s,
-                                     u"lastinternet/Double_Click_Auto_Size=1"_s}));
+    QCOMPARE(structure,
+             QStringList({u"lastproj/projectname=Plant 4"_s, u"lastipadd/ipaddress=10.0.0.7"_s,
+                          u"lastlang/language=Deutsch"_s, u"lastinternet/enable_internet=1"_s,
+                          u"lastinternet/enable_update=0"_s, u"lastinternet/enable_jump_field_tables=0"_s,
+                          u"lastinternet/Double_Click_Auto_Size=1"_s}));
 }
 
 void tst_SettingsFile::writtenValuesReadBack()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Tessaly.xml"_s);
-    const ProgramSettings settings =
-        settingsWith(u"  <Müller & Söhne> "_s, u" "_s, u"Fran\u00e7ais"_s, false, true, true, false);
+    const ProgramSettings settings
+        = settingsWith(u"  <Müller & Söhne> "_s, u" "_s, u"Fran\u00e7ais"_s, false, true, true, false);
     QString error;
     QVERIFY(SettingsFile::write(path, settings, &error));
     QCOMPARE(SettingsFile::read(path), settings);

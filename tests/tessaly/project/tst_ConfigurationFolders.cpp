@@ -33,7 +33,7 @@ void tst_ConfigurationFolders::createsFolderWithEmptyBin()
     QTemporaryDir projects;
     for (const QString &name : {u"A"_s, u" Blank ends  "_s, u"Zürich #1 (copy)"_s}) {
         QCOMPARE(createConfigurationFolder(projects.path(), name), NewConfigurationResult::Created);
-        QCOMPARE(entriesOf(projects.filePath(name)), QStringList{u"bin"_s});
+        QCOMPARE(entriesOf(projects.filePath(name)), QStringList {u"bin"_s});
         QCOMPARE(entriesOf(projects.filePath(name + u"/bin"_s)), QStringList());
     }
     QCOMPARE(entriesOf(projects.path()), QStringList({u" Blank ends  "_s, u"A"_s, u"Zürich #1 (copy)"_s}));
@@ -93,7 +93,7 @@ void tst_ConfigurationFolders::searchComparesOnlyAsciiLettersWithoutCase_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("expected");
 
-    const QStringList names{u"Alpha"_s, u"TEST"_s, u"Test"_s, u"\u00c9t\u00e9"_s};
+    const QStringList names {u"Alpha"_s, u"TEST"_s, u"Test"_s, u"\u00c9t\u00e9"_s};
     QTest::newRow("differs in case") << names << u"test"_s << 1;
     QTest::newRow("exact") << names << u"Alpha"_s << 0;
     QTest::newRow("accented letters keep their case") << names << u"\u00e9t\u00e9"_s << -1;

@@ -1,0 +1,406 @@
+#include "tessaly/app/TFTessaloFirmWare.h"
+
+#include "tessaly/app/MakerSite.h"
+#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/ProductIdentity.h"
+#include "tessaly/common/Prompter.h"
+#include "tessaly/project/TFNew_Project.h"
+#include "tessaly/project/TFOpenConf.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace Tessaly::Ui {
+
+namespace {
+
+constexpr int ClientWidth = 694;
+// The window ends this far below the top of the last step's button.
+constexpr int HeightBelowLastButton = 152;
+constexpr int LineBelowLastButton = 51;
+constexpr int StepButtonWidth = 170;
+constexpr int StepButtonHeight = 36;
+constexpr int ToolButtonSize = 50;
+constexpr int StepLabelLeft = 16;
+constexpr int NorvaneLeft = 565;
+constexpr int ButtonTopWithEthernet = 464;
+constexpr int ButtonTopWithoutEthernet = 420;
+constexpr int LastStepLabel = 9; // L_Step_9
+constexpr int StepLabel8 = 8;
+
+struct StepLabel
+{
+    const char16_t *name;
+    int entry;
+    int top;
+};
+
+constexpr StepLabel StepLabels[] = {
+    {u"L_Begin", 0, 84},   {u"L_Step_1", 1, 128}, {u"L_Step_2", 2, 172}, {u"L_Step_3", 3, 216}, {u"L_Step_4", 4, 260},
+    {u"L_Step_5", 5, 304}, {u"L_Step_6", 6, 348}, {u"L_Step_7", 7, 392}, {u"L_Step_8", 8, 436}, {u"L_Step_9", 21, 480},
+};
+
+enum class ButtonKind { Step, Tool };
+
+// Step buttons take their caption from the entry, tool buttons their hint.
+struct ButtonPlace
+{
+    const char16_t *name;
+    ButtonKind kind;
+    int entry;
+    int left;
+    int top;
+};
+
+// In the order of the Button enumeration. Btn_CreateBin's top follows the device type.
+constexpr ButtonPlace ButtonPlaces[] = {
+    {u"Btn_New", ButtonKind::Step, 15, 80, 112},          {u"Btn_Open", ButtonKind::Step, 16, 258, 112},
+    {u"Btn_Close", ButtonKind::Tool, 14, 632, 8},         {u"Btn_Info", ButtonKind::Tool, 12, 516, 8},
+    {u"Btn_Opz", ButtonKind::Tool, 13, 574, 8},           {u"Btn_Prm_Gen", ButtonKind::Step, 20, 80, 156},
+    {u"Btn_SDO_Client", ButtonKind::Step, 22, 80, 200},   {u"Btn_EMCY_Rec", ButtonKind::Step, 24, 80, 244},
+    {u"Btn_EMCY_Def", ButtonKind::Step, 25, 258, 244},    {u"Btn_PDO_Rec", ButtonKind::Step, 26, 80, 288},
+    {u"Btn_PDO_Rec_Def", ButtonKind::Step, 27, 258, 288}, {u"Btn_PDO_Tra", ButtonKind::Step, 28, 80, 332},
+    {u"Btn_PDO_Tra_Def", ButtonKind::Step, 29, 258, 332}, {u"Btn_NodeGuard", ButtonKind::Step, 30, 80, 376},
+    {u"Btn_EDS_File", ButtonKind::Step, 31, 80, 420},     {u"Btn_CreateBin", ButtonKind::Step, 17, 80, 420},
+};
+
+// Change_Language reaches the other windows in this order.
+constexpr TFTessaloFirmWare::Form LanguageOrder[] = {
+    TFTessaloFirmWare::Form::NewProject,  TFTessaloFirmWare::Form::OpenConf,    TFTessaloFirmWare::Form::Boot,
+    TFTessaloFirmWare::Form::SoftOptions, TFTessaloFirmWare::Form::ParGen,      TFTessaloFirmWare::Form::SDOClient,
+    TFTessaloFirmWare::Form::EMCYAccess,  TFTessaloFirmWare::Form::EMCYDefine,  TFTessaloFirmWare::Form::PDOReceive,
+    TFTessaloFirmWare::Form::RPDODefine,  TFTessaloFirmWare::Form::PDOTransmit, TFTessaloFirmWare::Form::TPDODefine,
+    TFTessaloFirmWare::Form::NodeGuard,
+};
+
+const QString Grey = QStringLiteral("color: rgb(128, 128, 128);");
+
+QLabel *makeLabel(QWidget *parent, const QString &name, int left, int top)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    return label;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+TFTessaloFirmWare::TFTessaloFirmWare(const Workspace &workspace, Prompter &prompter, UrlOpener &urlOpener,
+                                     QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_state(workspace)
+    , m_prompter(prompter)
+    , m_urlOpener(urlOpener)
+{
+    layOut();
+    m_state.startUp();
+
+    setWindowTitle(ProductIdentity::MainCaption.toString());
+    setLabelText(m_swCode, ProductIdentity::SoftwareCode.toString());
+    setLabelText(m_swDesc, ProductIdentity::SoftwareDescription.toString());
+    showConfigurationBox();
+    Set_Lang();
+    HardwareChange();
+}
+
+void TFTessaloFirmWare::layOut()
+{
+    static_assert(std::size(ButtonPlaces) == ButtonCount && std::size(StepLabels) == StepLabelCount);
+    setObjectName(QStringLiteral("FTessaloFirmWare"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(248, 247, 237));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    m_swCode = makeLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
+    QFont codeFont = font();
+    codeFont.setPointSize(20);
+    codeFont.setBold(true);
+    m_swCode->setFont(codeFont);
+    m_swCode->setStyleSheet(Grey);
+
+    m_swDesc = makeLabel(this, QStringLiteral("L_SW_Desc"), 16, 42);
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    m_swDesc->setFont(boldFont);
+    m_swDesc->setStyleSheet(Grey);
+
+    // Filled and shown by the version check.
+    m_update = makeLabel(this, QStringLiteral("LL_Update"), 208, 19);
+    m_update->setTextFormat(Qt::RichText);
+    m_update->hide();
+    connect(m_update, &QLabel::linkActivated, this, [this](const QString &link) { m_urlOpener.open(QUrl(link)); });
+
+    auto *box = new QFrame(this);
+    box->setObjectName(QStringLiteral("Shape2"));
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setGeometry(80, 70, 348, 36);
+    m_nameConf = makeLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
+    m_nameConfL2 = makeLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
+
+    for (std::size_t i = 0; i < m_stepLabels.size(); ++i) {
+        const StepLabel &step = StepLabels[i];
+        m_stepLabels[i] = makeLabel(this, QString::fromUtf16(step.name), StepLabelLeft, step.top);
+    }
+
+    const QIcon toolIcons[]
+        = {style()->standardIcon(QStyle::SP_DialogCloseButton), style()->standardIcon(QStyle::SP_MessageBoxInformation),
+           style()->standardIcon(QStyle::SP_FileDialogDetailedView)};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const ButtonPlace &place = ButtonPlaces[i];
+        auto *pushButton = new QPushButton(this);
+        pushButton->setObjectName(QString::fromUtf16(place.name));
+        if (place.kind == ButtonKind::Tool) {
+            pushButton->setGeometry(place.left, place.top, ToolButtonSize, ToolButtonSize);
+            pushButton->setIcon(toolIcons[i - std::size_t(Button::Close)]);
+            pushButton->setIconSize(QSize(32, 32));
+        } else {
+            pushButton->setGeometry(place.left, place.top, StepButtonWidth, StepButtonHeight);
+        }
+        const auto which = Button(i);
+        connect(pushButton, &QPushButton::clicked, this, [this, which] { Btn_Click(which); });
+        m_buttons[i] = pushButton;
+    }
+
+    m_line = new QFrame(this);
+    m_line->setObjectName(QStringLiteral("Shape1"));
+    m_line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+
+    m_norvane = makeLabel(this, QStringLiteral("L_Norvane"), NorvaneLeft, StepLabels[LastStepLabel].top);
+    m_norvane->setFont(boldFont);
+    m_norvane->setStyleSheet(Grey);
+    m_norvane->setCursor(Qt::PointingHandCursor);
+    setLabelText(m_norvane, MakerSite::DisplayedAddress);
+    m_norvane->installEventFilter(this);
+}
+
+void TFTessaloFirmWare::Set_Lang()
+{
+    const StringTable &strings = m_state.strings();
+    for (std::size_t i = 0; i < m_stepLabels.size(); ++i)
+        setLabelText(m_stepLabels[i], strings.text(StepLabels[i].entry));
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const ButtonPlace &place = ButtonPlaces[i];
+        if (place.kind == ButtonKind::Tool)
+            m_buttons[i]->setToolTip(strings.text(place.entry));
+        else
+            m_buttons[i]->setText(strings.text(place.entry));
+    }
+}
+
+void TFTessaloFirmWare::Change_Language()
+{
+    Set_Lang();
+    for (const Form form : LanguageOrder) {
+        const AttachedForm &attached = m_forms[std::size_t(form)];
+        if (attached.dialog && attached.setLang)
+            attached.setLang();
+    }
+}
+
+void TFTessaloFirmWare::attachDialog(Form form, QDialog *dialog, std::function<void()> setLang)
+{
+    m_forms[std::size_t(form)] = {dialog, std::move(setLang)};
+}
+
+int TFTessaloFirmWare::showForm(Form form)
+{
+    QDialog *dialog = m_forms[std::size_t(form)].dialog;
+    return dialog ? dialog->exec() : QDialog::Rejected;
+}
+
+// Btn_Click: one handler for all sixteen buttons. Each button has one line here;
+// wiring a dialog in means attaching it (attachForm), not changing this dispatch.
+void TFTessaloFirmWare::Btn_Click(Button which)
+{
+    switch (which) {
+    case Button::New:
+        Create_New_Project();
+        return;
+    case Button::Open:
+        Open_Project();
+        return;
+    case Button::Close:
+        close();
+        return;
+    case Button::Info:
+        showForm(Form::About);
+        return;
+    case Button::Opz:
+        if (showForm(Form::SoftOptions) == QDialog::Accepted)
+            Save_Setting();
+        return;
+    default:
+        break;
+    }
+
+    if (!m_state.configuration().isOpen()) {
+        m_prompter.error(m_state.strings().text(18));
+        return;
+    }
+
+    switch (which) {
+    case Button::Prm_Gen:
+        showForm(Form::ParGen);
+        // The device type may have changed, whether or not the dialog was confirmed.
+        CheckHardwareVersion();
+        HardwareChange();
+        return;
+    case Button::SDO_Client:
+        showForm(Form::SDOClient);
+        return;
+    case Button::EMCY_Rec:
+        showForm(Form::EMCYAccess);
+        return;
+    case Button::EMCY_Def:
+        showForm(Form::EMCYDefine);
+        return;
+    case Button::PDO_Rec:
+        showForm(Form::PDOReceive);
+        return;
+    case Button::PDO_Rec_Def:
+        showForm(Form::RPDODefine);
+        return;
+    case Button::PDO_Tra:
+        showForm(Form::PDOTransmit);
+        return;
+    case Button::PDO_Tra_Def:
+        showForm(Form::TPDODefine);
+        return;
+    case Button::NodeGuard:
+        showForm(Form::NodeGuard);
+        return;
+    case Button::EDS_File:
+        Build_EDS_File();
+        return;
+    case Button::CreateBin:
+        Update_Device();
+        return;
+    default:
+        return;
+    }
+}
+
+void TFTessaloFirmWare::Open_Project()
+{
+    auto *dialog = qobject_cast<TFOpenConf *>(m_forms[std::size_t(Form::OpenConf)].dialog.data());
+    if (!dialog || dialog->exec() != QDialog::Accepted)
+        return;
+    m_state.openProject(dialog->Name_Conf());
+    showConfigurationBox();
+    CheckHardwareVersion();
+    HardwareChange();
+}
+
+void TFTessaloFirmWare::Create_New_Project()
+{
+    auto *dialog = qobject_cast<TFNew_Project *>(m_forms[std::size_t(Form::NewProject)].dialog.data());
+    if (!dialog || dialog->exec() != QDialog::Accepted)
+        return;
+    m_state.openProject(dialog->projectName());
+    showConfigurationBox();
+    // A new configuration has no communication settings yet.
+    m_state.setDeviceType(0);
+    HardwareChange();
+}
+
+void TFTessaloFirmWare::CheckHardwareVersion()
+{
+    m_state.checkHardwareVersion();
+}
+
+void TFTessaloFirmWare::HardwareChange()
+{
+    const bool ethernet = m_state.deviceType() != 0;
+    for (QPushButton *stepButton : m_buttons)
+        stepButton->show();
+    button(Button::PDO_Tra_Def)->setVisible(ethernet);
+    button(Button::EDS_File)->setVisible(ethernet);
+    m_stepLabels[LastStepLabel]->setVisible(ethernet);
+
+    QPushButton *createBin = button(Button::CreateBin);
+    createBin->move(createBin->x(), ethernet ? ButtonTopWithEthernet : ButtonTopWithoutEthernet);
+    m_norvane->move(NorvaneLeft, m_stepLabels[ethernet ? LastStepLabel : StepLabel8]->y());
+    m_line->setGeometry(10, createBin->y() + LineBelowLastButton, 674, 1);
+    setFixedSize(ClientWidth, createBin->y() + HeightBelowLastButton);
+}
+
+void TFTessaloFirmWare::Build_EDS_File()
+{
+    // Pending: the save-file dialog SaveEDS in the configuration folder, then the
+    // EDS writer, come with the output files.
+}
+
+void TFTessaloFirmWare::Update_Device()
+{
+    // Pending: compiles bank.bin and the ESP32 banks, then shows Form::Boot with
+    // the device type the compile returned; comes with the output files and the
+    // update dialog.
+}
+
+void TFTessaloFirmWare::Save_Setting()
+{
+    QString error;
+    if (!m_state.saveSettings(&error))
+        m_prompter.error(error);
+}
+
+void TFTessaloFirmWare::showConfigurationBox()
+{
+    const StringTable &strings = m_state.strings();
+    const ActiveConfiguration &configuration = m_state.configuration();
+    if (configuration.isOpen()) {
+        setLabelText(m_nameConf, strings.text(11));
+        setLabelText(m_nameConfL2, configuration.projectName());
+    } else {
+        setLabelText(m_nameConf, strings.text(9));
+        setLabelText(m_nameConfL2, strings.text(10));
+    }
+}
+
+void TFTessaloFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    CheckHardwareVersion();
+    HardwareChange();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void TFTessaloFirmWare::closeEvent(QCloseEvent *event)
+{
+    Save_Setting();
+    event->accept();
+}
+
+bool TFTessaloFirmWare::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_norvane && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        m_urlOpener.open(MakerSite::homePage());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace Tessaly::Ui

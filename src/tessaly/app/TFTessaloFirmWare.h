@@ -1,0 +1,145 @@
+#pragma once
+
+#include "tessaly/app/ConfiguratorState.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <type_traits>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace Tessaly {
+class Prompter;
+class UrlOpener;
+} // namespace Tessaly
+
+namespace Tessaly::Ui {
+
+// FTessaloFirmWare, the wizard: a column of numbered steps whose buttons open the
+// dialog of each step, a box naming the open configuration and the maker's link.
+// It owns the program's state for the whole run (settings, string table, active
+// configuration, device type); creating it runs the start-up sequence and
+// closing it, in whatever way, saves the settings.
+class TFTessaloFirmWare final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFTessaloFirmWare)
+
+public:
+    // The other windows of the program, each created once and shown modally from here.
+    enum class Form {
+        About,
+        NewProject, // must be a TFNew_Project
+        OpenConf, // must be a TFOpenConf
+        SoftOptions,
+        ParGen,
+        SDOClient,
+        EMCYAccess,
+        EMCYDefine,
+        PDOReceive,
+        RPDODefine,
+        PDOTransmit,
+        TPDODefine,
+        NodeGuard,
+        Boot,
+    };
+    static constexpr int FormCount = int(Form::Boot) + 1;
+
+    TFTessaloFirmWare(const Workspace &workspace, Prompter &prompter, UrlOpener &urlOpener, QWidget *parent = nullptr);
+
+    // Hands a created dialog to the window: its step button shows it from now on and
+    // a language change reaches its Set_Lang (when it has one). Until a form is
+    // attached, its button does nothing beyond the open-configuration check.
+    template<typename Dialog> void attachForm(Form form, Dialog *dialog)
+    {
+        static_assert(std::is_base_of_v<QDialog, Dialog>, "a form is a dialog");
+        std::function<void()> setLang;
+        if constexpr (requires(Dialog & d) { d.Set_Lang(); })
+            setLang = [dialog] { dialog->Set_Lang(); };
+        attachDialog(form, dialog, std::move(setLang));
+    }
+
+    const Workspace &workspace() const { return m_state.workspace(); }
+    StringTable &strings() { return m_state.strings(); }
+    ProgramSettings &settings() { return m_state.settings(); }
+    const ActiveConfiguration &configuration() const { return m_state.configuration(); }
+    int deviceType() const { return m_state.deviceType(); }
+
+    // After the string table was reloaded: this window's texts, then every
+    // attached window's, in a fixed order.
+    void Change_Language();
+    void Set_Lang();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Button {
+        New,
+        Open,
+        Close,
+        Info,
+        Opz,
+        Prm_Gen,
+        SDO_Client,
+        EMCY_Rec,
+        EMCY_Def,
+        PDO_Rec,
+        PDO_Rec_Def,
+        PDO_Tra,
+        PDO_Tra_Def,
+        NodeGuard,
+        EDS_File,
+        CreateBin,
+    };
+    static constexpr int ButtonCount = int(Button::CreateBin) + 1;
+    static constexpr int StepLabelCount = 10; // L_Begin, L_Step_1 .. L_Step_9
+
+    void layOut();
+    void Btn_Click(Button button);
+    int showForm(Form form);
+    void attachDialog(Form form, QDialog *dialog, std::function<void()> setLang);
+
+    void Open_Project();
+    void Create_New_Project();
+    void CheckHardwareVersion();
+    void HardwareChange();
+    void Build_EDS_File();
+    void Update_Device();
+    void Save_Setting();
+    void showConfigurationBox();
+
+    QPushButton *button(Button which) const { return m_buttons[std::size_t(which)]; }
+
+    struct AttachedForm
+    {
+        QPointer<QDialog> dialog;
+        std::function<void()> setLang;
+    };
+
+    ConfiguratorState m_state;
+    Prompter &m_prompter;
+    UrlOpener &m_urlOpener;
+    std::array<AttachedForm, FormCount> m_forms;
+    bool m_shownOnce = false;
+
+    std::array<QPushButton *, ButtonCount> m_buttons {};
+    std::array<QLabel *, StepLabelCount> m_stepLabels {};
+    QLabel *m_swCode = nullptr;
+    QLabel *m_swDesc = nullptr;
+    QLabel *m_update = nullptr;
+    QLabel *m_nameConf = nullptr;
+    QLabel *m_nameConfL2 = nullptr;
+    QLabel *m_norvane = nullptr;
+    QFrame *m_line = nullptr;
+};
+
+} // namespace Tessaly::Ui

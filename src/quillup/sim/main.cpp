@@ -1,0 +1,159 @@
+// quillup-sim: plays the device's boot loader on a pseudo-terminal, so that an
+// update can be tried without hardware: start it, then start quillup with the
+// port name it prints.
+#include <QtGlobal>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+
+#include "quillup/link/DeviceArea.h"
+#include "quillup/sim/PtyBootLoader.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <csignal>
+#include <pthread.h>
+
+namespace {
+
+struct Option
+{
+    const char *name;
+    const char *help;
+    int Quillup::Sim::BootLoaderDevice::Faults::*field;
+};
+
+const Option CountOptions[] = {
+    {"faults-after", "Let this many frames pass before any fault applies.",
+     &Quillup::Sim::BootLoaderDevice::Faults::armedAfterFrames},
+    {"bad-checksum", "Send this many data replies with a wrong checksum.",
+     &Quillup::Sim::BootLoaderDevice::Faults::wrongChecksums},
+    {"no-ack", "Lose this many write frames (no acknowledgement).",
+     &Quillup::Sim::BootLoaderDevice::Faults::missingAcknowledgements},
+    {"refuse", "Refuse this many write frames.", &Quillup::Sim::BootLoaderDevice::Faults::refusals},
+    {"unstored", "Acknowledge this many write frames without storing them.",
+     &Quillup::Sim::BootLoaderDevice::Faults::unstoredWrites},
+    {"silent-after", "Stop answering after this many frames.",
+     &Quillup::Sim::BootLoaderDevice::Faults::silentAfterFrames},
+    {"unplug-after", "Close the line after this many frames.",
+     &Quillup::Sim::BootLoaderDevice::Faults::unplugAfterFrames},
+    {"split", "Send replies in pieces of this many characters.",
+     &Quillup::Sim::BootLoaderDevice::Faults::replyPieceSize},
+    {"split-gap", "Pause this many milliseconds between pieces.", &Quillup::Sim::BootLoaderDevice::Faults::pieceGapMs},
+};
+
+bool writeArea(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillup-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Plays the device's boot loader on a pseudo-terminal until interrupted (Ctrl+C)."));
+    parser.addHelpOption();
+    const QCommandLineOption timed(QStringLiteral("throttle"),
+                                   QStringLiteral("Time the line as 115200 bit/s 8N1 (11520 characters a second)."));
+    const QCommandLineOption protection(QStringLiteral("protection"),
+                                        QStringLiteral("The protection word (default 0)."), QStringLiteral("word"));
+    const QCommandLineOption silentProtection(QStringLiteral("silent-protection"),
+                                              QStringLiteral("Do not answer reads of the protection word."));
+    const QCommandLineOption dump(QStringLiteral("dump"),
+                                  QStringLiteral("At the end, write the firmware and configuration areas to "
+                                                 "<prefix>-area0.bin and <prefix>-area1.bin."),
+                                  QStringLiteral("prefix"));
+    parser.addOptions({timed, protection, silentProtection, dump});
+    for (const Option &option : CountOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString::fromLatin1(option.help),
+                                            QStringLiteral("count")));
+    parser.process(app);
+
+    Quillup::Sim::BootLoaderDevice::Faults faults;
+    for (const Option &option : CountOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (!parser.isSet(name))
+            continue;
+        bool ok = false;
+        faults.*option.field = parser.value(name).toInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "quillup-sim: --%s needs a number\n", option.name);
+            return 2;
+        }
+    }
+    faults.silentProtection = parser.isSet(silentProtection);
+    bool ok = true;
+    const quint32 word = parser.isSet(protection) ? parser.value(protection).toUInt(&ok, 0) : 0;
+    if (!ok) {
+        std::fprintf(stderr, "quillup-sim: --protection needs a number\n");
+        return 2;
+    }
+
+    // Ctrl+C and termination are taken by sigwait below; every thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Quillup::Sim::PtyBootLoader line(parser.isSet(timed));
+    line.withDevice([&](Quillup::Sim::BootLoaderDevice &device) {
+        device.faults() = faults;
+        device.setProtectionWord(word);
+    });
+    QString error;
+    if (!line.start(&error)) {
+        std::fprintf(stderr, "quillup-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(line.portName()));
+    std::fflush(stdout);
+    std::fprintf(stderr, "quillup-sim: boot loader answering on %s until interrupted\n", qPrintable(line.portName()));
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    line.hangUp();
+
+    int frames = 0;
+    QByteArray firmware, configuration;
+    line.withDevice([&](Quillup::Sim::BootLoaderDevice &device) {
+        frames = int(device.frames().size());
+        constexpr Quillup::DeviceArea firmwareArea = *Quillup::DeviceArea::byNumber(0);
+        constexpr Quillup::DeviceArea configurationArea = *Quillup::DeviceArea::byNumber(1);
+        firmware = device.flash(firmwareArea.first, firmwareArea.size());
+        configuration = device.flash(configurationArea.first, configurationArea.size());
+    });
+    std::fprintf(stderr, "quillup-sim: %d frames, %lld characters in, %lld out\n", frames,
+                 static_cast<long long>(line.charactersIn()), static_cast<long long>(line.charactersOut()));
+    if (parser.isSet(dump)) {
+        const QString prefix = parser.value(dump);
+        if (!writeArea(prefix + QLatin1String("-area0.bin"), firmware)
+            || !writeArea(prefix + QLatin1String("-area1.bin"), configuration)) {
+            std::fprintf(stderr, "quillup-sim: cannot write the areas to %s-area*.bin\n", qPrintable(prefix));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+#else
+
+int main()
+{
+    std::fprintf(stderr,
+                 "quillup-sim needs a POSIX pseudo-terminal; on this system the simulator runs in-process "
+                 "only (Quillup::Sim::SimulatedTransport).\n");
+    return 1;
+}
+
+#endif

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace Quillup::Ui {
+
+// What the configurator asks of the updater: the port, the four operations and
+// the two files.
+struct CommandLine
+{
+    bool hasArguments = false;
+    QString portName;
+    bool writeFirmware = false;
+    bool readFirmware = false; // only together with writeFirmware
+    bool writeConfiguration = false;
+    bool readConfiguration = false; // only together with writeConfiguration
+    QString firmwareFile;
+    // Ends with a path separator; the image and its read-back file are named by appending.
+    QString imageFolder;
+
+    QString imageFile() const { return imageFolder + QLatin1String("bank.bin"); }
+
+    // arguments: port, FW, FR, PW, PR, firmware file, image folder (missing ones
+    // are empty). The tokens are compared without regard to case; any other text
+    // means no.
+    static CommandLine parse(const QStringList &arguments);
+
+    // Splits a command line at blanks; a double-quoted stretch belongs to one
+    // argument and loses its quotes. There are no escape characters, so a folder
+    // written "C:\Q\bin\" keeps its final backslash.
+    static QStringList split(QStringView text);
+
+    // The arguments this process was started with, after its own name.
+    static CommandLine ofThisProcess();
+};
+
+} // namespace Quillup::Ui

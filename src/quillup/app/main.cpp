@@ -1,0 +1,17 @@
+#include "quillup/app/TFUpdate.h"
+#include "quillup/link/SerialPortTransport.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Quillup::Ui::TFUpdate window(Quillup::Ui::CommandLine::ofThisProcess(),
+                                 [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+    if (window.startMode() != Quillup::Ui::TFUpdate::StartMode::NothingToUpdate) {
+        window.show();
+        QApplication::exec();
+    }
+    // The configurator does not read the exit code.
+    return 0;
+}

@@ -1,0 +1,371 @@
+#include "quillup/app/TFUpdate.h"
+#include "quillup/link/SerialPortTransport.h"
+#include "quillup/sim/PtyBootLoader.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Quillup::Sim::BootLoaderDevice;
+using Quillup::Sim::PtyBootLoader;
+using Quillup::Ui::CommandLine;
+using Quillup::Ui::SequenceTimings;
+using Quillup::Ui::TFUpdate;
+
+Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
+
+namespace {
+
+constexpr qint32 FirmwareFirst = 0x004000;
+constexpr qint32 ConfigurationFirst = 0x024000;
+constexpr int WriteCommand = 2;
+constexpr int ReadCommand = 3;
+
+// The product's pauses, shortened; the device's time-outs too, so that a silent
+// device fails within seconds.
+SequenceTimings fastTimings()
+{
+    SequenceTimings timings;
+    timings.linkStartMs = 500;
+    timings.protectionReadMs = 500;
+    timings.stepPauseMs = 20;
+    timings.link.replyTimeoutMs = 100;
+    timings.link.acknowledgementTimeoutMs = 200;
+    return timings;
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * seed + i / 256 + 1);
+    return bytes;
+}
+
+QString line(const char *init, const char *firmware, const char *project)
+{
+    return QStringLiteral("INIT: %1 | FIRMWARE: %2 | PROJECT: %3")
+        .arg(QLatin1String(init), QLatin1String(firmware), QLatin1String(project));
+}
+
+// The configurator's workspace in miniature, the simulated device on a
+// pseudo-terminal and the updater window, run to the end of its sequence.
+struct UpdateRig
+{
+    UpdateRig()
+    {
+        QString error;
+        if (!device.start(&error))
+            qFatal("cannot start the simulator: %s", qPrintable(error));
+        QDir(folder.path()).mkpath(QStringLiteral("MASTER"));
+        QDir(folder.path()).mkpath(QStringLiteral("PROJECTS/Demo/bin"));
+    }
+
+    QString firmwareFile() const { return folder.filePath(QStringLiteral("MASTER/sim40917.sim")); }
+    QString imageFolder() const { return folder.filePath(QStringLiteral("PROJECTS/Demo/bin")) + QLatin1Char('/'); }
+
+    void writeFile(const QString &path, const QByteArray &content) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+
+    QStringList arguments(const QString &operations, const QString &port = {}) const
+    {
+        return QStringList {port.isEmpty() ? device.portName() : port} + operations.split(QLatin1Char(' '))
+            + QStringList {firmwareFile(), imageFolder()};
+    }
+
+    [[nodiscard]] bool run(const QStringList &commandLine)
+    {
+        window = std::make_unique<TFUpdate>(
+            CommandLine::parse(commandLine), [] { return std::make_unique<Quillup::SerialPortTransport>(); },
+            fastTimings());
+        QObject::connect(window.get(), &TFUpdate::statusShown, window.get(),
+                         [this](const QString &status) { statuses.append(status); });
+        QSignalSpy finished(window.get(), &TFUpdate::sequenceFinished);
+        window->show();
+        return finished.wait(60000);
+    }
+
+    QString label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name))->text(); }
+
+    QList<qint32> frameAddresses(int command, qint32 first, qint32 last)
+    {
+        QList<qint32> addresses;
+        device.withDevice([&](BootLoaderDevice &boot) {
+            for (const BootLoaderDevice::Frame &frame : boot.frames()) {
+                if (frame.command == command && frame.address >= first && frame.address <= last)
+                    addresses.append(frame.address);
+            }
+        });
+        return addresses;
+    }
+
+    QByteArray flash(qint32 address, int size)
+    {
+        QByteArray bytes;
+        device.withDevice([&](BootLoaderDevice &boot) { bytes = boot.flash(address, size); });
+        return bytes;
+    }
+
+    QStringList readBackFiles() const
+    {
+        const QStringList filter {QStringLiteral("*.b79")};
+        return QDir(folder.filePath(QStringLiteral("MASTER"))).entryList(filter, QDir::Files)
+            + QDir(imageFolder()).entryList(filter, QDir::Files);
+    }
+
+    QTemporaryDir folder;
+    PtyBootLoader device;
+    std::unique_ptr<TFUpdate> window;
+    QStringList statuses;
+};
+
+QList<qint32> blocks(qint32 first, int size)
+{
+    QList<qint32> addresses;
+    for (qint32 offset = 0; offset < size; offset += 128)
+        addresses.append(first + offset);
+    return addresses;
+}
+
+} // namespace
+
+class tst_TFUpdate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsTheSequence_data()
+    {
+        QTest::addColumn<QString>("operations");
+        QTest::addColumn<int>("firmwareSize"); // -1: no file
+        QTest::addColumn<int>("imageSize"); // -1: no file
+        QTest::addColumn<BootLoaderDevice::Faults>("faults");
+        QTest::addColumn<quint32>("protection");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QList<bool>>("written"); // firmware, configuration end up in flash
+        QTest::addColumn<QList<bool>>("readBack"); // firmware, configuration were read back
+
+        const BootLoaderDevice::Faults none;
+        const char *wait = "Waiting...";
+        const char *unused = "Not Used";
+
+        QTest::newRow("NO NO PW PR: configuration written and read back")
+            << QStringLiteral("NO NO PW PR") << 1000 << 300 << none << 0u
+            << QStringList {line(wait, unused, wait), line("OK", unused, wait),
+                            line("OK", unused, "Write in Progress..."), line("OK", unused, "Read in Progress..."),
+                            line("OK", unused, "OK")}
+            << QList<bool> {false, true} << QList<bool> {false, true};
+
+        QTest::newRow("fw nr pw no: both written, nothing read back")
+            << QStringLiteral("fw nr pw no") << 1000 << 300 << none << 7u
+            << QStringList {line(wait, wait, wait),
+                            line("OK", wait, wait),
+                            line("OK", "Write in Progress...", wait),
+                            line("OK", "OK", wait),
+                            line("OK", "OK", "Write in Progress..."),
+                            line("OK", "OK", "OK")}
+            << QList<bool> {true, true} << QList<bool> {false, false};
+
+        QTest::newRow("FW FR PW PR: a 200-byte image read back as 256 bytes compares equal")
+            << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u
+            << QStringList {line(wait, wait, wait),
+                            line("OK", wait, wait),
+                            line("OK", "Write in Progress...", wait),
+                            line("OK", "Read in Progress...", wait),
+                            line("OK", "OK", wait),
+                            line("OK", "OK", "Write in Progress..."),
+                            line("OK", "OK", "Read in Progress..."),
+                            line("OK", "OK", "OK")}
+            << QList<bool> {true, true} << QList<bool> {true, true};
+
+        BootLoaderDevice::Faults silentProtection;
+        silentProtection.silentProtection = true;
+        QTest::newRow("protection read without reply is acceptable")
+            << QStringLiteral("NO NO PW NO") << -1 << 300 << silentProtection << 0x12u
+            << QStringList {line(wait, unused, wait), line("OK", unused, wait),
+                            line("OK", unused, "Write in Progress..."), line("OK", unused, "OK")}
+            << QList<bool> {false, true} << QList<bool> {false, false};
+
+        QTest::newRow("PROTECTION") << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u
+                                    << QStringList {line(wait, wait, wait),
+                                                    line("PROTECTION", "PROTECTION", "PROTECTION")}
+                                    << QList<bool> {false, false} << QList<bool> {false, false};
+
+        QTest::newRow("File Firmware not found skips the configuration")
+            << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "File Firmware not found", wait)}
+            << QList<bool> {false, false} << QList<bool> {false, false};
+
+        QTest::newRow("File Project not found") << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u
+                                                << QStringList {line(wait, unused, wait), line("OK", unused, wait),
+                                                                line("OK", unused, "File Project not found")}
+                                                << QList<bool> {false, false} << QList<bool> {false, false};
+
+        QTest::newRow("image larger than its area is refused")
+            << QStringLiteral("NO NO PW PR") << -1 << 0x4001 << none << 0u
+            << QStringList {line(wait, unused, wait), line("OK", unused, wait), line("OK", unused, "Error")}
+            << QList<bool> {false, false} << QList<bool> {false, false};
+
+        BootLoaderDevice::Faults dies;
+        dies.silentAfterFrames = 3;
+        QTest::newRow("a device that stops answering ends in Error")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Write in Progress...", wait),
+                            line("OK", "Error", wait)}
+            << QList<bool> {false, false} << QList<bool> {false, false};
+
+        BootLoaderDevice::Faults forgetful;
+        forgetful.armedAfterFrames = 3;
+        forgetful.unstoredWrites = 1;
+        QTest::newRow("a difference after the read-back stops the update")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Write in Progress...", wait),
+                            line("OK", "Read in Progress...", wait), line("OK", "Error After Read", wait)}
+            << QList<bool> {false, false} << QList<bool> {true, false};
+    }
+    void runsTheSequence()
+    {
+        QFETCH(QString, operations);
+        QFETCH(int, firmwareSize);
+        QFETCH(int, imageSize);
+        QFETCH(BootLoaderDevice::Faults, faults);
+        QFETCH(quint32, protection);
+        QFETCH(QStringList, statuses);
+        QFETCH(QList<bool>, written);
+        QFETCH(QList<bool>, readBack);
+
+        UpdateRig rig;
+        const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
+        const QByteArray image = pattern(std::max(imageSize, 0), 13);
+        if (firmwareSize >= 0)
+            rig.writeFile(rig.firmwareFile(), firmware);
+        if (imageSize >= 0)
+            rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), image);
+        rig.device.withDevice([&](BootLoaderDevice &device) {
+            device.faults() = faults;
+            device.setProtectionWord(protection);
+        });
+
+        QVERIFY(rig.run(rig.arguments(operations)));
+        QCOMPARE(rig.statuses, statuses);
+        const QStringList last = statuses.last().split(QLatin1String(" | "));
+        QCOMPARE(QStringLiteral("INIT: ") + rig.label("LInit"), last.at(0));
+        QCOMPARE(QStringLiteral("FIRMWARE: ") + rig.label("LFirm"), last.at(1));
+        QCOMPARE(QStringLiteral("PROJECT: ") + rig.label("LProj"), last.at(2));
+
+        const auto padded = [](const QByteArray &bytes) -> QByteArray {
+            return bytes + QByteArray((128 - bytes.size() % 128) % 128, '\0');
+        };
+        if (written.at(0))
+            QCOMPARE(rig.flash(FirmwareFirst, int(padded(firmware).size())), padded(firmware));
+        if (written.at(1))
+            QCOMPARE(rig.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
+        if (!written.at(0) && (firmwareSize < 0 || !statuses.last().contains(QLatin1String("FIRMWARE: Error"))))
+            QVERIFY(rig.frameAddresses(WriteCommand, FirmwareFirst, 0x023FFF).isEmpty());
+        if (!written.at(1))
+            QVERIFY(rig.frameAddresses(WriteCommand, ConfigurationFirst, 0x027FFF).isEmpty());
+        QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, 0x023FFF),
+                 readBack.at(0) ? blocks(FirmwareFirst, int(firmware.size())) : QList<qint32>());
+        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, 0x027FFF),
+                 readBack.at(1) ? blocks(ConfigurationFirst, int(image.size())) : QList<qint32>());
+        QCOMPARE(rig.readBackFiles(), QStringList());
+    }
+
+    void reportsADeviceThatIsNotFound()
+    {
+        UpdateRig rig;
+        rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), pattern(300, 3));
+        QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW PR"), rig.folder.filePath(QStringLiteral("ttyNone")))));
+        QCOMPARE(rig.statuses,
+                 (QStringList {line("Waiting...", "Not Used", "Waiting..."),
+                               line("Device Not Found", "Not Used", "Waiting...")}));
+    }
+
+    void showsEachStatusInItsColour()
+    {
+        UpdateRig rig;
+        rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), pattern(200, 3));
+        QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW NO"))));
+        const auto colour = [&](const char *name) {
+            return rig.window->findChild<QLabel *>(QLatin1String(name))->palette().color(QPalette::WindowText);
+        };
+        QCOMPARE(colour("LInit"), QColor(0x00, 0xFF, 0x00));
+        QCOMPARE(colour("LFirm"), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(colour("LProj"), QColor(0x00, 0xFF, 0x00));
+        // 256 bytes were written for an image of 200: the bar stops at its end.
+        QCOMPARE(rig.window->findChild<QProgressBar *>(QStringLiteral("GPB"))->value(), 100);
+    }
+
+    void laysOutTheAutomaticWindow()
+    {
+        UpdateRig rig;
+        TFUpdate window(CommandLine::parse(rig.arguments(QStringLiteral("FW NO NO NO"))),
+                        [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+        QCOMPARE(window.startMode(), TFUpdate::StartMode::Automatic);
+        QCOMPARE(window.windowTitle(), QStringLiteral("SW40917 Serial Update"));
+        QCOMPARE(window.size(), QSize(402, 162));
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel_Auto"))->isHidden());
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel_Button"))->isHidden());
+        for (const char *name : {"LInit", "LFirm", "LProj"})
+            QCOMPARE(window.findChild<QLabel *>(QLatin1String(name))->text(), QStringLiteral("Waiting..."));
+        QStringList captions;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            captions.append(label->text());
+        for (const char *caption : {"INIT :", "FIRMWARE :", "PROJECT :", "Ver. 1.101"})
+            QVERIFY2(captions.contains(QLatin1String(caption)), caption);
+        const QTimer *start = window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"));
+        QVERIFY(start->isActive());
+        QCOMPARE(start->interval(), 300);
+        QCOMPARE(window.findChild<QTimer *>(QStringLiteral("T_Auto"))->interval(), 100);
+    }
+
+    void showsAnEmptyWindowWithoutArguments()
+    {
+        TFUpdate window(CommandLine::parse({}), [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+        QCOMPARE(window.startMode(), TFUpdate::StartMode::NoArguments);
+        QCOMPARE(window.size(), QSize(442, 237));
+        QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel_Auto"))->isHidden());
+        QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel_Button"))->isHidden());
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"))->isActive());
+    }
+
+    // NO FR NO PR asks for no write: the start-up error, and nothing reaches the device.
+    void refusesACommandLineWithoutWrites()
+    {
+        UpdateRig rig;
+        QString shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        bool made = false;
+        TFUpdate window(CommandLine::parse(rig.arguments(QStringLiteral("NO FR NO PR"))), [&made] {
+            made = true;
+            return std::make_unique<Quillup::SerialPortTransport>();
+        });
+        QCOMPARE(shown, QStringLiteral("Error!!! No update must do into device."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(window.startMode(), TFUpdate::StartMode::NothingToUpdate);
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"))->isActive());
+        QVERIFY(!made);
+    }
+};
+
+QTEST_MAIN(tst_TFUpdate)
+#include "tst_TFUpdate.moc"

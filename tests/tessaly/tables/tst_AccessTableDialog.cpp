@@ -1,0 +1,500 @@
+#include "RecordingPrompter.h"
+#include "TableFixture.h"
+
+#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/tables/AccessTableView.h"
+#include "tessaly/tables/TFEMCYAccess.h"
+#include "tessaly/tables/TFNodeGuard.h"
+#include "tessaly/tables/TFPDOReceive.h"
+#include "tessaly/tables/TFPDOTransmit.h"
+#include "tessaly/tables/TFSDOClient.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Tessaly;
+using namespace Tessaly::Ui;
+
+class tst_AccessTableDialog final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void typedRowsAreSavedOnOk();
+    void failingCheckKeepsTheWindowOpen();
+    void deleteRowAsksAndInsertRowDoesNot();
+    void cancelDropsTheEdits();
+    void transmitPdoColumnsFollowDeviceType();
+    void pastedRangeFillsVisibleColumns();
+    void pasteStopsAtTheLastRow();
+    void copyAndDeleteWorkOnTheSelection();
+    void malformedFileIsReportedAndNotShown_data();
+    void malformedFileIsReportedAndNotShown();
+    void tooManyRowsAreReported();
+    void textsAndLayout();
+
+private:
+    // Shows the dialog modally and runs steps once it is up; a dialog the steps leave
+    // open is cancelled, so that a failed step cannot hang the test.
+    int execWith(AccessTableDialog &dialog, const std::function<void()> &steps);
+
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    ActiveConfiguration m_configuration;
+    RecordingPrompter m_prompter;
+};
+
+namespace {
+
+QPushButton *button(QDialog &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QLatin1String(name));
+}
+
+AccessTableView *grid(QDialog &dialog)
+{
+    return dialog.findChild<AccessTableView *>(QStringLiteral("ASG"));
+}
+
+void goTo(AccessTableView *view, int row, int column)
+{
+    view->setCurrentIndex(view->model()->index(row - 1, column - 1));
+}
+
+// Types into the current cell as a user would: the first key opens the cell's editor,
+// the rest go to the editor, Enter or Tab leaves it.
+void type(AccessTableView *view, const QString &text, Qt::Key leave = Qt::Key_Tab)
+{
+    QTest::keyClick(view, text.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != view);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, leave);
+    // Enter commits through a queued call.
+    QCoreApplication::processEvents();
+}
+
+void typeRow(AccessTableView *view, int row, const QStringList &cells)
+{
+    goTo(view, row, 1);
+    for (const QString &cell : cells)
+        type(view, cell);
+}
+
+QString cellAt(AccessTableView *view, int row, int column)
+{
+    return view->model()->index(row - 1, column - 1).data(Qt::EditRole).toString();
+}
+
+} // namespace
+
+void tst_AccessTableDialog::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_configuration.setProjectName(QStringLiteral("Test"));
+    m_configuration.setProjectFolder(m_folder->path());
+    m_prompter.clear();
+}
+
+void tst_AccessTableDialog::cleanup()
+{
+    m_folder.reset();
+}
+
+int tst_AccessTableDialog::execWith(AccessTableDialog &dialog, const std::function<void()> &steps)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, steps] {
+        QVERIFY(QApplication::activeModalWidget() == &dialog);
+        // Typed keys reach an editor only through the focus of an active window.
+        if (QTest::qWaitForWindowActive(&dialog))
+            steps();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.exec();
+}
+
+void tst_AccessTableDialog::typedRowsAreSavedOnOk()
+{
+    TFSDOClient dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+        typeRow(view, 1, {"100", "1", "2"});
+        // The pick list takes no typing of its own text, only a choice of its items.
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        list->setCurrentIndex(list->findText(QStringLiteral("ReadWrite")));
+        QTest::keyClick(list, Qt::Key_Tab);
+        for (const char *cell : {"5", "0x2000", "1", "2", "Speed"})
+            type(view, QString::fromLatin1(cell));
+        // Enter moves down, so the next row starts below.
+        goTo(view, 2, 1);
+        type(view, QStringLiteral("$65"), Qt::Key_Return);
+        QCOMPARE(view->currentIndex().row(), 2);
+        goTo(view, 2, 2);
+        type(view, QStringLiteral("0"));
+        type(view, QStringLiteral("0"));
+        QTest::keyClick(view, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("ReadOnly"));
+        goTo(view, 2, 5);
+        for (const char *cell : {"127", "4096", "0", "4", "  two  spaces "})
+            type(view, QString::fromLatin1(cell));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(path("sdo.xml")),
+             QByteArray("<sdo><row conf=\"50\" IndexA=\"100\" SubindexA=\"0\" devIDB=\"5\" IndexB=\"0x2000\" "
+                        "SubindexB=\"1\" nbyteB=\"2\" mnemonico=\"Speed\"/>"
+                        "<row conf=\"0\" IndexA=\"$65\" SubindexA=\"0\" devIDB=\"127\" IndexB=\"4096\" SubindexB=\"0\" "
+                        "nbyteB=\"4\" mnemonico=\"  two  spaces \"/></sdo><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::failingCheckKeepsTheWindowOpen()
+{
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        typeRow(view, 1, {"5", "100", "3"});
+        typeRow(view, 2, {"6", "0", "3"});
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_prompter.messages().size(), 1);
+        QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
+        QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Guard Time must be between 1 and 65535 ms"});
+        QVERIFY(!QFile::exists(path("NodeGuard.xml")));
+        // The cells stay as typed; the fix is saved.
+        QCOMPARE(cellAt(view, 2, 2), QStringLiteral("0"));
+        goTo(view, 2, 2);
+        type(view, QStringLiteral("200"));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(path("NodeGuard.xml")),
+             QByteArray("<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" Mnemonic=\"\"/>"
+                        "<row NodeID=\"6\" GuardTime=\"200\" LifeTimeFactor=\"3\" Mnemonic=\"\"/>"
+                        "</Node_Guarding><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
+{
+    QVERIFY(writeFile(path("emcydef.xml"),
+                      "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"a\"/>"
+                      "<row ID_EMCY=\"2\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"b\"/>"
+                      "<row ID_EMCY=\"3\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"c\"/></EMCY>"));
+    TFEMCYAccess dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 2, 3);
+        m_prompter.answerNext(false);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(), QStringList {"Are you sure to delete the Row number 2"});
+        QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Confirmation);
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("b"));
+
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("c"));
+        QCOMPARE(cellAt(view, 3, 1), QString());
+
+        // Row 2 becomes empty, so it ends the table and row 3 is not saved.
+        m_prompter.clear();
+        goTo(view, 1, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(), QStringList());
+        QCOMPARE(cellAt(view, 1, 1), QString());
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("a"));
+        QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+        typeRow(view, 1, {"9", "0", "0"});
+        goTo(view, 3, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(readFile(path("emcydef.xml")),
+             QByteArray("<EMCY><row ID_EMCY=\"9\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"\"/>"
+                        "<row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"a\"/>"
+                        "</EMCY><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::cancelDropsTheEdits()
+{
+    const QByteArray file = "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
+                            "Mnemonic=\"Drive\"/></Node_Guarding><!--SW_VERSION = 2.001-->";
+    QVERIFY(writeFile(path("NodeGuard.xml"), file));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        typeRow(view, 1, {"7"});
+        typeRow(view, 2, {"8", "1", "1"});
+        QTest::mouseClick(button(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(readFile(path("NodeGuard.xml")), file);
+    QCOMPARE(m_prompter.texts(), QStringList());
+
+    result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QCOMPARE(cellAt(view, 1, 1), QStringLiteral("5"));
+        QCOMPARE(cellAt(view, 2, 1), QString());
+        dialog.close();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void tst_AccessTableDialog::transmitPdoColumnsFollowDeviceType()
+{
+    QVERIFY(writeFile(path("Transmit_Pdo.xml"),
+                      "<Trasmit_PDO><row COB-ID=\"0x205\" Dimension=\"2\" SMA=\"200\" Mnemonic=\"first\"/>"
+                      "<row COB-ID=\"0x206\" Dimension=\"4\" SMA=\"200\" Mnemonic=\"second\"/></Trasmit_PDO>"));
+    QVERIFY(writeFile(path("ParGen.xml"), "<Par_Gen><Select_Device_Type>1</Select_Device_Type></Par_Gen>"));
+    TFPDOTransmit dialog(englishStrings(), m_prompter, m_configuration);
+    int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QVERIFY(view->isColumnHidden(2));
+        QVERIFY(!view->isColumnHidden(3) && !view->isColumnHidden(4) && !view->isColumnHidden(5));
+        QCOMPARE(view->columnWidth(6), 250);
+
+        // A click on the box ticks it, the space bar toggles the current one.
+        goTo(view, 1, 4);
+        const QRect cell = view->visualRect(view->model()->index(0, 3));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(cellAt(view, 1, 4), QStringLiteral("Y"));
+        goTo(view, 1, 5);
+        QTest::keyClick(view, Qt::Key_Space);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(cellAt(view, 1, 5), QStringLiteral("N"));
+        goTo(view, 2, 5);
+        QTest::keyClick(view, Qt::Key_Space);
+        // Ticked On Timer asks for a timer.
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Timer must be between 0 and 100000000 ms"});
+        goTo(view, 2, 6);
+        type(view, QStringLiteral("250"));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    // The hidden Address Start is saved as it was, shared register and all.
+    QCOMPARE(readFile(path("Transmit_Pdo.xml")),
+             QByteArray("<Trasmit_PDO><row COB-ID=\"0x205\" Dimension=\"2\" SMA=\"200\" OnChange=\"Y\" OnTimer=\"N\" "
+                        "Timer=\"\" Mnemonic=\"first\"/>"
+                        "<row COB-ID=\"0x206\" Dimension=\"4\" SMA=\"200\" OnChange=\"\" OnTimer=\"Y\" Timer=\"250\" "
+                        "Mnemonic=\"second\"/></Trasmit_PDO><!--SW_VERSION = 2.001-->"));
+
+    // Without Ethernet port the same dialog shows Address Start and finds the shared register.
+    QVERIFY(writeFile(path("ParGen.xml"), "<Par_Gen><Select_Device_Type>0</Select_Device_Type></Par_Gen>"));
+    m_prompter.clear();
+    result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QVERIFY(!view->isColumnHidden(2));
+        QVERIFY(view->isColumnHidden(3) && view->isColumnHidden(4) && view->isColumnHidden(5));
+        QCOMPARE(view->columnWidth(6), 385);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Address is already used "});
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void tst_AccessTableDialog::pastedRangeFillsVisibleColumns()
+{
+    // Copied from a spreadsheet: the receive PDO table hides its time-out column
+    // without ParGen.xml, so the third value lands in the mnemonic.
+    QApplication::clipboard()->setText(QStringLiteral("0x181\t8\tDrive 5\r\n0x182\t4\tDrive 6\textra\r\n"));
+    TFPDOReceive dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QVERIFY(view->isColumnHidden(2));
+        goTo(view, 1, 1);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("Drive 6"));
+        QCOMPARE(cellAt(view, 2, 3), QString());
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(readFile(path("rpdodef.xml")),
+             QByteArray("<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" dimension=\"8\" posind=\"0\" n_tpdo=\"0\" "
+                        "TimeOut=\"\" Mnemonic=\"Drive 5\"/>"
+                        "<row cobid=\"0x182\" id_dev_orig=\"1\" dimension=\"4\" posind=\"0\" n_tpdo=\"0\" "
+                        "TimeOut=\"\" Mnemonic=\"Drive 6\"/></rpdodef><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::pasteStopsAtTheLastRow()
+{
+    QString rows;
+    for (int row = 0; row < 5; ++row)
+        rows += QStringLiteral("%1\t0\t0\tReadonly\t1\t0x1000\t0\t2\tr%1\n").arg(row + 1);
+    QApplication::clipboard()->setText(rows);
+    TFSDOClient dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 1498, 1);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cellAt(view, 1500, 1), QStringLiteral("3"));
+        QCOMPARE(cellAt(view, 1500, 4), QStringLiteral("ReadOnly"));
+        QCOMPARE(cellAt(view, 1500, 9), QStringLiteral("r3"));
+        QCOMPARE(cellAt(view, 1497, 1), QString());
+        QCOMPARE(view->model()->rowCount(), 1500);
+
+        // One value onto a selected range fills all of it.
+        QApplication::clipboard()->setText(QStringLiteral("ReadWrite"));
+        view->selectionModel()->select(QItemSelection(view->model()->index(1497, 3), view->model()->index(1499, 3)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cellAt(view, 1499, 4), QStringLiteral("ReadWrite"));
+        QCOMPARE(cellAt(view, 1500, 4), QStringLiteral("ReadWrite"));
+    });
+}
+
+void tst_AccessTableDialog::copyAndDeleteWorkOnTheSelection()
+{
+    QVERIFY(writeFile(path("ParGen.xml"), "<Par_Gen><Select_Device_Type>1</Select_Device_Type></Par_Gen>"));
+    QVERIFY(writeFile(path("rpdodef.xml"),
+                      "<rpdodef><row cobid=\"0x181\" dimension=\"8\" TimeOut=\"10\" Mnemonic=\"a\"/>"
+                      "<row cobid=\"0x182\" dimension=\"4\" TimeOut=\"20\" Mnemonic=\"b\"/></rpdodef>"));
+    TFPDOReceive dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        QAbstractItemModel *model = view->model();
+        view->selectionModel()->select(QItemSelection(model->index(0, 1), model->index(1, 2)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("8\t10\n4\t20\n"));
+
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(cellAt(view, 1, 2), QString());
+        QCOMPARE(cellAt(view, 2, 3), QString());
+        QCOMPARE(cellAt(view, 2, 1), QStringLiteral("0x182"));
+        QCOMPARE(cellAt(view, 2, 4), QStringLiteral("b"));
+    });
+}
+
+void tst_AccessTableDialog::malformedFileIsReportedAndNotShown_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("transmit"); // else client SDO
+    QTest::newRow("table file") << "sdo.xml" << false;
+    QTest::newRow("table file of a PDO table") << "Transmit_Pdo.xml" << true;
+    QTest::newRow("settings file of a PDO table") << "ParGen.xml" << true;
+}
+
+void tst_AccessTableDialog::malformedFileIsReportedAndNotShown()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, transmit);
+    const QByteArray broken = "<root><row a=\"1\"></root>";
+    QVERIFY(writeFile(path(file), broken));
+    std::unique_ptr<AccessTableDialog> dialog;
+    if (transmit)
+        dialog = std::make_unique<TFPDOTransmit>(englishStrings(), m_prompter, m_configuration);
+    else
+        dialog = std::make_unique<TFSDOClient>(englishStrings(), m_prompter, m_configuration);
+
+    bool shown = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        shown = true;
+        dialog->reject();
+    });
+    QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+    QVERIFY(!shown);
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
+    QVERIFY2(m_prompter.texts().constFirst().contains(QDir::toNativeSeparators(path(file))),
+             qPrintable(m_prompter.texts().constFirst()));
+    QVERIFY(m_prompter.texts().constFirst().contains(QStringLiteral("line 1")));
+    QCOMPARE(readFile(path(file)), broken);
+    QCoreApplication::processEvents();
+}
+
+void tst_AccessTableDialog::tooManyRowsAreReported()
+{
+    QByteArray file = "<Node_Guarding>";
+    for (int row = 1; row <= 35; ++row)
+        file += "<row NodeID=\"" + QByteArray::number(row) + "\" GuardTime=\"10\" LifeTimeFactor=\"1\"/>";
+    file += "</Node_Guarding>";
+    QVERIFY(writeFile(path("NodeGuard.xml"), file));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        QCOMPARE(cellAt(grid(dialog), 32, 1), QStringLiteral("32"));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Warning);
+    QCOMPARE(m_prompter.texts().constFirst(),
+             QDir::toNativeSeparators(path("NodeGuard.xml"))
+                 + QStringLiteral(" holds 35 rows, more than the 32 this table can hold. The first 32 rows are shown; "
+                                  "the 3 rows after them were left out and will be dropped from the file if you save "
+                                  "the table with OK."));
+    QCOMPARE(readFile(path("NodeGuard.xml")).count("<row "), 32);
+}
+
+void tst_AccessTableDialog::textsAndLayout()
+{
+    StringTable strings = englishStrings();
+    TFSDOClient dialog(strings, m_prompter, m_configuration);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("SDO Client Access"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_SW_Desc"))->text(),
+             QStringLiteral("SDO Client Access Definition"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_SW_Code"))->text(), QStringLiteral("SW40917"));
+    QCOMPARE(button(dialog, "Btn_OK")->text(), QStringLiteral("OK"));
+    QCOMPARE(button(dialog, "Btn_Cancel")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(button(dialog, "Btn_DelRow")->text(), QStringLiteral("Delete Row"));
+    QCOMPARE(button(dialog, "Btn_InsRow")->text(), QStringLiteral("Insert Row"));
+    QCOMPARE(button(dialog, "Btn_InsRow")->size(), QSize(110, 28));
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("P_Title")));
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("P_Button")));
+    QCOMPARE(dialog.size(), QSize(800, 337));
+
+    AccessTableView *view = grid(dialog);
+    QStringList headers;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        headers.append(view->model()->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(
+        headers,
+        (QStringList {"Address", "Hi Byte", "Lo Byte", "R/W", "Device ID", "Index", "SubIndex", "NByte", "Mnemonic"}));
+    QCOMPARE(view->model()->rowCount(), 1500);
+    QCOMPARE(view->model()->headerData(1499, Qt::Vertical).toString(), QStringLiteral("1500"));
+    QCOMPARE(view->verticalHeader()->width(), 40);
+
+    execWith(dialog, [&] {
+        QCOMPARE(view->rowHeight(0), 22);
+        QCOMPARE(view->rowHeight(1499), 22);
+        QCOMPARE(view->columnWidth(0), 70);
+        QCOMPARE(view->columnWidth(3), 95);
+        QCOMPARE(view->columnWidth(8), 148);
+        QCOMPARE(view->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xA8, 0xFF, 0xA8));
+        QCOMPARE(view->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xA8));
+        QCOMPARE(view->model()->index(0, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xFA, 0xFE));
+        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    });
+
+    // A new language reaches every text.
+    strings.applyLanguageText(u"STR500 = Zugriff\r\nSTR507 = Adresse\r\nSTR505 = Einfuegen\r\n");
+    dialog.Set_Lang();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Zugriff"));
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Adresse"));
+    QCOMPARE(button(dialog, "Btn_InsRow")->text(), QStringLiteral("Einfuegen"));
+}
+
+QTEST_MAIN(tst_AccessTableDialog)
+#include "tst_AccessTableDialog.moc"

@@ -29,13 +29,12 @@ constexpr qint32 ConfigurationFirst = 0x024000;
 constexpr int WriteCommand = 2;
 constexpr int ReadCommand = 3;
 
-// The product's pauses, shortened; the device's time-outs too, so that a silent
-// device fails within seconds.
+// The product's pauses for the link and the protection read, which must cover a
+// loaded machine; shorter pauses between the steps and shorter device time-outs,
+// so that a silent device fails within seconds.
 SequenceTimings fastTimings()
 {
     SequenceTimings timings;
-    timings.linkStartMs = 500;
-    timings.protectionReadMs = 500;
     timings.stepPauseMs = 20;
     timings.link.replyTimeoutMs = 100;
     timings.link.acknowledgementTimeoutMs = 200;

@@ -45,8 +45,8 @@ QByteArray readFile(const QString &path)
 // A worker on an in-process device, and a folder for its files.
 struct Rig
 {
-    explicit Rig(bool portExists = true)
-        : link(std::make_unique<SimulatedTransport>(device, portExists), fastTimings())
+    explicit Rig(bool portExists = true, const LinkTimings &timings = fastTimings())
+        : link(std::make_unique<SimulatedTransport>(device, portExists), timings)
     {
         link.setPortName(QStringLiteral("sim"));
         link.start();
@@ -321,7 +321,10 @@ private Q_SLOTS:
 
     void refusesAnOperationWhileBusy()
     {
-        Rig rig;
+        // The unanswered protection read keeps the worker busy for a whole second.
+        LinkTimings slow = fastTimings();
+        slow.replyTimeoutMs = 1000;
+        Rig rig(true, slow);
         rig.device.faults().silentProtection = true;
         QCOMPARE(rig.link.Start_Protection_Read(), 1);
         qint32 length = 0;

@@ -1,3 +1,4 @@
+#include "cli/CheckCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
@@ -25,6 +26,7 @@ const std::array commands = {
     Command {u"compile", u"compile <configuration folder>", runCompileCommand},
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
+    Command {u"check", u"check <configuration folder>", runCheckCommand},
 };
 
 int usage(QTextStream &err)

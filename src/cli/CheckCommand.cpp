@@ -1,0 +1,93 @@
+#include "cli/CheckCommand.h"
+
+#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/settings/CommunicationSettings.h"
+#include "tessaly/tables/AccessTable.h"
+#include "tessaly/tables/ClientSdoTable.h"
+#include "tessaly/tables/EmergencyTable.h"
+#include "tessaly/tables/NodeGuardTable.h"
+#include "tessaly/tables/ReceivePdoTable.h"
+#include "tessaly/tables/TransmitPdoTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+#include <optional>
+
+namespace Tessaly::Cli {
+
+namespace {
+
+// The message the settings window shows on OK, or nothing for a missing file.
+std::optional<QString> checkSettings(const QString &path, const StringTable &strings)
+{
+    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
+    if (document.isUnreadable())
+        return document.error();
+    if (!document.isLoaded())
+        return std::nullopt;
+    return CommunicationSettings::fromDocument(document).validate(strings);
+}
+
+// The message a table window shows when it is opened and OK is pressed at once.
+std::optional<QString> checkTable(const AccessTableDescription &description, const ActiveConfiguration &configuration,
+                                  const StringTable &strings)
+{
+    const QString path = (configuration.*description.file)();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    AccessTable table(description);
+    const AccessTable::FillResult filled = table.fill(path, configuration.parGenFile());
+    if (!filled.error.isEmpty())
+        return filled.error;
+    return table.check(strings);
+}
+
+} // namespace
+
+int runCheckCommand(CliContext &context)
+{
+    if (context.arguments.size() != 1) {
+        context.err << "usage: tessaly-cli check <configuration folder>\n";
+        return ExitUsage;
+    }
+    const QFileInfo folder(context.arguments.first());
+    if (!folder.isDir()) {
+        context.err << "tessaly-cli check: " << QDir::toNativeSeparators(folder.filePath())
+                    << " is not a configuration folder\n";
+        return ExitUsage;
+    }
+
+    ActiveConfiguration configuration;
+    configuration.setProjectName(folder.fileName());
+    configuration.setProjectFolder(folder.absoluteFilePath());
+    StringTable strings;
+    strings.buildDefaultTable();
+
+    bool failed = false;
+    const auto report = [&](const QString &path, const std::optional<QString> &message) {
+        context.out << QFileInfo(path).fileName() << ": ";
+        if (!message)
+            context.out << "absent";
+        else if (message->isEmpty())
+            context.out << "OK";
+        else
+            context.out << *message;
+        context.out << '\n';
+        failed = failed || (message && !message->isEmpty());
+    };
+
+    report(configuration.parGenFile(), checkSettings(configuration.parGenFile(), strings));
+    const std::array tables = {&clientSdoTable, &receivePdoTable, &transmitPdoTable, &emergencyTable, &nodeGuardTable};
+    for (const auto table : tables) {
+        const AccessTableDescription &description = table();
+        report((configuration.*description.file)(), checkTable(description, configuration, strings));
+    }
+    context.out.flush();
+    return failed ? 1 : 0;
+}
+
+} // namespace Tessaly::Cli

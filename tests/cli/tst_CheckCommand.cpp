@@ -1,0 +1,182 @@
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_CheckCommand final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void checksEveryFile_data();
+    void checksEveryFile();
+    void malformedFileShowsItsReadingError();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    static QByteArray run(const QStringList &arguments, int *exitCode);
+};
+
+using Files = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(Files)
+
+namespace {
+
+const QByteArray Ethernet = "<Par_Gen><Select_Device_Type>1</Select_Device_Type></Par_Gen>";
+const QByteArray NoEthernet = "<Par_Gen><Select_Device_Type>0</Select_Device_Type><CAN_id>5</CAN_id></Par_Gen>";
+const QByteArray SharedRegister = "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\" SMA=\"10\"/>"
+                                  "<row COB-ID=\"0x182\" Dimension=\"2\" SMA=\"12\"/></Trasmit_PDO>";
+
+const QStringList FileOrder
+    = {"ParGen.xml", "sdo.xml", "rpdodef.xml", "Transmit_Pdo.xml", "emcydef.xml", "NodeGuard.xml"};
+
+// The expected report: every file absent except the lines given.
+QByteArray report(const QMap<QString, QString> &lines)
+{
+    QByteArray text;
+    for (const QString &file : FileOrder)
+        text += (file + QStringLiteral(": ") + lines.value(file, QStringLiteral("absent")) + u'\n').toUtf8();
+    return text;
+}
+
+} // namespace
+
+QByteArray tst_CheckCommand::run(const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("check")} + arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
+
+void tst_CheckCommand::checksEveryFile_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("empty folder") << Files {} << report({}) << 0;
+    QTest::newRow("all pass")
+        << Files {{"ParGen.xml", NoEthernet},
+                  {"sdo.xml",
+                   "<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                   "nbyteB=\"2\"/></sdo>"},
+                  {"rpdodef.xml", "<rpdodef><row cobid=\"0x181\" dimension=\"8\" TimeOut=\"x\"/></rpdodef>"},
+                  {"Transmit_Pdo.xml", "<Trasmit_PDO/>"},
+                  {"emcydef.xml", "<EMCY><row ID_EMCY=\"5\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>"},
+                  {"NodeGuard.xml",
+                   "<Node_Guarding><row NodeID=\"5\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>"
+                   "</Node_Guarding>"}}
+        << report({{"ParGen.xml", "OK"},
+                   {"sdo.xml", "OK"},
+                   {"rpdodef.xml", "OK"},
+                   {"Transmit_Pdo.xml", "OK"},
+                   {"emcydef.xml", "OK"},
+                   {"NodeGuard.xml", "OK"}})
+        << 0;
+    QTest::newRow("each table fails")
+        << Files {{"ParGen.xml", Ethernet},
+                  {"sdo.xml", "<sdo><row IndexA=\"70000\"/></sdo>"},
+                  {"rpdodef.xml", "<rpdodef><row cobid=\"0x181\" dimension=\"8\" TimeOut=\"x\"/></rpdodef>"},
+                  {"Transmit_Pdo.xml",
+                   "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\" OnTimer=\"Y\"/>"
+                   "</Trasmit_PDO>"},
+                  {"emcydef.xml",
+                   "<EMCY><row ID_EMCY=\"5\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/>"
+                   "<row ID_EMCY=\"5\" EMCY_Error_Code=\"0\"/></EMCY>"},
+                  {"NodeGuard.xml", "<Node_Guarding><row NodeID=\"128\"/></Node_Guarding>"}}
+        << report({{"ParGen.xml", "OK"},
+                   {"sdo.xml", "Error row 1!! Address must be between 0 and 65535"},
+                   {"rpdodef.xml", "Error row 1!! TimeOut must be between 0 and 100000000 ms"},
+                   {"Transmit_Pdo.xml", "Error row 1!! Timer must be between 0 and 100000000 ms"},
+                   {"emcydef.xml", "Error row 2!! Error Register must be between 0x00 and 0xFF"},
+                   {"NodeGuard.xml", "Error row 1!! Device ID must be between 1 and 127"}})
+        << 1;
+    QTest::newRow("settings fail")
+        << Files {{"ParGen.xml", "<Par_Gen><Select_Device_Type>0</Select_Device_Type><CAN_id>0</CAN_id></Par_Gen>"}}
+        << report({{"ParGen.xml", "Error CANopen!! ID Device must be between 1 and 127"}}) << 1;
+    QTest::newRow("registers without Ethernet port")
+        << Files {{"ParGen.xml", NoEthernet}, {"Transmit_Pdo.xml", SharedRegister}}
+        << report({{"ParGen.xml", "OK"}, {"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}) << 1;
+    QTest::newRow("no registers with Ethernet port")
+        << Files {{"ParGen.xml", Ethernet}, {"Transmit_Pdo.xml", SharedRegister}}
+        << report({{"ParGen.xml", "OK"}, {"Transmit_Pdo.xml", "OK"}}) << 0;
+    QTest::newRow("device type 0 without settings file")
+        << Files {{"Transmit_Pdo.xml", SharedRegister}}
+        << report({{"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}) << 1;
+    QTest::newRow("rows past the limit are left out")
+        << Files {{"NodeGuard.xml",
+                   "<Node_Guarding>"
+                       + QByteArray("<row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>").repeated(32)
+                       + "<row NodeID=\"0\"/></Node_Guarding>"}}
+        << report({{"NodeGuard.xml", "OK"}}) << 0;
+}
+
+void tst_CheckCommand::checksEveryFile()
+{
+    QFETCH(Files, files);
+    QFETCH(QByteArray, output);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir folder;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        QFile out(folder.filePath(file.key()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.value());
+    }
+    int actualExitCode = -1;
+    QCOMPARE(run({folder.path()}, &actualExitCode), output);
+    QCOMPARE(actualExitCode, exitCode);
+}
+
+void tst_CheckCommand::malformedFileShowsItsReadingError()
+{
+    QTemporaryDir folder;
+    const QByteArray broken = "<sdo><row IndexA=\"1\"></sdo>";
+    const Files files = {{"sdo.xml", broken},
+                         {"ParGen.xml", broken},
+                         {"rpdodef.xml", "<rpdodef/>"},
+                         {"Transmit_Pdo.xml", "<Trasmit_PDO/>"}};
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        QFile out(folder.filePath(file.key()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.value());
+    }
+    int exitCode = -1;
+    const QList<QByteArray> lines = run({folder.path()}, &exitCode).split('\n');
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(lines.size(), 7);
+    // The PDO tables cannot lay out their columns without the settings file.
+    for (int line : {0, 2, 3}) {
+        QVERIFY2(lines.at(line).contains(QDir::toNativeSeparators(folder.filePath("ParGen.xml")).toUtf8()),
+                 lines.at(line).constData());
+        QVERIFY(lines.at(line).contains("line 1"));
+    }
+    QVERIFY(lines.at(1).startsWith("sdo.xml: "));
+    QVERIFY(lines.at(1).contains(QDir::toNativeSeparators(folder.filePath("sdo.xml")).toUtf8()));
+    QCOMPARE(lines.at(4), QByteArray("emcydef.xml: absent"));
+}
+
+void tst_CheckCommand::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no folder") << QStringList {};
+    QTest::newRow("two folders") << QStringList {".", "."};
+    QTest::newRow("not a folder") << QStringList {"no such folder"};
+}
+
+void tst_CheckCommand::wrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    int exitCode = -1;
+    QCOMPARE(run(arguments, &exitCode), QByteArray());
+    QCOMPARE(exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(tst_CheckCommand)
+#include "tst_CheckCommand.moc"

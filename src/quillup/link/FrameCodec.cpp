@@ -67,17 +67,12 @@ bool isAcknowledgement(QByteArrayView reply)
     return reply.size() >= AcknowledgementLength && reply.sliced(3, 4) == QByteArrayView("O.K.");
 }
 
-std::optional<QByteArray> decodeDataReply(QByteArrayView reply)
+DataReply decodeDataReply(QByteArrayView reply)
 {
+    DataReply decoded;
     if (reply.size() < 2)
-        return std::nullopt;
-    const int high = hexValue(reply[reply.size() - 2]);
-    const int low = hexValue(reply[reply.size() - 1]);
-    if (high < 0 || low < 0)
-        return std::nullopt;
-
-    QByteArray bytes;
-    bytes.reserve(BlockSize);
+        return decoded;
+    decoded.bytes.reserve(BlockSize);
     int pendingNibble = -1;
     for (const char c : reply.chopped(2)) {
         const int value = hexValue(c);
@@ -86,13 +81,14 @@ std::optional<QByteArray> decodeDataReply(QByteArrayView reply)
         if (pendingNibble < 0) {
             pendingNibble = value;
         } else {
-            bytes += char((pendingNibble << 4) | value);
+            decoded.bytes += char((pendingNibble << 4) | value);
             pendingNibble = -1;
         }
     }
-    if (checksum(bytes) != quint8((high << 4) | low))
-        return std::nullopt;
-    return bytes;
+    const int high = hexValue(reply[reply.size() - 2]);
+    const int low = hexValue(reply[reply.size() - 1]);
+    decoded.checksumMatches = high >= 0 && low >= 0 && checksum(decoded.bytes) == quint8((high << 4) | low);
+    return decoded;
 }
 
 } // namespace Quillup::FrameCodec

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <optional>
-
 // The boot loader's ASCII frames. Numbers travel as fixed-width upper-case
 // hexadecimal digits; every frame ends with a carriage return.
 namespace Quillup::FrameCodec {
@@ -29,8 +27,16 @@ QByteArray writeFrame(quint8 memoryType, qint32 address, QByteArrayView data);
 // "O.K." at the fourth to seventh characters; the first three are not examined.
 bool isAcknowledgement(QByteArrayView reply);
 
-// The bytes of a data reply whose checksum holds, or nothing. Characters other
-// than 0-9 and A-F before the last two are skipped; the last two are the checksum.
-std::optional<QByteArray> decodeDataReply(QByteArrayView reply);
+struct DataReply
+{
+    QByteArray bytes;
+    // Whether the reply's last two characters are the XOR of the bytes.
+    bool checksumMatches = false;
+};
+
+// Pairs the hexadecimal digits among all characters but the last two into bytes
+// (first digit high); characters other than 0-9 and A-F are skipped. The last
+// two characters are the checksum.
+DataReply decodeDataReply(QByteArrayView reply);
 
 } // namespace Quillup::FrameCodec

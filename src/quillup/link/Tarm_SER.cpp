@@ -227,7 +227,8 @@ void Tarm_SER::writePass()
 void Tarm_SER::protectionPass()
 {
     m_protectionValue.store(-1, std::memory_order_release);
-    // A protection read that gets no valid reply yields 0: the block stays cleared.
+    // The word is read once, from whatever the reply decoded to; without a reply
+    // the cleared block gives 0.
     m_block.fill('\0', BlockSize);
     if (Send_Request(ProtectionWordAddress))
         Receive_Block();
@@ -341,18 +342,20 @@ bool Tarm_SER::Receive_Block()
     }
     m_transport->discard();
 
-    const std::optional<QByteArray> bytes = decodeDataReply(reply);
-    if (!bytes) {
+    const DataReply decoded = decodeDataReply(reply);
+    // The block holds what was decoded even when the reply fails, as the
+    // protection read takes its word from it.
+    std::copy_n(decoded.bytes.cbegin(), std::min<qsizetype>(decoded.bytes.size(), BlockSize), m_block.begin());
+    if (!decoded.checksumMatches) {
         m_fault = QStringLiteral("data reply with a wrong checksum");
         return false;
     }
     // Fewer bytes would shift the file against the device's addresses, more would
     // not fit the block: either way the reply is not the block that was asked for.
-    if (bytes->size() != BlockSize) {
-        m_fault = QStringLiteral("data reply of %1 bytes").arg(bytes->size());
+    if (decoded.bytes.size() != BlockSize) {
+        m_fault = QStringLiteral("data reply of %1 bytes").arg(decoded.bytes.size());
         return false;
     }
-    m_block = *bytes;
     return true;
 }
 

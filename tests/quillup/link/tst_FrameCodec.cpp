@@ -88,7 +88,7 @@ private Q_SLOTS:
     void decodeDataReply_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("checksumMatches");
         QTest::addColumn<QByteArray>("bytes");
 
         QByteArray block(128, '\0');
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const QByteArray reply = digits + sumDigits;
         QTest::newRow("block") << reply << true << block;
         const QByteArray wrong = digits + (sum == 0 ? "01" : "00");
-        QTest::newRow("wrong checksum") << wrong << false << QByteArray();
+        QTest::newRow("wrong checksum") << wrong << false << block;
         QByteArray spaced = digits;
         spaced.insert(128, " \r\n");
         spaced.prepend("\r\n");
@@ -116,7 +116,7 @@ private Q_SLOTS:
         const QByteArray separated = digits + "\r" + sumDigits;
         QTest::newRow("checksum taken from the last two characters") << separated << true << block;
         const QByteArray trailing = digits + sumDigits + "\r";
-        QTest::newRow("checksum characters not hexadecimal") << trailing << false << QByteArray();
+        QTest::newRow("checksum characters not hexadecimal") << trailing << false << block;
         const QByteArray ones = repeated("01", 128) + "00";
         QTest::newRow("128 bytes of 0x01") << ones << true << QByteArray(128, '\x01');
         QTest::newRow("short reply decodes what it holds")
@@ -127,12 +127,11 @@ private Q_SLOTS:
     void decodeDataReply()
     {
         QFETCH(QByteArray, reply);
-        QFETCH(bool, valid);
+        QFETCH(bool, checksumMatches);
         QFETCH(QByteArray, bytes);
-        const std::optional<QByteArray> decoded = Quillup::FrameCodec::decodeDataReply(reply);
-        QCOMPARE(decoded.has_value(), valid);
-        if (valid)
-            QCOMPARE(*decoded, bytes);
+        const DataReply decoded = Quillup::FrameCodec::decodeDataReply(reply);
+        QCOMPARE(decoded.checksumMatches, checksumMatches);
+        QCOMPARE(decoded.bytes, bytes);
     }
 };
 

@@ -298,21 +298,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("word");
         QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("wrongChecksum");
         QTest::addColumn<qint32>("value");
-        QTest::newRow("7") << 7u << false << 7;
-        QTest::newRow("0") << 0u << false << 0;
-        QTest::newRow("other") << 0x12345678u << false << 0x12345678;
-        QTest::newRow("most significant bit") << 0x80000007u << false << qint32(0x80000007u);
-        QTest::newRow("no reply gives 0") << 0x12345678u << true << 0;
+        QTest::newRow("7") << 7u << false << false << 7;
+        QTest::newRow("0") << 0u << false << false << 0;
+        QTest::newRow("other") << 0x12345678u << false << false << 0x12345678;
+        QTest::newRow("most significant bit") << 0x80000007u << false << false << qint32(0x80000007u);
+        QTest::newRow("no reply gives 0") << 0x12345678u << true << false << 0;
+        QTest::newRow("wrong checksum still gives the word read") << 0x12u << false << true << 0x12;
     }
     void readsTheProtectionWord()
     {
         QFETCH(quint32, word);
         QFETCH(bool, silent);
+        QFETCH(bool, wrongChecksum);
         QFETCH(qint32, value);
         Rig rig;
         rig.device.setProtectionWord(word);
         rig.device.faults().silentProtection = silent;
+        rig.device.faults().wrongChecksums = wrongChecksum ? 1 : 0;
         QCOMPARE(rig.link.Start_Protection_Read(), 1);
         QVERIFY(rig.finished());
         QCOMPARE(rig.link.Protection_Value(), value);

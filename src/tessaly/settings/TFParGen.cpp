@@ -171,6 +171,8 @@ TFParGen::TFParGen(const StringTable &strings, Prompter &prompter, const ActiveC
         move(screen->availableGeometry().center() - rect().center());
 
     Set_Lang();
+    // Until its first showing the window holds the settings of a new configuration.
+    fill(CommunicationSettings::defaults());
 }
 
 QLabel *TFParGen::addLabel(CollapsibleSection *section, int row, const QString &name, int entry)

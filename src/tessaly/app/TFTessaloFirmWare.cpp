@@ -218,6 +218,8 @@ void TFTessaloFirmWare::attachDialog(Form form, QDialog *dialog, std::function<v
     m_forms[std::size_t(form)] = {dialog, std::move(setLang)};
 }
 
+// Pending forms: a button whose dialog has not been attached yet (About, options,
+// the step dialogs, the update dialog) shows nothing and reports Rejected.
 int TFTessaloFirmWare::showForm(Form form)
 {
     QDialog *dialog = m_forms[std::size_t(form)].dialog;

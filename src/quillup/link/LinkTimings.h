@@ -13,7 +13,8 @@ struct LinkTimings
     // A reply that stops growing for this long is complete.
     int quietGapMs = 10;
     // Once its first seven characters have decided an acknowledgement, its tail
-    // is collected until the line is quiet this long, so that the tail is not
+    // is collected until the line is quiet this long (until the device's
+    // acknowledgements are known to be of one length), so that the tail is not
     // taken for the start of the next reply. A USB adapter may hand over the tail
     // one 1 ms bus frame after the rest.
     int settleGapMs = 2;

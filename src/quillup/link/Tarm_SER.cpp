@@ -301,21 +301,29 @@ bool Tarm_SER::Wait_Ack()
         if (m_transport->waitForData(waitSlice(silence)))
             reply += m_transport->takeReceived();
     }
-    // The reply is complete when the line falls quiet. A device that never stops
-    // talking is cut off after as long as a silent one would be waited for.
+    // The reply is complete when the line falls quiet. Once the first seven
+    // characters have decided it, an acknowledgement as long as the last one the
+    // device sent is complete as well: waiting for silence after every block would
+    // cost a tenth of a full update. A device that never stops talking is cut off
+    // after as long as a silent one would be waited for.
     const QDeadlineTimer chatter(m_timings.acknowledgementTimeoutMs);
     while (!chatter.hasExpired()) {
-        const int gap = reply.size() >= AcknowledgementLength ? m_timings.settleGapMs : m_timings.quietGapMs;
-        if (!m_transport->waitForData(gap))
+        const bool decided = reply.size() >= AcknowledgementLength;
+        if (decided && reply.size() == m_acknowledgementLength && isAcknowledgement(reply))
+            return true;
+        if (!m_transport->waitForData(decided ? m_timings.settleGapMs : m_timings.quietGapMs))
             break;
         reply += m_transport->takeReceived();
     }
     if (lineGone())
         return false;
     if (!isAcknowledgement(reply)) {
+        // Whatever the device answers next is measured afresh.
+        m_acknowledgementLength = 0;
         m_fault = QStringLiteral("refused: \"%1\"").arg(printable(reply));
         return false;
     }
+    m_acknowledgementLength = reply.size();
     return true;
 }
 

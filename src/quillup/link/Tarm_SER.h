@@ -101,6 +101,8 @@ private:
     bool m_retry = false;
     int m_failures = 0;
     QString m_fault;
+    // Length of the last acknowledgement that was followed by silence.
+    qsizetype m_acknowledgementLength = 0;
 };
 
 } // namespace Quillup

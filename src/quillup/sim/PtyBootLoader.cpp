@@ -1,5 +1,6 @@
 #include "quillup/sim/PtyBootLoader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +22,39 @@ struct TimedCharacter
 {
     char character;
     Clock::time_point due; // when its last bit has crossed the line
+    bool endsBurst = false; // the last character of a frame, reply or piece
 };
+
+// Characters inside a burst are handed over in batches, as a UART's FIFO or a USB
+// adapter does; the last character of a burst is handed over when it is due.
+constexpr std::chrono::microseconds BatchInterval(1000);
+
+// When the characters at the front of the queue must be handed on: at the end
+// of the first burst, or once the oldest has waited a batch interval.
+Clock::time_point nextHandOver(const std::deque<TimedCharacter> &queue, bool batched)
+{
+    if (queue.empty())
+        return Clock::time_point::max();
+    const auto end = std::find_if(queue.begin(), queue.end(), [](const TimedCharacter &c) { return c.endsBurst; });
+    const Clock::time_point burstEnd = end == queue.end() ? Clock::time_point::max() : end->due;
+    return batched ? std::min(burstEnd, queue.front().due + BatchInterval) : burstEnd;
+}
+
+// Takes the characters that are due, if the queue's hand-over time has come.
+QByteArray takeDue(std::deque<TimedCharacter> &queue, bool batched, Clock::time_point now,
+                   Clock::time_point *lastDue = nullptr)
+{
+    QByteArray due;
+    if (nextHandOver(queue, batched) > now)
+        return due;
+    while (!queue.empty() && queue.front().due <= now) {
+        due += queue.front().character;
+        if (lastDue)
+            *lastDue = queue.front().due;
+        queue.pop_front();
+    }
+    return due;
+}
 
 QString systemError(const char *step)
 {
@@ -128,13 +161,8 @@ void PtyBootLoader::serve()
 
         // The device acts when a frame's last character has arrived, not when the
         // updater handed it to its port.
-        QByteArray arrived;
         Clock::time_point lastArrival;
-        while (!inbound.empty() && inbound.front().due <= now) {
-            arrived += inbound.front().character;
-            lastArrival = inbound.front().due;
-            inbound.pop_front();
-        }
+        const QByteArray arrived = takeDue(inbound, false, now, &lastArrival);
         if (!arrived.isEmpty()) {
             QByteArray reply;
             BootLoaderDevice::Faults faults;
@@ -151,19 +179,16 @@ void PtyBootLoader::serve()
             }
             Clock::time_point due = std::max(lastArrival, outboundLineFree);
             for (qsizetype i = 0; i < reply.size(); ++i) {
-                if (faults.replyPieceSize > 0 && i > 0 && i % faults.replyPieceSize == 0)
-                    due += std::chrono::milliseconds(faults.pieceGapMs);
+                const bool pieceEnds = faults.replyPieceSize > 0 && (i + 1) % faults.replyPieceSize == 0;
                 due += characterTime;
-                outbound.push_back({reply.at(i), due});
+                outbound.push_back({reply.at(i), due, pieceEnds || i + 1 == reply.size()});
+                if (pieceEnds)
+                    due += std::chrono::milliseconds(faults.pieceGapMs);
             }
             outboundLineFree = due;
         }
 
-        QByteArray delivered;
-        while (!outbound.empty() && outbound.front().due <= now) {
-            delivered += outbound.front().character;
-            outbound.pop_front();
-        }
+        const QByteArray delivered = takeDue(outbound, true, now);
         if (!delivered.isEmpty()) {
             // An updater that does not read loses what its buffer cannot hold, as
             // on a real line.
@@ -174,12 +199,8 @@ void PtyBootLoader::serve()
 
         timespec timeout {};
         timespec *wait = nullptr;
-        if (!inbound.empty() || !outbound.empty()) {
-            Clock::time_point next = Clock::time_point::max();
-            if (!inbound.empty())
-                next = inbound.front().due;
-            if (!outbound.empty())
-                next = std::min(next, outbound.front().due);
+        const Clock::time_point next = std::min(nextHandOver(inbound, false), nextHandOver(outbound, true));
+        if (next != Clock::time_point::max()) {
             const auto left = std::max(next - Clock::now(), Clock::duration::zero());
             const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             timeout.tv_sec = time_t(nanoseconds / 1'000'000'000);
@@ -202,7 +223,7 @@ void PtyBootLoader::serve()
                     const Clock::time_point due
                         = m_timedLine ? std::max(readAt, inboundLineFree) + characterTime : readAt;
                     inboundLineFree = due;
-                    inbound.push_back({buffer[i], due});
+                    inbound.push_back({buffer[i], due, buffer[i] == '\r'});
                 }
             } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
                 // Nothing useful can be read; do not spin on the error.

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -116,7 +115,8 @@ int AccessTableDialog::exec()
                                .arg(filled.rowsLeftOut));
     }
     layOutColumns();
-    m_view->setCurrentIndex(m_model->index(0, m_view->horizontalHeader()->logicalIndexAt(0)));
+    // Column 1 is shown in every table.
+    m_view->setCurrentIndex(m_model->index(0, 0));
     m_view->scrollToTop();
     m_view->setFocus();
     return QDialog::exec();
@@ -142,7 +142,7 @@ bool AccessTableDialog::Controllo_dati()
 
 void AccessTableDialog::okClicked()
 {
-    m_view->commitOpenEditor();
+    m_view->finishEditing();
     if (!Controllo_dati())
         return;
     QString error;
@@ -161,6 +161,7 @@ int AccessTableDialog::currentRow() const
 
 void AccessTableDialog::deleteRowClicked()
 {
+    m_view->finishEditing();
     const int row = currentRow();
     if (row < 1)
         return;
@@ -172,6 +173,7 @@ void AccessTableDialog::deleteRowClicked()
 
 void AccessTableDialog::insertRowClicked()
 {
+    m_view->finishEditing();
     const int row = currentRow();
     if (row < 1)
         return;

@@ -98,10 +98,12 @@ QList<int> AccessTableView::visibleColumns() const
     return columns;
 }
 
-void AccessTableView::commitOpenEditor()
+void AccessTableView::finishEditing()
 {
-    if (QWidget *editor = indexWidget(currentIndex()))
+    if (QWidget *editor = indexWidget(currentIndex())) {
         commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void AccessTableView::copySelection()

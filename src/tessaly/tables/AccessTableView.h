@@ -23,8 +23,9 @@ public:
     // The header of column 0, shown in the corner above the row numbers.
     void setCornerText(const QString &text);
 
-    // An edit still open when the dialog's OK is pressed belongs to the table.
-    void commitOpenEditor();
+    // Ends an edit still open, keeping what was typed: it belongs to the table that OK
+    // checks, and a row insertion or deletion must not leave it over another row.
+    void finishEditing();
 
     void copySelection();
     void cutSelection();

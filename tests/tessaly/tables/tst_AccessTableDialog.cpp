@@ -37,6 +37,7 @@ private Q_SLOTS:
     void failingCheckKeepsTheWindowOpen();
     void deleteRowAsksAndInsertRowDoesNot();
     void cancelDropsTheEdits();
+    void editLeftOpenIsKept();
     void transmitPdoColumnsFollowDeviceType();
     void pastedRangeFillsVisibleColumns();
     void pasteStopsAtTheLastRow();
@@ -76,14 +77,15 @@ void goTo(AccessTableView *view, int row, int column)
 }
 
 // Types into the current cell as a user would: the first key opens the cell's editor,
-// the rest go to the editor, Enter or Tab leaves it.
+// the rest go to the editor, Enter or Tab leaves it (no key leaves it open).
 void type(AccessTableView *view, const QString &text, Qt::Key leave = Qt::Key_Tab)
 {
     QTest::keyClick(view, text.at(0).toLatin1());
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != view);
     QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, leave);
+    if (leave != Qt::Key_unknown)
+        QTest::keyClick(editor, leave);
     // Enter commits through a queued call.
     QCoreApplication::processEvents();
 }
@@ -260,6 +262,29 @@ void tst_AccessTableDialog::cancelDropsTheEdits()
         dialog.close();
     });
     QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void tst_AccessTableDialog::editLeftOpenIsKept()
+{
+    TFEMCYAccess dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        typeRow(view, 1, {"5", "0x10", "1"});
+        goTo(view, 2, 1);
+        type(view, QStringLiteral("6"), Qt::Key_unknown);
+        // Insert Row (pressed without taking the focus) finishes the edit before moving rows.
+        button(dialog, "Btn_InsRow")->click();
+        QCOMPARE(cellAt(view, 3, 1), QStringLiteral("6"));
+        QCOMPARE(cellAt(view, 2, 1), QString());
+        // So does OK.
+        goTo(view, 1, 4);
+        type(view, QStringLiteral("open"), Qt::Key_unknown);
+        button(dialog, "Btn_OK")->click();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(path("emcydef.xml")),
+             QByteArray("<EMCY><row ID_EMCY=\"5\" EMCY_Error_Code=\"0x10\" Error_Register=\"1\" Mnemonic=\"open\"/>"
+                        "</EMCY><!--SW_VERSION = 2.001-->"));
 }
 
 void tst_AccessTableDialog::transmitPdoColumnsFollowDeviceType()

@@ -23,6 +23,8 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
     int line = 0;
     int column = 0;
     if (!result.m_document.setContent(file.readAll(), &parserMessage, &line, &column)) {
+        // The parser leaves the part it read in the document; none of it may be used.
+        result.m_document = QDomDocument();
         result.m_status = Status::Unreadable;
         result.m_error = QStringLiteral("Cannot read %1: %2 at line %3, column %4")
                              .arg(shownPath, parserMessage)

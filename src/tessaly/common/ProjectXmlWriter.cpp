@@ -33,7 +33,11 @@ void ProjectXmlWriter::endElement()
 
 void ProjectXmlWriter::textElement(const QString &name, const QString &value)
 {
-    m_writer.writeTextElement(name, value);
+    // An element without text has no child node, and a DOM writes it as <name/>.
+    if (value.isEmpty())
+        m_writer.writeEmptyElement(name);
+    else
+        m_writer.writeTextElement(name, value);
 }
 
 QByteArray ProjectXmlWriter::finish()

@@ -307,9 +307,6 @@ void tst_TFTessaloFirmWare::layoutFollowsDeviceType()
     Configurator program(home.path());
     program.window.show();
 
-    // The shared project-file reader still hands out the part of a broken file
-    // that was parsed before the error.
-    QEXPECT_FAIL("ParGen.xml not well-formed", "ProjectXmlDocument::root() keeps a partly parsed tree", Abort);
     QCOMPARE(program.window.deviceType() != 0, ethernet);
     const int lastTop = ethernet ? 464 : 420;
     QCOMPARE(program.child(u"Btn_CreateBin"_s)->geometry(), QRect(80, lastTop, 170, 36));

@@ -35,10 +35,11 @@ void tst_ProjectXml::writesCommonForm()
     writer.attribute(QStringLiteral("alpha"), QStringLiteral(" 12 "));
     writer.endElement();
     writer.textElement(QStringLiteral("CAN_id"), QStringLiteral("a<b & \u00e9"));
+    writer.textElement(QStringLiteral("M_devid"), QString());
     QString error;
     QVERIFY(writer.save(path, &error));
     QCOMPARE(readAll(path),
-             QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id>"
+             QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id><M_devid/>"
                         "</SDO_Client><!--SW_VERSION = 2.001-->"));
 }
 
@@ -81,6 +82,7 @@ void tst_ProjectXml::reportsMalformedFileWithPosition()
     QVERIFY2(document.error().contains(u"sdo.xml"), qPrintable(document.error()));
     QVERIFY2(document.error().contains(u"line 3"), qPrintable(document.error()));
     QVERIFY2(document.error().contains(u"column"), qPrintable(document.error()));
+    QVERIFY(document.root().isNull());
 }
 
 void tst_ProjectXml::failedWriteKeepsOldFile()

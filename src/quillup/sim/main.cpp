@@ -98,7 +98,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // Ctrl+C and termination are taken by sigwait below; every thread inherits the mask.
+    // Ctrl+C and termination are taken by sigwait below; every thread inherits the
+    // mask. A shell starts background commands with SIGINT ignored, and an ignored
+    // signal never reaches sigwait.
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(stop, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ public:
 
     // The configuration area of the device without Ethernet port holds this much.
     static constexpr int DeviceConfigurationAreaSize = 16 * 1024;
+
+    // What the save dialog of "EDS File" offers.
+    static constexpr QStringView EdsFileFilter = u"Electronic Data Sheet (*.eds)";
+    static constexpr QStringView EdsDefaultSuffix = u"eds";
 
     explicit OutputBuilder(Prompter &prompter, Clock clock = {});
 

@@ -1,11 +1,8 @@
 #include "cli/CompileCommand.h"
 
+#include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
-#include "tessaly/app/ActiveConfiguration.h"
 #include "tessaly/output/OutputBuilder.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace Tessaly::Cli {
 
@@ -15,18 +12,13 @@ int runCompileCommand(CliContext &context)
         context.err << "usage: tessaly-cli compile <configuration folder>\n";
         return ExitUsage;
     }
-    const QFileInfo folder(context.arguments.first());
-    if (!folder.isDir()) {
-        context.err << "tessaly-cli compile: " << QDir::toNativeSeparators(folder.filePath())
-                    << " is not a configuration folder\n";
+    const std::optional<ActiveConfiguration> configuration
+        = configurationArgument(context, u"compile", context.arguments.first());
+    if (!configuration)
         return ExitUsage;
-    }
 
-    ActiveConfiguration configuration;
-    configuration.setProjectName(folder.fileName());
-    configuration.setProjectFolder(folder.absoluteFilePath());
     PrintingPrompter prompter(context.err);
-    const std::optional<int> deviceType = OutputBuilder(prompter).compileDeviceImages(configuration);
+    const std::optional<int> deviceType = OutputBuilder(prompter).compileDeviceImages(*configuration);
     if (!deviceType)
         return 1;
     context.out << *deviceType << '\n';

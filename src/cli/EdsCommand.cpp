@@ -1,11 +1,8 @@
 #include "cli/EdsCommand.h"
 
+#include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
-#include "tessaly/app/ActiveConfiguration.h"
 #include "tessaly/output/OutputBuilder.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace Tessaly::Cli {
 
@@ -17,19 +14,13 @@ int runEdsCommand(CliContext &context)
         context.err << "usage: tessaly-cli eds <configuration folder> -o <file.eds>\n";
         return ExitUsage;
     }
-    const QString output = args.at(option + 1);
-    const QFileInfo folder(args.at(option == 0 ? 2 : 0));
-    if (!folder.isDir()) {
-        context.err << "tessaly-cli eds: " << QDir::toNativeSeparators(folder.filePath())
-                    << " is not a configuration folder\n";
+    const std::optional<ActiveConfiguration> configuration
+        = configurationArgument(context, u"eds", args.at(option == 0 ? 2 : 0));
+    if (!configuration)
         return ExitUsage;
-    }
 
-    ActiveConfiguration configuration;
-    configuration.setProjectName(folder.fileName());
-    configuration.setProjectFolder(folder.absoluteFilePath());
     PrintingPrompter prompter(context.err);
-    return OutputBuilder(prompter).Write_EDS_File(configuration, output) ? 0 : 1;
+    return OutputBuilder(prompter).Write_EDS_File(*configuration, args.at(option + 1)) ? 0 : 1;
 }
 
 } // namespace Tessaly::Cli

@@ -38,7 +38,10 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
 
 QDomElement ProjectXmlDocument::root() const
 {
-    return m_document.firstChild().toElement();
+    // Files this program writes start with their root element. One that a person or
+    // another tool gave a declaration or a comment first is still read by its root
+    // element: reading it as empty would let the next save wipe its content.
+    return m_document.documentElement();
 }
 
 QDomElement ProjectXmlDocument::rootChild(const QString &name) const

@@ -22,8 +22,8 @@ public:
     bool isUnreadable() const { return m_status == Status::Unreadable; }
     const QString &error() const { return m_error; }
 
-    // The document's first node taken as the root element; null when that node is
-    // not an element (a declaration or a comment first) or nothing was loaded.
+    // The root element, also when a declaration or comment stands before it; null
+    // when nothing was loaded.
     QDomElement root() const;
 
     // The first child element of the root with that name, or a null element.

@@ -14,6 +14,7 @@ class tst_ProjectXml final : public QObject
 private Q_SLOTS:
     void writesCommonForm();
     void readsFirstNodeAsRoot();
+    void readsRootAfterDeclarationAndComment();
     void missingFileIsNotAnError();
     void reportsMalformedFileWithPosition();
     void failedWriteKeepsOldFile();
@@ -57,6 +58,21 @@ void tst_ProjectXml::readsFirstNodeAsRoot()
     QCOMPARE(document.root().tagName(), QStringLiteral("Other"));
     QCOMPARE(document.rootChild(QStringLiteral("CAN_id")).text(), QStringLiteral("5"));
     QVERIFY(document.rootChild(QStringLiteral("M_ser")).isNull());
+}
+
+void tst_ProjectXml::readsRootAfterDeclarationAndComment()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sdo.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- edited by hand --><sdo><row IndexA=\"7\"/></sdo>");
+    file.close();
+
+    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
+    QVERIFY(document.isLoaded());
+    QCOMPARE(document.root().tagName(), QStringLiteral("sdo"));
+    QCOMPARE(document.rootChild(QStringLiteral("row")).attribute(QStringLiteral("IndexA")), QStringLiteral("7"));
 }
 
 void tst_ProjectXml::missingFileIsNotAnError()

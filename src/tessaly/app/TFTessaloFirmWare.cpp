@@ -4,10 +4,12 @@
 #include "tessaly/app/UrlOpener.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -344,15 +346,26 @@ void TFTessaloFirmWare::HardwareChange()
 
 void TFTessaloFirmWare::Build_EDS_File()
 {
-    // Pending: the save-file dialog SaveEDS in the configuration folder, then the
-    // EDS writer, come with the output files.
+    QFileDialog saveEds(this);
+    saveEds.setObjectName(QStringLiteral("SaveEDS"));
+    saveEds.setAcceptMode(QFileDialog::AcceptSave);
+    saveEds.setNameFilter(OutputBuilder::EdsFileFilter.toString());
+    saveEds.setDefaultSuffix(OutputBuilder::EdsDefaultSuffix.toString());
+    saveEds.setDirectory(configuration().projectFolder());
+    // An existing file of the chosen name is replaced without a question.
+    saveEds.setOption(QFileDialog::DontConfirmOverwrite);
+    if (saveEds.exec() != QDialog::Accepted || saveEds.selectedFiles().isEmpty())
+        return;
+    OutputBuilder(m_prompter).Write_EDS_File(configuration(), saveEds.selectedFiles().constFirst());
 }
 
 void TFTessaloFirmWare::Update_Device()
 {
-    // Pending: compiles bank.bin and the ESP32 banks, then shows Form::Boot with
-    // the device type the compile returned; comes with the output files and the
-    // update dialog.
+    const std::optional<int> formType = OutputBuilder(m_prompter).compileDeviceImages(configuration());
+    if (!formType)
+        return;
+    // Pending: the update dialog takes *formType as its mode once it is attached.
+    showForm(Form::Boot);
 }
 
 void TFTessaloFirmWare::Save_Setting()

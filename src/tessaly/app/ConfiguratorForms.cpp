@@ -1,0 +1,31 @@
+#include "tessaly/app/ConfiguratorForms.h"
+
+#include "tessaly/app/TFTessaloFirmWare.h"
+#include "tessaly/project/TFNew_Project.h"
+#include "tessaly/project/TFOpenConf.h"
+#include "tessaly/settings/TFParGen.h"
+#include "tessaly/tables/TFEMCYAccess.h"
+#include "tessaly/tables/TFNodeGuard.h"
+#include "tessaly/tables/TFPDOReceive.h"
+#include "tessaly/tables/TFPDOTransmit.h"
+#include "tessaly/tables/TFSDOClient.h"
+
+namespace Tessaly::Ui {
+
+void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
+{
+    using Form = TFTessaloFirmWare::Form;
+    const StringTable &strings = window.strings();
+    const ActiveConfiguration &configuration = window.configuration();
+
+    window.attachForm(Form::NewProject, new TFNew_Project(strings, prompter, window.workspace(), &window));
+    window.attachForm(Form::OpenConf, new TFOpenConf(strings, window.workspace(), configuration, &window));
+    window.attachForm(Form::ParGen, new TFParGen(strings, prompter, configuration, &window));
+    window.attachForm(Form::SDOClient, new TFSDOClient(strings, prompter, configuration, &window));
+    window.attachForm(Form::EMCYAccess, new TFEMCYAccess(strings, prompter, configuration, &window));
+    window.attachForm(Form::PDOReceive, new TFPDOReceive(strings, prompter, configuration, &window));
+    window.attachForm(Form::PDOTransmit, new TFPDOTransmit(strings, prompter, configuration, &window));
+    window.attachForm(Form::NodeGuard, new TFNodeGuard(strings, prompter, configuration, &window));
+}
+
+} // namespace Tessaly::Ui

@@ -1,5 +1,7 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/ConfigurationArgument.h"
+
 #include "tessaly/app/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
@@ -11,7 +13,6 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 #include "tessaly/tables/TransmitPdoTable.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -54,16 +55,11 @@ int runCheckCommand(CliContext &context)
         context.err << "usage: tessaly-cli check <configuration folder>\n";
         return ExitUsage;
     }
-    const QFileInfo folder(context.arguments.first());
-    if (!folder.isDir()) {
-        context.err << "tessaly-cli check: " << QDir::toNativeSeparators(folder.filePath())
-                    << " is not a configuration folder\n";
+    const std::optional<ActiveConfiguration> opened
+        = configurationArgument(context, u"check", context.arguments.first());
+    if (!opened)
         return ExitUsage;
-    }
-
-    ActiveConfiguration configuration;
-    configuration.setProjectName(folder.fileName());
-    configuration.setProjectFolder(folder.absoluteFilePath());
+    const ActiveConfiguration &configuration = *opened;
     StringTable strings;
     strings.buildDefaultTable();
 

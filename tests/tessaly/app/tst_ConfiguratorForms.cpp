@@ -1,5 +1,6 @@
 #include "tessaly/app/ConfiguratorForms.h"
 
+#include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
@@ -28,20 +29,6 @@ class IgnoringUrlOpener final : public UrlOpener
 public:
     void open(const QUrl &) override { }
 };
-
-// Answers the next modal dialog from inside its event loop; one still open
-// afterwards is cancelled, so a failing check cannot hang the test.
-void answerModal(std::function<void(QDialog *)> answer)
-{
-    QTimer::singleShot(0, qApp, [answer] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 bool copyFolder(const QString &from, const QString &to)
 {

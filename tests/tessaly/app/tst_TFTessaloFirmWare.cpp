@@ -1,5 +1,6 @@
 #include "tessaly/app/TFTessaloFirmWare.h"
 
+#include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/UrlOpener.h"
@@ -101,20 +102,6 @@ public:
     QStringList languageLog;
     TFTessaloFirmWare window;
 };
-
-// Answers the next modal dialog from inside its event loop; a dialog still open
-// afterwards is cancelled, so a failing check cannot hang the test.
-void answerModal(std::function<void(QDialog *)> answer)
-{
-    QTimer::singleShot(0, qApp, [answer] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 void makeConfiguration(const QString &home, const QString &name, const QString &deviceFixture = QString())
 {

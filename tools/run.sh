@@ -18,7 +18,8 @@ echo "No display found: running the headless equivalent on the demo configuratio
 demo="$bin/PROJECTS/Demo"
 status=0
 "$bin/tessaly-cli" check "$demo" || status=$?
-"$bin/tessaly-cli" compile "$demo" || status=$?
+device_type=$("$bin/tessaly-cli" compile "$demo") || status=$?
+echo "Compiled bank.bin, bank1_ESP32.bin and bank2_ESP32.bin for device type ${device_type:-?}"
 "$bin/tessaly-cli" eds "$demo" -o "$demo/bin/Demo.eds" || status=$?
 echo "Images and EDS file written to $demo/bin"
 exit $status

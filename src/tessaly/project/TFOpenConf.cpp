@@ -4,7 +4,8 @@
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ConfigurationFolders.h"
-#include "tessaly/project/DialogButtonPanel.h"
+#include "tessaly/common/DialogButtonPanel.h"
+#include "tessaly/common/DialogFrame.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -33,18 +34,14 @@ TFOpenConf::TFOpenConf(const StringTable &strings, const Workspace &workspace, c
     m_ok = buttons->ok();
     m_cancel = buttons->cancel();
 
-    auto *body = new QVBoxLayout;
+    auto *bodyPanel = new QWidget(this);
+    auto *body = new QVBoxLayout(bodyPanel);
     body->setContentsMargins(16, 8, 16, 8);
     body->setSpacing(4);
     body->addWidget(m_label);
     body->addWidget(m_list, 1);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addLayout(body, 1);
-    layout->addWidget(buttons);
+    stackDialog(this, m_title, bodyPanel, buttons);
 
     // ListBox1Click: choosing an entry, by mouse or keys, makes it the result.
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -1,6 +1,8 @@
 #include "tessaly/settings/TFParGen.h"
 
 #include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/DialogButtonPanel.h"
+#include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
@@ -134,32 +136,16 @@ TFParGen::TFParGen(const StringTable &strings, Prompter &prompter, const ActiveC
     }
     sections->installEventFilter(this);
 
-    auto *buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("P_Button"));
-    auto *okButton = new QPushButton(buttons);
-    okButton->setObjectName(QStringLiteral("Btn_OK"));
-    auto *cancelButton = new QPushButton(buttons);
-    cancelButton->setObjectName(QStringLiteral("Btn_Cancel"));
-    // Enter in an edit must not save behind the user's back.
-    okButton->setAutoDefault(false);
-    cancelButton->setAutoDefault(false);
-    m_buttonTexts.append({okButton, 402});
-    m_buttonTexts.append({cancelButton, 403});
-    m_hints.append({okButton, 404});
-    m_hints.append({cancelButton, 405});
-    auto *buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->addStretch(1);
-    buttonsLayout->addWidget(okButton);
-    buttonsLayout->addWidget(cancelButton);
-    connect(okButton, &QPushButton::clicked, this, &TFParGen::confirm);
-    connect(cancelButton, &QPushButton::clicked, this, &TFParGen::cancel);
+    // Neither button takes Enter: Enter in an edit must not save behind the user's back.
+    auto *buttons = new DialogButtonPanel(this);
+    m_buttonTexts.append({buttons->ok(), 402});
+    m_buttonTexts.append({buttons->cancel(), 403});
+    m_hints.append({buttons->ok(), 404});
+    m_hints.append({buttons->cancel(), 405});
+    connect(buttons->ok(), &QPushButton::clicked, this, &TFParGen::confirm);
+    connect(buttons->cancel(), &QPushButton::clicked, this, &TFParGen::cancel);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_sectionsArea, 1);
-    layout->addWidget(buttons);
+    stackDialog(this, m_title, m_sectionsArea, buttons);
 
     connect(m_deviceType, &QComboBox::currentIndexChanged, this, &TFParGen::applyDeviceLayout);
     watchForChanges();

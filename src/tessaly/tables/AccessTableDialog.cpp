@@ -1,6 +1,7 @@
 #include "tessaly/tables/AccessTableDialog.h"
 
 #include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/GridRows.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace Tessaly::Ui {
 
@@ -57,12 +57,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
         buttonLayout->addWidget(button);
     buttonLayout->addStretch();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(buttons);
+    stackDialog(this, m_title, m_view, buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &AccessTableDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

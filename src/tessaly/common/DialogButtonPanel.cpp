@@ -1,4 +1,4 @@
-#include "tessaly/project/DialogButtonPanel.h"
+#include "tessaly/common/DialogButtonPanel.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // words each) into bank.bin, both ESP32 banks and an EDS file, and prints where the
 // time goes. Usage: bench_output [repetitions]
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"

@@ -2,7 +2,7 @@
 
 #include "cli/ConfigurationArgument.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/settings/CommunicationSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CliCommand.h"
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "cli/StringsCommand.h"
 
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <cstdio>

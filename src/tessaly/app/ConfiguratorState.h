@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/app/ProgramSettings.h"
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QString>

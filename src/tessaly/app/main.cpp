@@ -1,7 +1,7 @@
 #include "tessaly/app/ConfiguratorForms.h"
 #include "tessaly/app/DesktopUrlOpener.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/common/MessageBoxPrompter.h"
 
 #include <QApplication>

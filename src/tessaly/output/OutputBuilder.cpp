@@ -1,6 +1,6 @@
 #include "tessaly/output/OutputBuilder.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"

@@ -1,6 +1,6 @@
 #include "tessaly/output/ProjectFileSet.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/Prompter.h"
 
 #include <QStringList>

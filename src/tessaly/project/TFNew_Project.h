@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tessaly/project/TFOpenConf.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ConfigurationFolders.h"

@@ -1,6 +1,6 @@
 #include "tessaly/settings/TFParGen.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/ProjectXmlDocument.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tessaly/tables/AccessTableDialog.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/GridRows.h"
 #include "tessaly/common/Prompter.h"

@@ -1,7 +1,7 @@
 #include "tessaly/project/TFNew_Project.h"
 
 #include "RecordingPrompter.h"
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "tessaly/project/TFOpenConf.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QDir>

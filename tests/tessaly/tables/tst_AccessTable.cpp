@@ -1,6 +1,6 @@
 #include "TableFixture.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/GridRows.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/tables/ClientSdoTable.h"

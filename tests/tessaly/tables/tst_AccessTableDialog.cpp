@@ -1,7 +1,7 @@
 #include "RecordingPrompter.h"
 #include "TableFixture.h"
 
-#include "tessaly/app/ActiveConfiguration.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/TFEMCYAccess.h"

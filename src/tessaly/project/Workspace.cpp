@@ -1,4 +1,4 @@
-#include "tessaly/app/Workspace.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>

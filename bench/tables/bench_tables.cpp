@@ -2,10 +2,10 @@
 // it, inserting and deleting a row at row 1 while it is shown, and checking and saving
 // it on OK. Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_tables.
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/ClientSdoTable.h"

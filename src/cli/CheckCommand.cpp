@@ -2,9 +2,9 @@
 
 #include "cli/ConfigurationArgument.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/ClientSdoTable.h"

@@ -1,7 +1,7 @@
 #include "cli/StringsCommand.h"
 
-#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/Workspace.h"
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
+#include "support/TestFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -124,11 +125,8 @@ void tst_CheckCommand::checksEveryFile()
     QFETCH(int, exitCode);
 
     QTemporaryDir folder;
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        QFile out(folder.filePath(file.key()));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(file.value());
-    }
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        QVERIFY(writeFile(folder.filePath(file.key()), file.value()));
     int actualExitCode = -1;
     QCOMPARE(run({folder.path()}, &actualExitCode), output);
     QCOMPARE(actualExitCode, exitCode);
@@ -142,11 +140,8 @@ void tst_CheckCommand::malformedFileShowsItsReadingError()
                          {"ParGen.xml", broken},
                          {"rpdodef.xml", "<rpdodef/>"},
                          {"Transmit_Pdo.xml", "<Trasmit_PDO/>"}};
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        QFile out(folder.filePath(file.key()));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(file.value());
-    }
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        QVERIFY(writeFile(folder.filePath(file.key()), file.value()));
     int exitCode = -1;
     const QList<QByteArray> lines = run({folder.path()}, &exitCode).split('\n');
     QCOMPARE(exitCode, 1);

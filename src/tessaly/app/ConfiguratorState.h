@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/app/ProgramSettings.h"
-#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QString>
 

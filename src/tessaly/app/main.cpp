@@ -1,8 +1,8 @@
 #include "tessaly/app/ConfiguratorForms.h"
 #include "tessaly/app/DesktopUrlOpener.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
-#include "tessaly/project/Workspace.h"
 #include "tessaly/common/MessageBoxPrompter.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QApplication>
 

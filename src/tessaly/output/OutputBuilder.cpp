@@ -1,6 +1,5 @@
 #include "tessaly/output/OutputBuilder.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"
@@ -8,6 +7,7 @@
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QDir>

@@ -1,46 +1,17 @@
 #include "tessaly/output/ProjectFileSet.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
 #include <QStringList>
 
 namespace Tessaly {
 
-namespace {
-
-QString pathOf(const ActiveConfiguration &configuration, ProjectFileSet::File file)
-{
-    switch (file) {
-    case ProjectFileSet::ParGen:
-        return configuration.parGenFile();
-    case ProjectFileSet::Sdo:
-        return configuration.sdoFile();
-    case ProjectFileSet::EmcyDef:
-        return configuration.emcyDefFile();
-    case ProjectFileSet::EmcyWord:
-        return configuration.emcyWordFile();
-    case ProjectFileSet::RpdoDef:
-        return configuration.rpdoDefFile();
-    case ProjectFileSet::SdoPdo:
-        return configuration.sdoPdoFile();
-    case ProjectFileSet::TransmitPdo:
-        return configuration.transmitPdoFile();
-    case ProjectFileSet::TransmitPdoDefine:
-        return configuration.transmitPdoDefineFile();
-    case ProjectFileSet::NodeGuard:
-        return configuration.nodeGuardFile();
-    }
-    return {};
-}
-
-} // namespace
-
 ProjectFileSet ProjectFileSet::load(const ActiveConfiguration &configuration, std::initializer_list<File> files)
 {
     ProjectFileSet set;
     for (File file : files)
-        set.m_documents[file] = ProjectXmlDocument::load(pathOf(configuration, file));
+        set.m_documents[std::size_t(file)] = ProjectXmlDocument::load(configuration.filePath(file));
     return set;
 }
 

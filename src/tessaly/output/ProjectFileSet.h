@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/project/ProjectFile.h"
 
 #include <QDomElement>
 #include <QList>
@@ -20,17 +21,8 @@ class Prompter;
 class ProjectFileSet final
 {
 public:
-    enum File {
-        ParGen,
-        Sdo,
-        EmcyDef,
-        EmcyWord,
-        RpdoDef,
-        SdoPdo,
-        TransmitPdo,
-        TransmitPdoDefine,
-        NodeGuard,
-    };
+    using File = ProjectFile;
+    using enum ProjectFile;
 
     // Loads the given files; the others count as missing.
     static ProjectFileSet load(const ActiveConfiguration &configuration, std::initializer_list<File> files);
@@ -39,14 +31,14 @@ public:
     // there was none.
     bool reportUnreadable(Prompter &prompter) const;
 
-    bool exists(File file) const { return m_documents[file].isLoaded(); }
-    const ProjectXmlDocument &document(File file) const { return m_documents[file]; }
-    QDomElement root(File file) const { return m_documents[file].root(); }
+    bool exists(File file) const { return document(file).isLoaded(); }
+    const ProjectXmlDocument &document(File file) const { return m_documents[std::size_t(file)]; }
+    QDomElement root(File file) const { return document(file).root(); }
     // The root's child elements, which are the rows of a table or mapping file.
     QList<QDomElement> rows(File file) const;
 
 private:
-    std::array<ProjectXmlDocument, NodeGuard + 1> m_documents;
+    std::array<ProjectXmlDocument, ProjectFileCount> m_documents;
 };
 
 // The child elements of an element, in document order.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/project/ProjectFile.h"
+
 #include <QString>
 
 namespace Tessaly {
@@ -19,15 +21,16 @@ public:
     // Set_Files: the file paths follow the folder.
     void setProjectFolder(const QString &folder) { m_projectFolder = folder; }
 
-    QString parGenFile() const { return file(u"ParGen.xml"); }
-    QString sdoFile() const { return file(u"sdo.xml"); }
-    QString emcyDefFile() const { return file(u"emcydef.xml"); }
-    QString emcyWordFile() const { return file(u"emcyword.xml"); }
-    QString rpdoDefFile() const { return file(u"rpdodef.xml"); }
-    QString sdoPdoFile() const { return file(u"sdopdo.xml"); }
-    QString transmitPdoFile() const { return file(u"Transmit_Pdo.xml"); }
-    QString transmitPdoDefineFile() const { return file(u"Transmit_PDO_Define.xml"); }
-    QString nodeGuardFile() const { return file(u"NodeGuard.xml"); }
+    QString filePath(ProjectFile projectFile) const { return file(projectFileName(projectFile)); }
+    QString parGenFile() const { return filePath(ProjectFile::ParGen); }
+    QString sdoFile() const { return filePath(ProjectFile::Sdo); }
+    QString emcyDefFile() const { return filePath(ProjectFile::EmcyDef); }
+    QString emcyWordFile() const { return filePath(ProjectFile::EmcyWord); }
+    QString rpdoDefFile() const { return filePath(ProjectFile::RpdoDef); }
+    QString sdoPdoFile() const { return filePath(ProjectFile::SdoPdo); }
+    QString transmitPdoFile() const { return filePath(ProjectFile::TransmitPdo); }
+    QString transmitPdoDefineFile() const { return filePath(ProjectFile::TransmitPdoDefine); }
+    QString nodeGuardFile() const { return filePath(ProjectFile::NodeGuard); }
     // Where the compiled images go.
     QString binFolder() const { return file(u"bin"); }
 

@@ -1,11 +1,11 @@
 #include "tessaly/project/TFOpenConf.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
-#include "tessaly/common/TitlePanel.h"
-#include "tessaly/i18n/StringTable.h"
-#include "tessaly/project/ConfigurationFolders.h"
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ConfigurationFolders.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,12 +1,12 @@
 #include "tessaly/settings/TFParGen.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CollapsibleSection.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "tessaly/tables/AccessTableDialog.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/GridRows.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableItemModel.h"
 #include "tessaly/tables/AccessTableView.h"
 

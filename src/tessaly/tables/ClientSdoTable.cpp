@@ -4,6 +4,7 @@
 #include "tessaly/common/TextGrid.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/CellColours.h"
 #include "tessaly/tables/UsedRegisters.h"
 
 namespace Tessaly {
@@ -62,10 +63,7 @@ int checkRow(const AccessRow &row, UsedRegisters &used)
 
 AccessTableDescription describe()
 {
-    constexpr quint32 Yellow = 0xFFFFA8;
-    constexpr quint32 Green = 0xA8FFA8;
-    constexpr quint32 Blue = 0xE0FAFE;
-    constexpr quint32 White = 0xFFFFFF;
+    using namespace CellColours;
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::sdoFile;

@@ -2,6 +2,7 @@
 
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/CellColours.h"
 
 namespace Tessaly {
 
@@ -22,9 +23,7 @@ int checkRow(const AccessRow &row, UsedRegisters &)
 
 AccessTableDescription describe()
 {
-    constexpr quint32 Blue = 0xE0FAFE;
-    constexpr quint32 Yellow = 0xFFFFA8;
-    constexpr quint32 White = 0xFFFFFF;
+    using namespace CellColours;
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::nodeGuardFile;

@@ -2,6 +2,7 @@
 
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/CellColours.h"
 #include "tessaly/tables/UsedRegisters.h"
 
 namespace Tessaly {
@@ -39,10 +40,7 @@ int checkRow(const AccessRow &row, UsedRegisters &used)
 
 AccessTableDescription describe()
 {
-    constexpr quint32 Blue = 0xE0FAFE;
-    constexpr quint32 Pink = 0xFCD6F4;
-    constexpr quint32 Green = 0xA8FFA8;
-    constexpr quint32 White = 0xFFFFFF;
+    using namespace CellColours;
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::transmitPdoFile;

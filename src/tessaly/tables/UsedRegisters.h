@@ -13,7 +13,7 @@ class UsedRegisters final
 public:
     explicit UsedRegisters(int capacity);
 
-    // Check_Already_Used
+    // True when a row checked earlier already claimed the register.
     bool Check_Already_Used(int reg) const;
     void claim(int reg);
     int Num_MR() const { return int(Arr_MR_Used.size()); }

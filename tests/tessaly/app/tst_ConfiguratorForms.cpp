@@ -2,6 +2,7 @@
 
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
+#include "support/TestFiles.h"
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/app/UrlOpener.h"
@@ -66,12 +67,6 @@ struct Program
     std::unique_ptr<Ui::TFTessaloFirmWare> window;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class tst_ConfiguratorForms final : public QObject
@@ -106,7 +101,7 @@ void tst_ConfiguratorForms::stepOpensItsDialog()
 
     QTemporaryDir home;
     Program program(home.path());
-    const QByteArray parGen = readAll(program.project(u"ParGen.xml"_s));
+    const QByteArray parGen = readFile(program.project(u"ParGen.xml"_s));
     QString shown;
     answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
     program.click(button);
@@ -114,7 +109,7 @@ void tst_ConfiguratorForms::stepOpensItsDialog()
     QCOMPARE(shown, dialog);
     QVERIFY(program.prompter.messages().isEmpty());
     // Cancelled: the configuration on disk is as it was.
-    QCOMPARE(readAll(program.project(u"ParGen.xml"_s)), parGen);
+    QCOMPARE(readFile(program.project(u"ParGen.xml"_s)), parGen);
     QCOMPARE(program.window->deviceType(), 1);
 }
 
@@ -127,9 +122,9 @@ void tst_ConfiguratorForms::updateDeviceWritesTheImages()
     program.click(u"Btn_CreateBin"_s);
 
     QVERIFY2(program.prompter.messages().isEmpty(), qPrintable(program.prompter.texts().join(u'\n')));
-    QVERIFY(readAll(program.project(u"bin/bank.bin"_s)).size() > 32);
-    QCOMPARE(readAll(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
-    QCOMPARE(readAll(program.project(u"bin/bank2_ESP32.bin"_s)).size(), 30720);
+    QVERIFY(readFile(program.project(u"bin/bank.bin"_s)).size() > 32);
+    QCOMPARE(readFile(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
+    QCOMPARE(readFile(program.project(u"bin/bank2_ESP32.bin"_s)).size(), 30720);
 }
 
 void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
@@ -150,7 +145,7 @@ void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
     program.click(u"Btn_EDS_File"_s);
 
     QVERIFY(program.prompter.messages().isEmpty());
-    QVERIFY(readAll(chosen + u".eds"_s).startsWith("[FileInfo]\r\nFileName="));
+    QVERIFY(readFile(chosen + u".eds"_s).startsWith("[FileInfo]\r\nFileName="));
 }
 
 void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()

@@ -1,6 +1,8 @@
 #include "tessaly/app/ConfiguratorState.h"
 #include "tessaly/app/SettingsFile.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,13 +25,6 @@ private Q_SLOTS:
     void readsDeviceTypeOfOpenConfiguration();
     void reportsSettingsThatCannotBeWritten();
 };
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 static void rememberConfiguration(const Workspace &workspace, const QString &name)
 {

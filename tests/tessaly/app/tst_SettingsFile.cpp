@@ -1,5 +1,7 @@
 #include "tessaly/app/SettingsFile.h"
 
+#include "support/TestFiles.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,13 +25,6 @@ private Q_SLOTS:
     void writtenValuesReadBack();
     void refusesValueXmlCannotHold();
 };
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 static QByteArray readAll(const QString &path)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
 #include <QFile>
 #include <QList>

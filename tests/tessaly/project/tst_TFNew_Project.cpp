@@ -1,8 +1,8 @@
 #include "tessaly/project/TFNew_Project.h"
 
 #include "RecordingPrompter.h"
-#include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "tessaly/project/TFOpenConf.h"
 
+#include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/project/Workspace.h"
-#include "tessaly/i18n/StringTable.h"
 
 #include <QDir>
 #include <QLabel>

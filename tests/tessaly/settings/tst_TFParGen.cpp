@@ -1,9 +1,9 @@
 #include "RecordingPrompter.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CollapsibleSection.h"
 #include "tessaly/settings/TFParGen.h"
 

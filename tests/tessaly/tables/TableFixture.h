@@ -3,9 +3,10 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/tables/AccessTable.h"
 
+#include "support/TestFiles.h"
+
 #include <QByteArray>
 #include <QDomDocument>
-#include <QFile>
 #include <QList>
 #include <QStringList>
 
@@ -65,16 +66,4 @@ inline QList<QStringList> rowCells(const Tessaly::AccessTable &table, int count)
         rows.append(cells);
     }
     return rows;
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -1,7 +1,7 @@
 #include "TableFixture.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/GridRows.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/tables/ClientSdoTable.h"
 #include "tessaly/tables/EmergencyTable.h"

@@ -1,8 +1,8 @@
 #include "RecordingPrompter.h"
 #include "TableFixture.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/TFEMCYAccess.h"
 #include "tessaly/tables/TFNodeGuard.h"

@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
     const QString name = arguments.takeFirst();
     for (const Command &command : commands) {
         if (command.name == name) {
+            if (arguments == QStringList {QStringLiteral("--help")}) {
+                out << "usage: tessaly-cli " << command.usage.toString() << '\n';
+                return 0;
+            }
             CliContext context {arguments, out, err};
             return command.run(context);
         }

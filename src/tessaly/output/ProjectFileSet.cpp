@@ -1,15 +1,15 @@
 #include "tessaly/output/ProjectFileSet.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace Tessaly {
 
-namespace {
-
-QString pathOf(const ActiveConfiguration &configuration, ProjectFileSet::File file)
+QString ProjectFileSet::pathOf(const ActiveConfiguration &configuration, ProjectFileSet::File file)
 {
     switch (file) {
     case ProjectFileSet::ParGen:
@@ -34,7 +34,27 @@ QString pathOf(const ActiveConfiguration &configuration, ProjectFileSet::File fi
     return {};
 }
 
-} // namespace
+QString ProjectFileSet::fileName(File file)
+{
+    return QFileInfo(pathOf(ActiveConfiguration(), file)).fileName();
+}
+
+bool ProjectFileSet::isProjectFile(const ActiveConfiguration &configuration, const QString &path)
+{
+    const QFileInfo target(path);
+    const auto sameFile = [&target](const QFileInfo &projectFile) {
+        if (target.exists() && projectFile.exists())
+            return target.canonicalFilePath() == projectFile.canonicalFilePath();
+        return QString::compare(target.absoluteFilePath(), projectFile.absoluteFilePath(),
+                                QDir::separator() == u'\\' ? Qt::CaseInsensitive : Qt::CaseSensitive)
+            == 0;
+    };
+    for (int file = 0; file < FileCount; ++file) {
+        if (sameFile(QFileInfo(pathOf(configuration, File(file)))))
+            return true;
+    }
+    return false;
+}
 
 ProjectFileSet ProjectFileSet::load(const ActiveConfiguration &configuration, std::initializer_list<File> files)
 {

@@ -32,6 +32,16 @@ public:
         NodeGuard,
     };
 
+    static constexpr int FileCount = NodeGuard + 1;
+
+    // Where the file lies in the configuration's folder.
+    static QString pathOf(const ActiveConfiguration &configuration, File file);
+    // The file's name without its folder, as messages name it.
+    static QString fileName(File file);
+    // Whether path names one of the configuration's project files, also through a
+    // link or another spelling of the same path.
+    static bool isProjectFile(const ActiveConfiguration &configuration, const QString &path);
+
     // Loads the given files; the others count as missing.
     static ProjectFileSet load(const ActiveConfiguration &configuration, std::initializer_list<File> files);
 
@@ -46,7 +56,7 @@ public:
     QList<QDomElement> rows(File file) const;
 
 private:
-    std::array<ProjectXmlDocument, NodeGuard + 1> m_documents;
+    std::array<ProjectXmlDocument, FileCount> m_documents;
 };
 
 // The child elements of an element, in document order.

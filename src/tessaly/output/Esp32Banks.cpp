@@ -272,6 +272,9 @@ int Esp32Banks::fillRows(const RowTable &table)
     const QList<QDomElement> rows = rowsThatFit(table.file, table.slot);
     const std::span<const ImageField> fields = Slots[table.slot].fields;
     const QString fileName = ProjectFileSet::fileName(table.file);
+    QStringList attributes;
+    for (const ImageField &field : fields)
+        attributes.append(field.name.toString());
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
         char *at = entry(table.slot, i);
@@ -280,7 +283,7 @@ int Esp32Banks::fillRows(const RowTable &table)
             const EntryValue &value = table.values[f];
             if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked.toString()))
                 continue;
-            const QString attribute = field.name.toString();
+            const QString &attribute = attributes.at(qsizetype(f));
             if (value.kind == EntryValue::Flag) {
                 putField(at, field, isTicked(row, attribute) ? 1 : 0);
                 continue;
@@ -387,7 +390,7 @@ quint32 Esp32Banks::milliFold(const QString &name, int value)
 {
     // The device counts these in units a thousand times finer than the settings; a
     // product beyond 32 bits wraps.
-    return m_narrowed.store(ProjectFileSet::fileName(ProjectFileSet::ParGen), 0, name, qint64(value) * 1000, 4);
+    return m_narrowed.store(ProjectFileSet::fileName(ProjectFileSet::ParGen), 0, name, value, 4, 1000);
 }
 
 void Esp32Banks::putBlock(const ImageField &field, quint32 value)

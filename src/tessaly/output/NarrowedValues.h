@@ -14,9 +14,10 @@ class Prompter;
 class NarrowedValues final
 {
 public:
-    // Stores value into a field of width bytes: returns the low bytes and notes the
-    // value when they differ from it. row counts from 1; 0 names no row.
-    quint32 store(QStringView file, int row, QStringView name, qint64 value, int width);
+    // Stores value times factor into a field of width bytes: returns the low bytes
+    // and notes the value when they differ from the product. row counts from 1; 0
+    // names no row.
+    quint32 store(QStringView file, int row, QStringView name, qint64 value, int width, int factor = 1);
 
     // Shows one warning per value, in the order they were met; a value that two
     // images narrow alike is named once.

@@ -1,3 +1,4 @@
+#include "support/FullDiskWriter.h"
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/FileSetWriter.h"
 
@@ -10,34 +11,6 @@
 using namespace Qt::StringLiterals;
 using Tessaly::FileSetWriter;
 using Tessaly::OutputFile;
-
-namespace {
-
-// Fails the write of the failAt-th file (from 0) after half its bytes, as a full
-// disk does.
-class FullDiskWriter final : public FileSetWriter
-{
-public:
-    explicit FullDiskWriter(int failAt)
-        : m_failAt(failAt)
-    {
-    }
-
-protected:
-    QString writeBytes(QSaveFile &file, const QByteArray &bytes) override
-    {
-        if (m_written++ != m_failAt)
-            return FileSetWriter::writeBytes(file, bytes);
-        file.write(bytes.left(bytes.size() / 2));
-        return u"No space left on device"_s;
-    }
-
-private:
-    int m_failAt;
-    int m_written = 0;
-};
-
-} // namespace
 
 class tst_FileSetWriter final : public QObject
 {

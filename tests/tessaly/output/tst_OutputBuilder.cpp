@@ -1,4 +1,5 @@
 #include "OutputTestFolder.h"
+#include "support/FullDiskWriter.h"
 #include "support/RecordingPrompter.h"
 #include "tessaly/output/OutputBuilder.h"
 
@@ -16,30 +17,6 @@ using namespace Qt::StringLiterals;
 using Tessaly::OutputBuilder;
 
 namespace {
-
-// Fails the write of the failAt-th file (from 0) as a full disk does.
-class FullDiskWriter final : public Tessaly::FileSetWriter
-{
-public:
-    explicit FullDiskWriter(int failAt)
-        : m_failAt(failAt)
-    {
-    }
-
-protected:
-    QString writeBytes(QSaveFile &file, const QByteArray &bytes) override
-    {
-        if (m_written++ == m_failAt) {
-            file.write(bytes.left(bytes.size() / 2));
-            return u"No space left on device"_s;
-        }
-        return FileSetWriter::writeBytes(file, bytes);
-    }
-
-private:
-    int m_failAt;
-    int m_written = 0;
-};
 
 // The old images of a configuration, one text each.
 QByteArray oldImage(const QString &name)
@@ -366,14 +343,15 @@ void tst_OutputBuilder::narrowedValueIsNamedOnce_data()
     QTest::newRow("SYNC period that wraps")
         << u"ParGen.xml"_s << u"<Par_Gen><sync_producer enable_sync=\"true\" sync_time=\"5000000\"/></Par_Gen>"_s
         << u"bank1_ESP32.bin"_s << 0x16C << 4 << quint32(705032704)
-        << u"ParGen.xml: sync_time 5000000000 does not fit its 4-byte field; 705032704 is stored."_s;
+        << u"ParGen.xml: sync_time 5000000 (times 1000: 5000000000) does not fit its 4-byte field; 705032704 is stored."_s;
     QTest::newRow("start delay that wraps")
         << u"ParGen.xml"_s << u"<Par_Gen><delay_network_start delay=\"-1\"/></Par_Gen>"_s << u"bank1_ESP32.bin"_s
         << 0x0A4 << 4 << quint32(4294966296u)
-        << u"ParGen.xml: delay -1000 does not fit its 4-byte field; 4294966296 is stored."_s;
+        << u"ParGen.xml: delay -1 (times 1000: -1000) does not fit its 4-byte field; 4294966296 is stored."_s;
     QTest::newRow("CAN bit rate that wraps")
         << u"ParGen.xml"_s << u"<Par_Gen><CAN_Baud>4294968</CAN_Baud></Par_Gen>"_s << u"bank1_ESP32.bin"_s << 0 << 4
-        << quint32(704) << u"ParGen.xml: CAN_Baud 4294968000 does not fit its 4-byte field; 704 is stored."_s;
+        << quint32(704)
+        << u"ParGen.xml: CAN_Baud 4294968 (times 1000: 4294968000) does not fit its 4-byte field; 704 is stored."_s;
 }
 
 void tst_OutputBuilder::narrowedValueIsNamedOnce()

@@ -84,7 +84,9 @@ for harness in "${harnesses[@]}"; do
     log="$build/artifacts/$harness.log"
     # New inputs go into the first folder, which is kept between runs.
     status=0
-    ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$harness" "${options[@]}" "$corpus" "$seeds/$harness" "$regressions" \
+    # Returning freed memory to the system stalled the sanitizer's allocator for over
+    # ten seconds on a busy machine, which libFuzzer reports as a hang.
+    ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1 "$build/fuzz/$harness" "${options[@]}" "$corpus" "$seeds/$harness" "$regressions" \
         >"$log" 2>&1 || status=$?
     grep -E '^(stat::|SUMMARY)|ERROR|Done [0-9]+ runs' "$log" || true
     [ "$status" -eq 0 ] || { tail -40 "$log"; echo "$harness failed (status $status); see $build/artifacts"; exit 1; }

@@ -16,7 +16,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(build_flags INTERFACE -Werror)
         target_compile_definitions(build_flags INTERFACE _GLIBCXX_ASSERTIONS)
     endif()
-    if(TESSALY_SANITIZE)
+    if(TESSALY_FUZZ)
+        # Coverage for libFuzzer in all of the project's code; the harnesses link
+        # the fuzzer's main themselves.
+        target_compile_options(build_flags INTERFACE
+            -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(build_flags INTERFACE -fsanitize=address,undefined)
+    elseif(TESSALY_SANITIZE)
         target_compile_options(build_flags INTERFACE
             -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         target_link_options(build_flags INTERFACE -fsanitize=address,undefined)

@@ -38,7 +38,8 @@ std::optional<QString> checkTable(const AccessTableDescription &description, con
                                   const StringTable &strings)
 {
     const QString path = (configuration.*description.file)();
-    if (!QFileInfo::exists(path))
+    // A link that points nowhere is no absent table but one that cannot be read.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
     AccessTable table(description);
     const AccessTable::FillResult filled = table.fill(path, configuration.parGenFile());
@@ -56,7 +57,7 @@ int runCheckCommand(CliContext &context)
         return ExitUsage;
     }
     const std::optional<ActiveConfiguration> opened
-        = configurationArgument(context, u"check", context.arguments.first());
+        = configurationArgument(context, u"check", context.arguments.first(), FolderUse::Reading);
     if (!opened)
         return ExitUsage;
     const ActiveConfiguration &configuration = *opened;

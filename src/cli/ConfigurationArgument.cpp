@@ -1,22 +1,46 @@
 #include "cli/ConfigurationArgument.h"
 
+#include "tessaly/output/ProjectFileSet.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace Tessaly::Cli {
 
-std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
-                                                         const QString &folder)
+namespace {
+
+// Whether the folder holds anything of a configuration: a new one holds only its
+// bin folder.
+bool looksLikeConfiguration(const ActiveConfiguration &configuration)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir()) {
-        context.err << "tessaly-cli " << command.toString() << ": " << QDir::toNativeSeparators(folder)
-                    << " is not a configuration folder\n";
-        return std::nullopt;
+    if (QFileInfo(configuration.binFolder()).isDir())
+        return true;
+    for (std::size_t file = 0; file < ProjectFileCount; ++file) {
+        const QFileInfo info(configuration.filePath(ProjectFile(file)));
+        if (info.exists() || info.isSymLink())
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
+                                                         const QString &folder, FolderUse use)
+{
+    const auto refuse = [&](const char *reason) {
+        context.err << "tessaly-cli " << command.toString() << ": " << QDir::toNativeSeparators(folder) << reason
+                    << '\n';
+        return std::nullopt;
+    };
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return refuse(" is not a configuration folder");
     ActiveConfiguration configuration;
     configuration.setProjectName(info.fileName());
     configuration.setProjectFolder(info.absoluteFilePath());
+    if (use == FolderUse::Output && !looksLikeConfiguration(configuration))
+        return refuse(" is not a configuration folder: it holds no project file and no bin folder");
     return configuration;
 }
 

@@ -11,13 +11,15 @@ int runDumpCommand(CliContext &context)
         return ExitUsage;
     }
     QString error;
-    const std::optional<QString> listing = ImageDump::listFile(context.arguments.first(), &error);
+    bool consistent = false;
+    const std::optional<QString> listing = ImageDump::listFile(context.arguments.first(), &error, &consistent);
     if (!listing) {
         context.err << error << '\n';
         return 1;
     }
     context.out << *listing;
-    return 0;
+    // The findings are in the listing; scripts gate on the status.
+    return consistent ? 0 : 1;
 }
 
 } // namespace Tessaly::Cli

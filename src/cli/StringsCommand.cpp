@@ -3,6 +3,8 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/Workspace.h"
 
+#include <QDir>
+
 #include <cstdio>
 
 namespace Tessaly::Cli {
@@ -20,7 +22,15 @@ int runStringsCommand(CliContext &context)
 
     const Workspace workspace = Workspace::fromEnvironment();
     StringTable table;
+    const QString requested = language;
     table.loadLanguage(workspace.languageFolder(), language);
+    // The configurator falls back to English at start-up; asked by name, a language
+    // that is not there is an error.
+    if (language != requested) {
+        context.err << "tessaly-cli strings: language " << requested << " not found in "
+                    << QDir::toNativeSeparators(workspace.languageFolder()) << '\n';
+        return 1;
+    }
 
     // Written as bytes: the file carries its own byte-order mark and line ends.
     const QByteArray bytes = table.toLanguageFile();

@@ -3,6 +3,7 @@
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
+#include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ int usage(QTextStream &err)
 
 int main(int argc, char *argv[])
 {
+    prepareHeapForDocuments();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -51,6 +53,10 @@ int main(int argc, char *argv[])
     const QString name = arguments.takeFirst();
     for (const Command &command : commands) {
         if (command.name == name) {
+            if (arguments == QStringList {QStringLiteral("--help")}) {
+                out << "usage: tessaly-cli " << command.usage.toString() << '\n';
+                return 0;
+            }
             CliContext context {arguments, out, err};
             return command.run(context);
         }

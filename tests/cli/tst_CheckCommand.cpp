@@ -14,6 +14,8 @@ private Q_SLOTS:
     void checksEveryFile_data();
     void checksEveryFile();
     void malformedFileShowsItsReadingError();
+    void unreadableInPlaceOfAFile_data();
+    void unreadableInPlaceOfAFile();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -155,6 +157,29 @@ void tst_CheckCommand::malformedFileShowsItsReadingError()
     QVERIFY(lines.at(1).startsWith("sdo.xml: "));
     QVERIFY(lines.at(1).contains(QDir::toNativeSeparators(folder.filePath("sdo.xml")).toUtf8()));
     QCOMPARE(lines.at(4), QByteArray("emcydef.xml: absent"));
+}
+
+void tst_CheckCommand::unreadableInPlaceOfAFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("dangling link") << QStringLiteral("/nonexistent/sdo.xml")
+                                   << QByteArray("the link points to nothing");
+    QTest::newRow("link to a device") << QStringLiteral("/dev/zero") << QByteArray("not a regular file");
+}
+
+void tst_CheckCommand::unreadableInPlaceOfAFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, reason);
+    QTemporaryDir folder;
+    QVERIFY(QFile::link(target, folder.filePath("sdo.xml")));
+
+    int exitCode = -1;
+    const QList<QByteArray> lines = run({folder.path()}, &exitCode).split('\n');
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(lines.at(1),
+             "sdo.xml: Cannot read " + QDir::toNativeSeparators(folder.filePath("sdo.xml")).toUtf8() + ": " + reason);
 }
 
 void tst_CheckCommand::wrongUsage_data()

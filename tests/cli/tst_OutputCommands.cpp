@@ -20,6 +20,14 @@ private Q_SLOTS:
     void compileThatStopsExitsWithOne();
     void edsWritesTheDataSheet();
     void dumpListsEachImage();
+    void dumpOfABrokenImageExitsWithOne_data();
+    void dumpOfABrokenImageExitsWithOne();
+    void edsIsNeverWrittenOverAProjectFile_data();
+    void edsIsNeverWrittenOverAProjectFile();
+    void folderThatIsNoConfigurationIsRefused();
+    void emptyNewConfigurationIsCompiled();
+    void helpPrintsTheUsage_data();
+    void helpPrintsTheUsage();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -139,6 +147,97 @@ void tst_OutputCommands::dumpListsEachImage()
     result = run({u"dump"_s, m_configuration + u"/ParGen.xml"_s});
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.err.contains("is not a device image"));
+}
+
+void tst_OutputCommands::dumpOfABrokenImageExitsWithOne_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<int>("keptBytes");
+    QTest::newRow("empty bank.bin") << u"bank.bin"_s << 0;
+    QTest::newRow("truncated bank.bin") << u"bank.bin"_s << 100;
+    QTest::newRow("truncated bank1") << u"bank1_ESP32.bin"_s << 0x100;
+    QTest::newRow("truncated bank2") << u"bank2_ESP32.bin"_s << 0x3004;
+}
+
+void tst_OutputCommands::dumpOfABrokenImageExitsWithOne()
+{
+    QFETCH(QString, image);
+    QFETCH(int, keptBytes);
+    QCOMPARE(run({u"compile"_s, m_configuration}).exitCode, 0);
+    QFile file(m_configuration + u"/bin/"_s + image);
+    QVERIFY(file.resize(keptBytes));
+
+    const Run result = run({u"dump"_s, file.fileName()});
+    QCOMPARE(result.exitCode, 1);
+    // The findings are still listed.
+    QVERIFY(result.out.startsWith(QByteArray(image.toUtf8() + ": ")));
+}
+
+void tst_OutputCommands::edsIsNeverWrittenOverAProjectFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("project file") << u"rpdodef.xml"_s;
+    QTest::newRow("other spelling") << u"bin/../ParGen.xml"_s;
+    QTest::newRow("link to a project file") << u"link.eds"_s;
+}
+
+void tst_OutputCommands::edsIsNeverWrittenOverAProjectFile()
+{
+    QFETCH(QString, target);
+    QVERIFY(QDir(m_configuration).mkdir(u"bin"_s));
+    QVERIFY(QFile::link(m_configuration + u"/sdo.xml"_s, m_configuration + u"/link.eds"_s));
+    const QString path = m_configuration + u'/' + target;
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+    original.close();
+
+    const Run result = run({u"eds"_s, m_configuration, u"-o"_s, path});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("is a project file of the configuration"), result.err.constData());
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), content);
+}
+
+void tst_OutputCommands::folderThatIsNoConfigurationIsRefused()
+{
+    const QString unrelated = m_dir.filePath(u"photos"_s);
+    QVERIFY(QDir().mkpath(unrelated));
+    QFile other(unrelated + u"/holiday.txt"_s);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    for (const QStringList &arguments :
+         {QStringList {u"compile"_s, unrelated}, QStringList {u"eds"_s, unrelated, u"-o"_s, unrelated + u"/x.eds"_s}}) {
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains("is not a configuration folder"), result.err.constData());
+    }
+    QCOMPARE(QDir(unrelated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {u"holiday.txt"_s});
+}
+
+void tst_OutputCommands::emptyNewConfigurationIsCompiled()
+{
+    const QString created = m_dir.filePath(u"New plant"_s);
+    QVERIFY(QDir().mkpath(created + u"/bin"_s));
+    const Run result = run({u"compile"_s, created});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(QFileInfo::exists(created + u"/bin/bank.bin"_s));
+}
+
+void tst_OutputCommands::helpPrintsTheUsage_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"check", "dump", "compile", "eds", "strings"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void tst_OutputCommands::helpPrintsTheUsage()
+{
+    QFETCH(QString, command);
+    const Run result = run({command, u"--help"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(QByteArray("usage: tessaly-cli " + command.toUtf8())), result.out.constData());
 }
 
 void tst_OutputCommands::wrongUsage_data()

@@ -15,7 +15,8 @@ class tst_StringsCommand final : public QObject
 private Q_SLOTS:
     void init();
     void printsLoadedLanguageThatReadsBackExactly();
-    void unknownLanguageFallsBackToEnglish();
+    void unknownLanguageIsAnError_data();
+    void unknownLanguageIsAnError();
     void wrongUsage();
 
 private:
@@ -73,14 +74,22 @@ void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
         QCOMPARE(readBack.text(i), expected.text(i));
 }
 
-void tst_StringsCommand::unknownLanguageFallsBackToEnglish()
+void tst_StringsCommand::unknownLanguageIsAnError_data()
 {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("not shipped") << QStringLiteral("Klingon");
+    // A language is a file name in LANGUAGE, never a path out of it.
+    QTest::newRow("path out of LANGUAGE") << QStringLiteral("../LANGUAGE/Deutsch");
+    QTest::newRow("absolute path") << m_home.filePath(QStringLiteral("LANGUAGE/Deutsch"));
+}
+
+void tst_StringsCommand::unknownLanguageIsAnError()
+{
+    QFETCH(QString, language);
     int exitCode = -1;
-    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Klingon")}, &exitCode);
-    QCOMPARE(exitCode, 0);
-    StringTable english;
-    english.buildDefaultTable();
-    QCOMPARE(output, english.toLanguageFile());
+    const QByteArray output = run({QStringLiteral("--language"), language}, &exitCode);
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(output, QByteArray());
 }
 
 void tst_StringsCommand::wrongUsage()

@@ -1,9 +1,9 @@
 #include "tessaly/app/SettingsFile.h"
 
 #include "tessaly/common/AtomicWrite.h"
+#include "tessaly/common/OutsideFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -66,12 +66,14 @@ bool readItems(const QByteArray &bytes, ItemTexts &items)
 ProgramSettings SettingsFile::read(const QString &path)
 {
     ProgramSettings settings;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A settings file that cannot be read counts as missing, as one that is not
+    // well-formed does.
+    const OutsideFile file = OutsideFile::read(path, OutsideFile::ProjectFileSizeLimit);
+    if (file.status() != OutsideFile::Status::Read)
         return settings;
 
     ItemTexts items;
-    if (!readItems(file.readAll(), items))
+    if (!readItems(file.bytes(), items))
         return settings;
 
     const auto value = [&items](const QString &group, const QString &item, const QString &fallback) {

@@ -1,17 +1,12 @@
 #include "tessaly/common/AtomicWrite.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include "tessaly/common/FileSetWriter.h"
 
 namespace Tessaly {
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && error)
-        *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return written;
+    return FileSetWriter().write({{path, bytes}}, error);
 }
 
 } // namespace Tessaly

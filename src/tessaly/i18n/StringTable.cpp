@@ -1,6 +1,8 @@
 #include "tessaly/i18n/StringTable.h"
 
+#include "tessaly/common/OutsideFile.h"
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/common/PlainFileName.h"
 #include "tessaly/i18n/DefaultTexts.h"
 
 #include <QFile>
@@ -57,17 +59,16 @@ void StringTable::buildDefaultTable()
 
 void StringTable::applyLanguageFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    applyLanguageText(decodeLanguageFile(file.readAll()));
+    const OutsideFile file = OutsideFile::read(path, OutsideFile::LanguageFileSizeLimit);
+    if (file.status() == OutsideFile::Status::Read)
+        applyLanguageText(decodeLanguageFile(file.bytes()));
 }
 
 void StringTable::loadLanguage(const QString &languageFolder, QString &language)
 {
     buildDefaultTable();
     const QString chosen = languageFolder + u'/' + language + u".lng";
-    if (QFile::exists(chosen)) {
+    if (isPlainFileName(language) && QFile::exists(chosen)) {
         applyLanguageFile(chosen);
         return;
     }

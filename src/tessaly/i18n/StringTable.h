@@ -20,11 +20,13 @@ public:
 
     void buildDefaultTable();
 
-    // Applies one language file; a file that cannot be opened changes nothing.
+    // Applies one language file; a file that cannot be read (no regular file, or
+    // larger than OutsideFile::LanguageFileSizeLimit) changes nothing.
     void applyLanguageFile(const QString &path);
 
     // The default table, then languageFolder/<language>.lng. When that file is
-    // missing, language becomes "English" and English.lng (if present) is applied.
+    // missing, or language is no plain file name, language becomes "English" and
+    // English.lng (if present) is applied.
     void loadLanguage(const QString &languageFolder, QString &language);
 
     // Applies the lines of a language file's decoded text.

@@ -3,6 +3,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/IntegerConversion.h"
+#include "tessaly/output/NarrowedValues.h"
 
 #include <algorithm>
 
@@ -23,9 +24,10 @@ bool flag(const QDomElement &element, const QString &attribute, FlagCase letterC
 
 } // namespace
 
-BankBinCompiler::BankBinCompiler(const ProjectFileSet &files, Prompter &prompter)
+BankBinCompiler::BankBinCompiler(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed)
     : m_files(files)
     , m_prompter(prompter)
+    , m_narrowed(narrowed)
 {
 }
 
@@ -61,6 +63,8 @@ std::optional<QByteArray> BankBinCompiler::Compile_Bank_Bin()
     counts[NodeGuarding]
         = appendRecords(ProjectFileSet::NodeGuard, NodeGuardingRecord, u"File NodeGuard xml not found");
 
+    if (!countsFit(counts))
+        return std::nullopt;
     startSection(CommunicationSettings);
     if (m_files.exists(ProjectFileSet::ParGen))
         appendSettings(counts);
@@ -105,20 +109,49 @@ bool BankBinCompiler::readEmergency()
 
     // Byte identifiers number the distinct (record, manufacturer byte) pairs in order
     // of first use, so the device keeps one copy of a byte that two registers share.
-    quint16 wordCounter = 0;
-    quint16 byteCounter = 0;
+    int wordCounter = 0;
+    int byteCounter = 0;
+    const QString wordFile = ProjectFileSet::fileName(ProjectFileSet::EmcyWord);
     for (qsizetype i = 0; i < count; ++i) {
         const QDomElement &definition = definitions.at(i);
-        const std::optional<int> cob = emergencyInteger(definition, QStringLiteral("ID_EMCY"));
+        const int row = int(i) + 1;
+        const auto definitionField = [&](const QString &attribute, int width) {
+            return emergencyField(ProjectFileSet::EmcyDef, row, definition, attribute, width);
+        };
+        const std::optional<quint32> cob = definitionField(QStringLiteral("ID_EMCY"), 1);
         if (!cob)
             return false;
-        const std::optional<int> errorCode = emergencyInteger(definition, QStringLiteral("EMCY_Error_Code"));
+        const std::optional<quint32> errorCode = definitionField(QStringLiteral("EMCY_Error_Code"), 2);
         if (!errorCode)
             return false;
         const std::optional<int> errorRegister = emergencyInteger(definition, QStringLiteral("Error_Register"));
         if (!errorRegister)
             return false;
         EMCY record {quint8(*cob), quint16(*errorCode), quint8(*errorRegister), {}};
+
+        // The record stores its word count in one byte, and the words and byte
+        // identifiers are numbered in 16 bits, 0xFFFF meaning "not mapped": a
+        // configuration beyond that cannot be put into the image.
+        const QList<QDomElement> words = childElements(wordRows.at(i));
+        const int wordLimit = 0xFF;
+        const int listLimit = 0xFFFF;
+        if (words.size() > wordLimit) {
+            m_prompter.error(QStringLiteral("%1, row %2: %3 mapped words, but an emergency entry holds at most %4.")
+                                 .arg(wordFile)
+                                 .arg(row)
+                                 .arg(words.size())
+                                 .arg(wordLimit));
+            return false;
+        }
+        if (wordCounter + words.size() > listLimit) {
+            m_prompter.error(QStringLiteral("%1, row %2: %3 mapped words up to this row, but the register word list "
+                                            "holds at most %4.")
+                                 .arg(wordFile)
+                                 .arg(row)
+                                 .arg(wordCounter + words.size())
+                                 .arg(listLimit));
+            return false;
+        }
 
         // Indexed by the byte number a nibble holds; numbers above 5 are not offered
         // by the editor but still get an identifier of their own.
@@ -132,7 +165,7 @@ bool BankBinCompiler::readEmergency()
             return quint16(byteSlots[byteNumber]);
         };
 
-        for (const QDomElement &word : childElements(wordRows.at(i))) {
+        for (const QDomElement &word : words) {
             const std::optional<int> dataByte = emergencyInteger(word, QStringLiteral("Dati_Byte"));
             if (!dataByte)
                 return false;
@@ -140,7 +173,16 @@ bool BankBinCompiler::readEmergency()
             if (!dataWord)
                 return false;
             const quint8 bytes = quint8(*dataByte);
-            record.Words.append({wordCounter, bytes});
+            // At most 15 identifiers a record: checked before it can reach 0xFFFF.
+            if (byteCounter + 2 > int(RegisterWord::Unmapped)) {
+                m_prompter.error(QStringLiteral("%1, row %2: more than %3 mapped bytes up to this row, but the "
+                                                "image numbers at most that many.")
+                                     .arg(wordFile)
+                                     .arg(row)
+                                     .arg(int(RegisterWord::Unmapped) - 1));
+                return false;
+            }
+            record.Words.append({quint16(wordCounter), bytes});
             List_Word entry {quint16(*dataWord), RegisterWord::Unmapped, RegisterWord::Unmapped};
             entry.ID_Byte_Lo = byteIdentifier(bytes & 0x0F);
             entry.ID_Byte_Hi = byteIdentifier(bytes >> 4);
@@ -148,6 +190,38 @@ bool BankBinCompiler::readEmergency()
             ++wordCounter;
         }
         m_emcy.append(record);
+    }
+    return true;
+}
+
+std::optional<quint32> BankBinCompiler::emergencyField(ProjectFileSet::File file, int row, const QDomElement &element,
+                                                       const QString &attribute, int width)
+{
+    const std::optional<int> value = emergencyInteger(element, attribute);
+    if (!value)
+        return std::nullopt;
+    if (!m_narrowed)
+        return quint32(*value) & (width == 1 ? 0xFFu : 0xFFFFu);
+    return m_narrowed->store(ProjectFileSet::fileName(file), row, attribute, *value, width);
+}
+
+bool BankBinCompiler::countsFit(const std::array<int, SectionCount - 1> &counts)
+{
+    // Which file gives each section's rows; the register word list counts words.
+    static constexpr std::array<ProjectFileSet::File, SectionCount - 1> files = {
+        ProjectFileSet::Sdo,    ProjectFileSet::EmcyDef,     ProjectFileSet::EmcyWord,  ProjectFileSet::RpdoDef,
+        ProjectFileSet::SdoPdo, ProjectFileSet::TransmitPdo, ProjectFileSet::NodeGuard,
+    };
+    const int limit = 0xFFFF;
+    for (int section = 0; section < SectionCount - 1; ++section) {
+        if (counts[section] > limit) {
+            m_prompter.error(QStringLiteral("%1: %2 entries for the %3 section, but %4 counts at most %5.")
+                                 .arg(ProjectFileSet::fileName(files[section]))
+                                 .arg(counts[section])
+                                 .arg(SectionNames[section].toString(), FileName.toString())
+                                 .arg(limit));
+            return false;
+        }
     }
     return true;
 }

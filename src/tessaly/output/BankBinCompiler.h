@@ -10,16 +10,19 @@
 
 namespace Tessaly {
 
+class NarrowedValues;
 class Prompter;
 
 // Compiles the packed configuration image bank.bin of the device without Ethernet
 // port from the project files. Missing files and values that are not numbers are
 // shown and compiled as empty sections or 0xFFFF; an emergency value that is not a
-// number stops the compile, because the word list cannot be built without it.
+// number stops the compile, because the word list cannot be built without it, and
+// so does a count that does not fit its field. Values stored narrowed into their
+// field are noted in the NarrowedValues given.
 class BankBinCompiler final
 {
 public:
-    BankBinCompiler(const ProjectFileSet &files, Prompter &prompter);
+    BankBinCompiler(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed = nullptr);
 
     // The image, or nothing when the compile stopped (the error has been shown).
     std::optional<QByteArray> Compile_Bank_Bin();
@@ -48,6 +51,10 @@ private:
     int appendClientSdo();
     bool readEmergency();
     std::optional<int> emergencyInteger(const QDomElement &row, const QString &attribute);
+    // The emergency integer narrowed into a field of width bytes.
+    std::optional<quint32> emergencyField(ProjectFileSet::File file, int row, const QDomElement &element,
+                                          const QString &attribute, int width);
+    bool countsFit(const std::array<int, BankBinLayout::SectionCount - 1> &counts);
     void appendEmergency();
     void appendRegisterWords();
     int appendRecords(ProjectFileSet::File file, const BankBinLayout::RecordLayout &layout, QStringView missingMessage);
@@ -56,6 +63,7 @@ private:
 
     const ProjectFileSet &m_files;
     Prompter &m_prompter;
+    NarrowedValues *m_narrowed;
     QByteArray m_image;
     QList<EMCY> m_emcy;
     QList<List_Word> m_listWord;

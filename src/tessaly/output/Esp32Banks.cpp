@@ -2,6 +2,7 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/output/NarrowedValues.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,6 +10,32 @@
 namespace Tessaly {
 
 using namespace Esp32Layout;
+
+// How one field of a table entry is read from its row: the attribute named like
+// the field, as a number with its default, or as a Y/N flag; a value can depend on
+// another attribute being ticked.
+struct EntryValue
+{
+    enum Kind {
+        Number,
+        // A number that is noted when its field cannot hold it.
+        CheckedNumber,
+        Flag,
+    };
+    int defaultValue = 0;
+    Kind kind = Number;
+    // When set, the field is stored only if this attribute is ticked.
+    QStringView onlyWhenTicked = {};
+};
+
+// The tables whose entries are their file's rows, one field per attribute, in the
+// order of the slot's fields.
+struct RowTable
+{
+    ProjectFileSet::File file;
+    Slot slot;
+    std::span<const EntryValue> values;
+};
 
 namespace {
 
@@ -48,11 +75,33 @@ int deviceParity(int listIndex)
     }
 }
 
+constexpr std::array<EntryValue, 6> SdoValues = {};
+constexpr std::array<EntryValue, 3> ReceivePdoValues = {{{0}, {385}, {8}}};
+constexpr std::array<EntryValue, 4> TransmitPdoValues = {{
+    {0, EntryValue::Number, u"OnTimer"},
+    {513},
+    {8},
+    {0, EntryValue::Flag},
+}};
+constexpr std::array<EntryValue, 3> NodeGuardingValues = {{{1000}, {1}, {4}}};
+constexpr std::array<EntryValue, 3> EmergencyValues = {{
+    {258, EntryValue::CheckedNumber},
+    {1, EntryValue::CheckedNumber},
+    {1},
+}};
+
+constexpr RowTable SdoTable {ProjectFileSet::Sdo, ClientSdoSlot, SdoValues};
+constexpr RowTable ReceivePdoTable {ProjectFileSet::RpdoDef, ReceivePdoSlot, ReceivePdoValues};
+constexpr RowTable TransmitPdoTable {ProjectFileSet::TransmitPdo, TransmitPdoSlot, TransmitPdoValues};
+constexpr RowTable NodeGuardingTable {ProjectFileSet::NodeGuard, NodeGuardingSlot, NodeGuardingValues};
+constexpr RowTable EmergencyTable {ProjectFileSet::EmcyDef, EmergencySlot, EmergencyValues};
+
 } // namespace
 
-Esp32Banks::Esp32Banks(const ProjectFileSet &files, Prompter &prompter)
+Esp32Banks::Esp32Banks(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed)
     : m_files(files)
     , m_prompter(prompter)
+    , m_narrowed(narrowed ? *narrowed : m_ownNarrowed)
 {
     m_block.fill(0);
     m_tables.fill(0);
@@ -111,7 +160,7 @@ int Esp32Banks::readSettings()
     const QDomElement root = m_files.root(ProjectFileSet::ParGen);
     const int deviceType = number(root, QStringLiteral("Select_Device_Type"), 0);
 
-    putBlock(Block::CanBitRate, quint32(number(root, QStringLiteral("CAN_Baud"), 1000)) * 1000u);
+    putBlock(Block::CanBitRate, milliFold(QStringLiteral("CAN_Baud"), number(root, QStringLiteral("CAN_Baud"), 1000)));
     readSerialSettings(root);
     putBlock(Block::SlaveAddress, quint32(number(root, QStringLiteral("M_devid"), 1)));
     readEthernetSettings(root);
@@ -121,7 +170,8 @@ int Esp32Banks::readSettings()
 
     const QDomElement sync = root.firstChildElement(QStringLiteral("sync_producer"));
     putBlock(Block::SyncEnable, sync.attribute(QStringLiteral("enable_sync")) == u"true" ? 1 : 0);
-    putBlock(Block::SyncPeriod, quint32(attributeNumber(sync, QStringLiteral("sync_time"), 0)) * 1000u);
+    putBlock(Block::SyncPeriod,
+             milliFold(QStringLiteral("sync_time"), attributeNumber(sync, QStringLiteral("sync_time"), 0)));
     putBlock(Block::SyncConstant, 1000);
 
     const bool inactivityEnabled
@@ -181,7 +231,8 @@ void Esp32Banks::readStartSettings(const QDomElement &root)
     putBlock(Block::StartFlags, flags);
 
     const QDomElement delay = root.firstChildElement(QStringLiteral("delay_network_start"));
-    putBlock(Block::StartDelay, quint32(attributeNumber(delay, QStringLiteral("delay"), 10)) * 1000u);
+    putBlock(Block::StartDelay,
+             milliFold(QStringLiteral("delay"), attributeNumber(delay, QStringLiteral("delay"), 10)));
     // The register sits in the element written right after the first one of that name.
     putBlock(Block::StartRegister,
              quint32(attributeNumber(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11)));
@@ -193,67 +244,56 @@ void Esp32Banks::fillTables()
 {
     const auto setCount = [this](Slot slot, int count) { putBlock(Block::slotCountField(slot), quint32(count)); };
 
-    setCount(ClientSdoSlot, fillSdo());
+    setCount(ClientSdoSlot, fillRows(SdoTable));
 
-    const int receivePdoCount = fillReceivePdo();
+    const int receivePdoCount = fillRows(ReceivePdoTable);
     setCount(ReceivePdoSlot, receivePdoCount);
     if (receivePdoCount > 0)
         setCount(ReceivePdoMappingSlot,
                  fillMapping(ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount, false));
 
-    const int transmitPdoCount = fillTransmitPdo();
+    const int transmitPdoCount = fillRows(TransmitPdoTable);
     setCount(TransmitPdoSlot, transmitPdoCount);
     if (transmitPdoCount > 0) {
         setCount(TransmitPdoMappingSlot,
                  fillMapping(ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot, transmitPdoCount, true));
     }
 
-    setCount(NodeGuardingSlot, fillNodeGuarding());
+    setCount(NodeGuardingSlot, fillRows(NodeGuardingTable));
 
-    const int emergencyCount = fillEmergency();
+    const int emergencyCount = fillRows(EmergencyTable);
     setCount(EmergencySlot, emergencyCount);
     if (emergencyCount > 0)
         setCount(EmergencyMappingSlot, fillEmergencyMapping(emergencyCount));
 }
 
-int Esp32Banks::fillSdo()
+int Esp32Banks::fillRows(const RowTable &table)
 {
-    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::Sdo, ClientSdoSlot);
-    const auto &fields = Entry::Sdo;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        char *at = entry(ClientSdoSlot, i);
-        for (const ImageField &field : fields)
-            putField(at, field, quint32(attributeNumber(rows.at(i), field.name.toString(), 0)));
-    }
-    return int(rows.size());
-}
-
-int Esp32Banks::fillReceivePdo()
-{
-    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::RpdoDef, ReceivePdoSlot);
-    const auto &[timeOut, cobId, dimension] = Entry::ReceivePdo;
+    const QList<QDomElement> rows = rowsThatFit(table.file, table.slot);
+    const std::span<const ImageField> fields = Slots[table.slot].fields;
+    const QString fileName = ProjectFileSet::fileName(table.file);
+    QStringList attributes;
+    for (const ImageField &field : fields)
+        attributes.append(field.name.toString());
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
-        char *at = entry(ReceivePdoSlot, i);
-        putField(at, timeOut, quint32(attributeNumber(row, QStringLiteral("TimeOut"), 0)));
-        putField(at, cobId, quint32(attributeNumber(row, QStringLiteral("cobid"), 385)));
-        putField(at, dimension, quint32(attributeNumber(row, QStringLiteral("dimension"), 8)));
-    }
-    return int(rows.size());
-}
-
-int Esp32Banks::fillTransmitPdo()
-{
-    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::TransmitPdo, TransmitPdoSlot);
-    const auto &[timer, cobId, dimension, onChange] = Entry::TransmitPdo;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        char *at = entry(TransmitPdoSlot, i);
-        if (isTicked(row, QStringLiteral("OnTimer")))
-            putField(at, timer, quint32(attributeNumber(row, QStringLiteral("Timer"), 0)));
-        putField(at, cobId, quint32(attributeNumber(row, QStringLiteral("COB-ID"), 513)));
-        putField(at, dimension, quint32(attributeNumber(row, QStringLiteral("Dimension"), 8)));
-        putField(at, onChange, isTicked(row, QStringLiteral("OnChange")) ? 1 : 0);
+        char *at = entry(table.slot, i);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const ImageField &field = fields[f];
+            const EntryValue &value = table.values[f];
+            if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked.toString()))
+                continue;
+            const QString &attribute = attributes.at(qsizetype(f));
+            if (value.kind == EntryValue::Flag) {
+                putField(at, field, isTicked(row, attribute) ? 1 : 0);
+                continue;
+            }
+            const int number = attributeNumber(row, attribute, value.defaultValue);
+            putField(at, field,
+                     value.kind == EntryValue::CheckedNumber
+                         ? m_narrowed.store(fileName, i + 1, attribute, number, field.width)
+                         : quint32(number));
+        }
     }
     return int(rows.size());
 }
@@ -290,34 +330,6 @@ int Esp32Banks::fillMapping(ProjectFileSet::File file, Slot slot, int pdoCount, 
     }
     warnLeftOut(slot, leftOut);
     return count;
-}
-
-int Esp32Banks::fillNodeGuarding()
-{
-    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::NodeGuard, NodeGuardingSlot);
-    const auto &[guardTime, nodeId, lifeTimeFactor] = Entry::NodeGuarding;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        char *at = entry(NodeGuardingSlot, i);
-        putField(at, guardTime, quint32(attributeNumber(row, QStringLiteral("GuardTime"), 1000)));
-        putField(at, nodeId, quint32(attributeNumber(row, QStringLiteral("NodeID"), 1)));
-        putField(at, lifeTimeFactor, quint32(attributeNumber(row, QStringLiteral("LifeTimeFactor"), 4)));
-    }
-    return int(rows.size());
-}
-
-int Esp32Banks::fillEmergency()
-{
-    const QList<QDomElement> rows = rowsThatFit(ProjectFileSet::EmcyDef, EmergencySlot);
-    const auto &[errorCode, nodeId, errorRegister] = Entry::Emergency;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        char *at = entry(EmergencySlot, i);
-        putField(at, errorCode, quint32(attributeNumber(row, QStringLiteral("EMCY_Error_Code"), 258)));
-        putField(at, nodeId, quint32(attributeNumber(row, QStringLiteral("ID_EMCY"), 1)));
-        putField(at, errorRegister, quint32(attributeNumber(row, QStringLiteral("Error_Register"), 1)));
-    }
-    return int(rows.size());
 }
 
 int Esp32Banks::fillEmergencyMapping(int emergencyCount)
@@ -372,6 +384,13 @@ char *Esp32Banks::entry(Slot slot, int index)
 {
     const TableSlot &table = Slots[slot];
     return m_tables.data() + table.fileOffset() + index * table.entrySize;
+}
+
+quint32 Esp32Banks::milliFold(const QString &name, int value)
+{
+    // The device counts these in units a thousand times finer than the settings; a
+    // product beyond 32 bits wraps.
+    return m_narrowed.store(ProjectFileSet::fileName(ProjectFileSet::ParGen), 0, name, value, 4, 1000);
 }
 
 void Esp32Banks::putBlock(const ImageField &field, quint32 value)

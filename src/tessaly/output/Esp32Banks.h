@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/output/ImageLayout.h"
+#include "tessaly/output/NarrowedValues.h"
 #include "tessaly/output/ProjectFileSet.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 namespace Tessaly {
 
 class Prompter;
+struct RowTable;
 
 // The two fixed-layout banks of the ESP32 device with Ethernet port: the 2048-byte
 // configuration block and the eight tables. Missing files and values fall back to
@@ -17,7 +19,8 @@ class Prompter;
 class Esp32Banks final
 {
 public:
-    Esp32Banks(const ProjectFileSet &files, Prompter &prompter);
+    // Values stored narrowed into their field are noted in narrowed when given.
+    Esp32Banks(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed = nullptr);
 
     // Fills the block and the tables and returns the device type of the settings
     // (0 when they are missing).
@@ -36,21 +39,22 @@ private:
     void readEthernetSettings(const QDomElement &root);
     void readStartSettings(const QDomElement &root);
     void fillTables();
-    int fillSdo();
-    int fillReceivePdo();
-    int fillTransmitPdo();
+    // Fills a table whose entries are its file's rows; returns the entry count.
+    int fillRows(const RowTable &table);
     int fillMapping(ProjectFileSet::File file, Esp32Layout::Slot slot, int pdoCount, bool transmit);
-    int fillNodeGuarding();
-    int fillEmergency();
     int fillEmergencyMapping(int emergencyCount);
     // The rows that fit into the slot's table; warns about the others.
     QList<QDomElement> rowsThatFit(ProjectFileSet::File file, Esp32Layout::Slot slot);
     void warnLeftOut(Esp32Layout::Slot slot, qsizetype leftOut);
     char *entry(Esp32Layout::Slot slot, int index);
     void putBlock(const ImageField &field, quint32 value);
+    // A settings value times 1000, as the device counts it.
+    quint32 milliFold(const QString &name, int value);
 
     const ProjectFileSet &m_files;
     Prompter &m_prompter;
+    NarrowedValues m_ownNarrowed;
+    NarrowedValues &m_narrowed;
     BlockBytes m_block;
     TableBytes m_tables;
 };

@@ -1,9 +1,9 @@
 #include "tessaly/output/ImageDump.h"
 
+#include "tessaly/common/OutsideFile.h"
 #include "tessaly/output/ImageLayout.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -67,7 +67,7 @@ ImageDump::Kind ImageDump::recognise(const QString &fileName, const QByteArray &
 }
 
 QString ImageDump::listing(Kind kind, const QString &fileName, const QByteArray &bytes,
-                           const std::optional<QByteArray> &configBlock)
+                           const std::optional<QByteArray> &configBlock, bool *consistent)
 {
     ImageDump dump(bytes);
     const QString name = QFileInfo(fileName).fileName();
@@ -88,23 +88,28 @@ QString ImageDump::listing(Kind kind, const QString &fileName, const QByteArray 
         break;
     case Kind::Unknown:
         dump.title(QStringLiteral("%1: not a device image (%2 bytes)").arg(name).arg(bytes.size()));
+        dump.m_consistent = false;
         break;
     }
+    if (consistent)
+        *consistent = dump.m_consistent;
     return dump.m_lines.join(u'\n') + u'\n';
 }
 
-std::optional<QString> ImageDump::listFile(const QString &path, QString *error)
+std::optional<QString> ImageDump::listFile(const QString &path, QString *error, bool *consistent)
 {
     const auto read = [](const QString &filePath, QString *readError) -> std::optional<QByteArray> {
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const OutsideFile file = OutsideFile::read(filePath, OutsideFile::DeviceImageSizeLimit);
+        if (file.status() != OutsideFile::Status::Read) {
             if (readError) {
-                *readError
-                    = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(filePath), file.errorString());
+                const QString reason = file.status() == OutsideFile::Status::Missing
+                    ? QStringLiteral("No such file or directory")
+                    : file.reason();
+                *readError = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(filePath), reason);
             }
             return std::nullopt;
         }
-        return file.readAll();
+        return file.bytes();
     };
 
     const std::optional<QByteArray> bytes = read(path, error);
@@ -123,14 +128,14 @@ std::optional<QString> ImageDump::listFile(const QString &path, QString *error)
         if (QFileInfo::exists(bank1))
             configBlock = read(bank1, nullptr);
     }
-    return listing(kind, path, *bytes, configBlock);
+    return listing(kind, path, *bytes, configBlock, consistent);
 }
 
 void ImageDump::listBankBin()
 {
     using namespace BankBinLayout;
     if (m_bytes.size() < HeaderSize) {
-        note(QStringLiteral("The file is shorter than its %1-byte header.").arg(HeaderSize), 0);
+        problem(QStringLiteral("The file is shorter than its %1-byte header.").arg(HeaderSize), 0);
         return;
     }
 
@@ -146,10 +151,10 @@ void ImageDump::listBankBin()
     }
     starts[SectionCount] = int(m_bytes.size());
     if (!valid) {
-        note(QStringLiteral("The header is not valid: the first section must start at %1 and every section at or "
-                            "after the one before, inside the file.")
-                 .arg(HeaderSize),
-             0);
+        problem(QStringLiteral("The header is not valid: the first section must start at %1 and every section at or "
+                               "after the one before, inside the file.")
+                    .arg(HeaderSize),
+                0);
         return;
     }
 
@@ -190,7 +195,7 @@ int ImageDump::listFixedRecords(int base, int length, int recordSize, std::span<
             field(recordField.at(base + record * recordSize), 4);
     }
     if (length % recordSize != 0)
-        note(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(length % recordSize));
+        problem(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(length % recordSize));
     return count;
 }
 
@@ -202,12 +207,12 @@ int ImageDump::listEmergencyRecords(int base, int length)
     int count = 0;
     while (at < end) {
         if (at + HeadSize > end) {
-            note(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(end - at));
+            problem(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(end - at));
             break;
         }
         const int words = int(fieldValue(m_bytes.constData(), WordCount.at(at)));
         if (at + HeadSize + words * WordSize > end) {
-            note(
+            problem(
                 QStringLiteral("record %1 announces %2 words but the section ends before them.").arg(count).arg(words));
             break;
         }
@@ -241,7 +246,7 @@ int ImageDump::listRegisterWords(int base, int length)
         }
     }
     if (length % Size != 0)
-        note(QStringLiteral("%1 bytes at the end do not make a whole entry.").arg(length % Size));
+        problem(QStringLiteral("%1 bytes at the end do not make a whole entry.").arg(length % Size));
     return count;
 }
 
@@ -253,7 +258,7 @@ void ImageDump::listBankBinSettings(int base, int length, const QList<int> &reco
         return;
     }
     if (length != Settings::Size) {
-        note(QStringLiteral("expected %1 bytes").arg(Settings::Size));
+        problem(QStringLiteral("expected %1 bytes").arg(Settings::Size));
         return;
     }
     for (const ImageField &setting : Settings::ValueFields)
@@ -262,6 +267,7 @@ void ImageDump::listBankBinSettings(int base, int length, const QList<int> &reco
         const ImageField count = Settings::countField(section);
         const quint32 stored = fieldValue(m_bytes.constData(), count.at(base));
         const bool matches = stored == quint32(recordsFound.value(section));
+        m_consistent = m_consistent && matches;
         field(count.at(base), 4,
               matches ? QString() : QStringLiteral("the section holds %1").arg(recordsFound.value(section)),
               u"count of " + SectionNames[section]);
@@ -274,7 +280,7 @@ void ImageDump::listBank1()
 {
     using namespace Esp32Layout;
     if (m_bytes.size() != ConfigBlockSize)
-        note(QStringLiteral("The block should be %1 bytes long.").arg(ConfigBlockSize), 0);
+        problem(QStringLiteral("The block should be %1 bytes long.").arg(ConfigBlockSize), 0);
 
     // The named fields and the slot table, in offset order.
     QList<std::pair<ImageField, QString>> fields;
@@ -294,9 +300,10 @@ void ImageDump::listBank1()
         if (blockField.offset == Block::Checksum.offset && blockField.end() <= m_bytes.size()) {
             const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.constData());
             const quint32 sum = std::accumulate(bytes, bytes + Block::Checksum.offset, quint32(0));
-            remark = sum == fieldValue(m_bytes.constData(), blockField)
-                ? QStringLiteral("verified")
-                : QStringLiteral("WRONG: the bytes sum to %1 (%2)").arg(sum).arg(hexText(sum, 8));
+            const bool verified = sum == fieldValue(m_bytes.constData(), blockField);
+            m_consistent = m_consistent && verified;
+            remark = verified ? QStringLiteral("verified")
+                              : QStringLiteral("WRONG: the bytes sum to %1 (%2)").arg(sum).arg(hexText(sum, 8));
         }
         field(blockField, 2, remark, hexText(blockField.offset, 3) + u' ' + blockField.name);
         std::fill_n(named.begin() + blockField.offset, blockField.width, true);
@@ -304,8 +311,8 @@ void ImageDump::listBank1()
 
     for (int offset = 0; offset < std::min<int>(ConfigBlockSize, int(m_bytes.size())); ++offset) {
         if (!named[offset] && m_bytes.at(offset) != 0)
-            note(QStringLiteral("unexpected byte %1 at %2")
-                     .arg(hexText(quint8(m_bytes.at(offset)), 2), hexText(offset, 3)));
+            problem(QStringLiteral("unexpected byte %1 at %2")
+                        .arg(hexText(quint8(m_bytes.at(offset)), 2), hexText(offset, 3)));
     }
 }
 
@@ -313,7 +320,7 @@ void ImageDump::listBank2(const std::optional<QByteArray> &configBlock)
 {
     using namespace Esp32Layout;
     if (m_bytes.size() != TablesSize)
-        note(QStringLiteral("The tables should be %1 bytes long.").arg(TablesSize), 0);
+        problem(QStringLiteral("The tables should be %1 bytes long.").arg(TablesSize), 0);
     const bool countsKnown = configBlock && configBlock->size() == ConfigBlockSize;
     note(countsKnown ? QStringLiteral("Entry counts from %1.").arg(Bank1FileName.toString())
                      : QStringLiteral("Without %1 the entries up to the last one that is not all zero are listed.")
@@ -328,8 +335,15 @@ void ImageDump::listBank2(const std::optional<QByteArray> &configBlock)
             = std::clamp<int>((int(m_bytes.size()) - table.fileOffset()) / table.entrySize, 0, table.capacity);
         int entries = 0;
         if (countsKnown) {
-            entries = int(std::min<quint32>(fieldValue(configBlock->constData(), Block::slotCountField(slot)),
-                                            quint32(available)));
+            const quint32 count = fieldValue(configBlock->constData(), Block::slotCountField(slot));
+            entries = int(std::min<quint32>(count, quint32(available)));
+            if (count > quint32(table.capacity))
+                problem(QStringLiteral("%1 counts %2 entries in the %3 table, which holds %4.")
+                            .arg(Bank1FileName.toString())
+                            .arg(count)
+                            .arg(table.name.toString())
+                            .arg(table.capacity),
+                        0);
         } else {
             for (int index = 0; index < available; ++index) {
                 const auto begin = m_bytes.cbegin() + table.fileOffset() + index * table.entrySize;
@@ -377,6 +391,12 @@ void ImageDump::field(const ImageField &field, int indent, const QString &remark
 void ImageDump::note(const QString &text, int indent)
 {
     m_lines.append(indentText(indent) + text);
+}
+
+void ImageDump::problem(const QString &text, int indent)
+{
+    note(text, indent);
+    m_consistent = false;
 }
 
 } // namespace Tessaly

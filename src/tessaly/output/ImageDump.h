@@ -25,14 +25,15 @@ public:
 
     // The listing of an image of the given kind. For the ESP32 tables the entry
     // counts come from the configuration block when it is given; without it every
-    // entry up to the last one that is not all zero is listed.
+    // entry up to the last one that is not all zero is listed. *consistent tells
+    // whether the image was found whole and consistent with itself.
     static QString listing(Kind kind, const QString &fileName, const QByteArray &bytes,
-                           const std::optional<QByteArray> &configBlock = std::nullopt);
+                           const std::optional<QByteArray> &configBlock = std::nullopt, bool *consistent = nullptr);
 
     // Reads and lists the image at path; the ESP32 tables take their entry counts
     // from bank1_ESP32.bin beside them. Nothing, with *error set, when the file
     // cannot be read or is no device image.
-    static std::optional<QString> listFile(const QString &path, QString *error);
+    static std::optional<QString> listFile(const QString &path, QString *error, bool *consistent = nullptr);
 
 private:
     explicit ImageDump(const QByteArray &bytes);
@@ -50,9 +51,12 @@ private:
     void field(const ImageField &field, int indent, const QString &remark = {}, const QString &label = {});
     QString value(const ImageField &field) const;
     void note(const QString &text, int indent = 2);
+    // A note about something wrong with the image.
+    void problem(const QString &text, int indent = 2);
 
     const QByteArray &m_bytes;
     QStringList m_lines;
+    bool m_consistent = true;
 };
 
 } // namespace Tessaly

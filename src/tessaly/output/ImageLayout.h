@@ -146,7 +146,8 @@ constexpr int ConfigBlockSize = 2048;
 constexpr int TablesSize = 30720;
 constexpr quint32 TablesFlashAddress = 0x310000;
 
-// Config_Block
+// The 2048-byte configuration block of bank1_ESP32.bin, which the device reads at
+// start-up; its checksum covers every byte before it.
 namespace Block {
 inline constexpr ImageField CanBitRate {u"CAN bit rate (bit/s)", 0x000, 4};
 inline constexpr ImageField BaudRate {u"Modbus baud rate (bit/s)", 0x00C, 4};

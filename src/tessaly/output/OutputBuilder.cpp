@@ -1,11 +1,11 @@
 #include "tessaly/output/OutputBuilder.h"
 
-#include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"
 #include "tessaly/output/EdsWriter.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageLayout.h"
+#include "tessaly/output/NarrowedValues.h"
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/DeviceType.h"
@@ -15,9 +15,10 @@
 
 namespace Tessaly {
 
-OutputBuilder::OutputBuilder(Prompter &prompter, Clock clock)
+OutputBuilder::OutputBuilder(Prompter &prompter, Clock clock, FileSetWriter *writer)
     : m_prompter(prompter)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+    , m_writer(writer ? *writer : m_systemWriter)
 {
 }
 
@@ -31,20 +32,23 @@ std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration 
     if (!files.reportUnreadable(m_prompter))
         return std::nullopt;
 
-    const std::optional<QByteArray> bank = BankBinCompiler(files, m_prompter).Compile_Bank_Bin();
-    if (!bank || !prepareBinFolder(configuration))
+    NarrowedValues narrowed;
+    const std::optional<QByteArray> bank = BankBinCompiler(files, m_prompter, &narrowed).Compile_Bank_Bin();
+    if (!bank)
         return std::nullopt;
-    const QString binFolder = configuration.binFolder() + u'/';
-    if (!writeFile(binFolder + BankBinLayout::FileName, *bank))
-        return std::nullopt;
-
-    Esp32Banks banks(files, m_prompter);
+    Esp32Banks banks(files, m_prompter, &narrowed);
     const int deviceType = banks.Compile_Bank_ESP32();
-    // Write_Bank_ESP32
-    if (!writeFile(binFolder + Esp32Layout::Bank1FileName, banks.bank1())
-        || !writeFile(binFolder + Esp32Layout::Bank2FileName, banks.bank2()))
+
+    // A device must never get a new bank.bin beside old ESP32 banks, so the three
+    // files go out together or not at all.
+    const QString binFolder = configuration.binFolder() + u'/';
+    if (!prepareBinFolder(configuration)
+        || !writeFiles({{binFolder + BankBinLayout::FileName, *bank},
+                        {binFolder + Esp32Layout::Bank1FileName, banks.bank1()},
+                        {binFolder + Esp32Layout::Bank2FileName, banks.bank2()}}))
         return std::nullopt;
 
+    narrowed.report(m_prompter);
     // The serial updater cannot put a larger image into the device.
     if (deviceType == DeviceWithoutEthernet && bank->size() > DeviceConfigurationAreaSize) {
         m_prompter.warning(QStringLiteral("bank.bin is %1 bytes long, but the device without Ethernet port holds "
@@ -57,12 +61,18 @@ std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration 
 
 bool OutputBuilder::Write_EDS_File(const ActiveConfiguration &configuration, const QString &path)
 {
+    if (ProjectFileSet::isProjectFile(configuration, path)) {
+        m_prompter.error(QStringLiteral("%1 is a project file of the configuration: the EDS file is not written "
+                                        "over it.")
+                             .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     const ProjectFileSet files
         = ProjectFileSet::load(configuration, {ProjectFileSet::RpdoDef, ProjectFileSet::TransmitPdo});
     if (!files.reportUnreadable(m_prompter))
         return false;
     const std::optional<QByteArray> text = EdsWriter(files, m_prompter).edsText(m_clock());
-    return text && writeFile(path, *text);
+    return text && writeFiles({{path, *text}});
 }
 
 bool OutputBuilder::prepareBinFolder(const ActiveConfiguration &configuration)
@@ -74,10 +84,10 @@ bool OutputBuilder::prepareBinFolder(const ActiveConfiguration &configuration)
     return false;
 }
 
-bool OutputBuilder::writeFile(const QString &path, const QByteArray &bytes)
+bool OutputBuilder::writeFiles(const QList<OutputFile> &files)
 {
     QString error;
-    if (writeFileAtomically(path, bytes, &error))
+    if (m_writer.write(files, &error))
         return true;
     m_prompter.error(error);
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/common/FileSetWriter.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -28,25 +30,30 @@ public:
     static constexpr QStringView EdsFileFilter = u"Electronic Data Sheet (*.eds)";
     static constexpr QStringView EdsDefaultSuffix = u"eds";
 
-    explicit OutputBuilder(Prompter &prompter, Clock clock = {});
+    // Files go out through writer when one is given; tests give one that fails.
+    explicit OutputBuilder(Prompter &prompter, Clock clock = {}, FileSetWriter *writer = nullptr);
 
     // The compile steps of "Update Device": bank.bin, then bank1_ESP32.bin and
     // bank2_ESP32.bin, into the configuration's bin folder (created when missing).
+    // The three files are written as a set: all of them or, on any failure, none.
     // Returns the device type that chooses the update dialog's mode once all three
     // files are written, or nothing when the compile stopped and the update must not
     // go on.
     std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration);
 
-    // Writes the configuration's EDS file to path, replacing it. False when it was
-    // not written; the cause has been shown.
+    // Writes the configuration's EDS file to path, replacing it, but never one of
+    // the configuration's project files. False when it was not written; the cause
+    // has been shown.
     bool Write_EDS_File(const ActiveConfiguration &configuration, const QString &path);
 
 private:
     bool prepareBinFolder(const ActiveConfiguration &configuration);
-    bool writeFile(const QString &path, const QByteArray &bytes);
+    bool writeFiles(const QList<OutputFile> &files);
 
     Prompter &m_prompter;
     Clock m_clock;
+    FileSetWriter m_systemWriter;
+    FileSetWriter &m_writer;
 };
 
 } // namespace Tessaly

@@ -3,9 +3,33 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace Tessaly {
+
+QString ProjectFileSet::fileName(File file)
+{
+    return projectFileName(file).toString();
+}
+
+bool ProjectFileSet::isProjectFile(const ActiveConfiguration &configuration, const QString &path)
+{
+    const QFileInfo target(path);
+    const auto sameFile = [&target](const QFileInfo &projectFile) {
+        if (target.exists() && projectFile.exists())
+            return target.canonicalFilePath() == projectFile.canonicalFilePath();
+        return QString::compare(target.absoluteFilePath(), projectFile.absoluteFilePath(),
+                                QDir::separator() == u'\\' ? Qt::CaseInsensitive : Qt::CaseSensitive)
+            == 0;
+    };
+    for (std::size_t file = 0; file < ProjectFileCount; ++file) {
+        if (sameFile(QFileInfo(configuration.filePath(File(file)))))
+            return true;
+    }
+    return false;
+}
 
 ProjectFileSet ProjectFileSet::load(const ActiveConfiguration &configuration, std::initializer_list<File> files)
 {

@@ -24,6 +24,12 @@ public:
     using File = ProjectFile;
     using enum ProjectFile;
 
+    // The file's name without its folder, as messages name it.
+    static QString fileName(File file);
+    // Whether path names one of the configuration's project files, also through a
+    // link or another spelling of the same path.
+    static bool isProjectFile(const ActiveConfiguration &configuration, const QString &path);
+
     // Loads the given files; the others count as missing.
     static ProjectFileSet load(const ActiveConfiguration &configuration, std::initializer_list<File> files);
 

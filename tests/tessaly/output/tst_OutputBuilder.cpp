@@ -1,12 +1,30 @@
 #include "OutputTestFolder.h"
+#include "support/FullDiskWriter.h"
 #include "support/RecordingPrompter.h"
 #include "tessaly/output/OutputBuilder.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using Tessaly::OutputBuilder;
+
+namespace {
+
+// The old images of a configuration, one text each.
+QByteArray oldImage(const QString &name)
+{
+    return "old " + name.toUtf8();
+}
+
+} // namespace
 
 class tst_OutputBuilder final : public QObject
 {
@@ -18,8 +36,15 @@ private Q_SLOTS:
     void emergencyStopLeavesEveryImageAsItWas();
     void missingBinFolderIsCreated();
     void binFolderThatCannotBeCreatedStops();
-    void imageThatCannotBeWrittenStops_data();
-    void imageThatCannotBeWrittenStops();
+    void imageThatCannotBeWrittenLeavesTheOldSet_data();
+    void imageThatCannotBeWrittenLeavesTheOldSet();
+    void failingWriterLeavesTheOldSet_data();
+    void failingWriterLeavesTheOldSet();
+    void fullDiskLeavesTheOldSet();
+    void narrowedValueIsNamedOnce_data();
+    void narrowedValueIsNamedOnce();
+    void countThatDoesNotFitStops();
+    void edsIsNeverWrittenOverAProjectFile();
     void fileThatIsNotWellFormedStops_data();
     void fileThatIsNotWellFormedStops();
     void imageTooLargeForTheSerialDevice_data();
@@ -27,6 +52,8 @@ private Q_SLOTS:
     void edsFileThatCannotBeWritten();
 
 private:
+    void writeOldImages(OutputTestFolder &folder, const QString &except = {});
+    void checkOldImages(const OutputTestFolder &folder, const QString &except = {});
     static QString kindName(RecordingPrompter::Kind kind);
     static QStringList transcript(const RecordingPrompter &prompter);
     static OutputBuilder builder(RecordingPrompter &prompter);
@@ -169,23 +196,40 @@ void tst_OutputBuilder::binFolderThatCannotBeCreatedStops()
     QCOMPARE(last.text, u"Cannot create the folder "_s + QDir::toNativeSeparators(folder.path(u"bin"_s)));
 }
 
-void tst_OutputBuilder::imageThatCannotBeWrittenStops_data()
+void tst_OutputBuilder::writeOldImages(OutputTestFolder &folder, const QString &except)
 {
-    QTest::addColumn<QString>("blocked");
-    QTest::addColumn<QStringList>("writtenBefore");
-
-    QTest::newRow("bank.bin") << u"bank.bin"_s << QStringList();
-    QTest::newRow("bank1_ESP32.bin") << u"bank1_ESP32.bin"_s << QStringList {u"bank.bin"_s};
-    QTest::newRow("bank2_ESP32.bin") << u"bank2_ESP32.bin"_s << QStringList {u"bank.bin"_s, u"bank1_ESP32.bin"_s};
+    QVERIFY(QDir(folder.path(QString())).mkpath(u"bin"_s));
+    for (const QString &image : imageNames) {
+        if (image != except)
+            folder.writeBytes(u"bin/"_s + image, oldImage(image));
+    }
 }
 
-void tst_OutputBuilder::imageThatCannotBeWrittenStops()
+void tst_OutputBuilder::checkOldImages(const OutputTestFolder &folder, const QString &except)
+{
+    for (const QString &image : imageNames) {
+        if (image != except)
+            QCOMPARE(folder.read(u"bin/"_s + image), oldImage(image));
+    }
+    // No temporary file is left behind either.
+    const QStringList left = QDir(folder.path(u"bin"_s)).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), imageNames.size() - (except.isEmpty() ? 0 : 1));
+}
+
+void tst_OutputBuilder::imageThatCannotBeWrittenLeavesTheOldSet_data()
+{
+    QTest::addColumn<QString>("blocked");
+    for (const QString &image : imageNames)
+        QTest::newRow(qPrintable(image)) << image;
+}
+
+void tst_OutputBuilder::imageThatCannotBeWrittenLeavesTheOldSet()
 {
     QFETCH(QString, blocked);
-    QFETCH(QStringList, writtenBefore);
 
     OutputTestFolder folder;
     folder.writeParGen();
+    writeOldImages(folder, blocked);
     // A folder in the image's place cannot be replaced by a file.
     QVERIFY(QDir(folder.path(QString())).mkpath(u"bin/"_s + blocked));
 
@@ -195,10 +239,183 @@ void tst_OutputBuilder::imageThatCannotBeWrittenStops()
     QCOMPARE(last.kind, RecordingPrompter::Kind::Error);
     QVERIFY2(last.text.startsWith(u"Cannot write "_s + QDir::toNativeSeparators(folder.path(u"bin/"_s + blocked))),
              qPrintable(last.text));
+    checkOldImages(folder, blocked);
+}
+
+void tst_OutputBuilder::failingWriterLeavesTheOldSet_data()
+{
+    QTest::addColumn<int>("failAt");
+    for (int i = 0; i < int(imageNames.size()); ++i)
+        QTest::newRow(qPrintable(imageNames.at(i))) << i;
+}
+
+void tst_OutputBuilder::failingWriterLeavesTheOldSet()
+{
+    QFETCH(int, failAt);
+
+    OutputTestFolder folder;
+    folder.writeParGen();
+    writeOldImages(folder);
+
+    RecordingPrompter prompter;
+    FullDiskWriter writer(failAt);
+    QCOMPARE(OutputBuilder(prompter, {}, &writer).compileDeviceImages(folder.configuration()), std::nullopt);
+    const QString failed = QDir::toNativeSeparators(folder.path(u"bin/"_s + imageNames.at(failAt)));
+    QCOMPARE(transcript(prompter).last(), u"error: Cannot write "_s + failed + u": No space left on device"_s);
+    checkOldImages(folder);
+
+    // The EDS file goes out through the same writer.
+    folder.writeBytes(u"old.eds"_s, "old data sheet");
+    RecordingPrompter edsPrompter;
+    FullDiskWriter edsWriter(0);
+    QVERIFY(
+        !OutputBuilder(edsPrompter, {}, &edsWriter).Write_EDS_File(folder.configuration(), folder.path(u"old.eds"_s)));
+    QVERIFY(transcript(edsPrompter).last().endsWith(u": No space left on device"_s));
+    QCOMPARE(folder.read(u"old.eds"_s), QByteArray("old data sheet"));
+}
+
+void tst_OutputBuilder::fullDiskLeavesTheOldSet()
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() != 0)
+        QSKIP("Mounting a small tmpfs needs root; the failing writer above covers the same path.");
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    // Room for the settings, the old images and the new bank.bin and bank1, but
+    // not for the new 30 KiB bank2.
+    const int mounted
+        = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=56k"_s, u"tmpfs"_s, mountPoint.path()});
+    if (mounted != 0)
+        QSKIP("This system does not let the test mount a tmpfs.");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint.path()}); });
+
+    Tessaly::ActiveConfiguration configuration;
+    configuration.setProjectFolder(mountPoint.path());
+    QFile::copy(QFINDTESTDATA("golden/device1_full/input/ParGen.xml"), mountPoint.filePath(u"ParGen.xml"_s));
+    QVERIFY(QDir(mountPoint.path()).mkdir(u"bin"_s));
     for (const QString &image : imageNames) {
-        if (image != blocked)
-            QCOMPARE(QFileInfo::exists(folder.path(u"bin/"_s + image)), writtenBefore.contains(image));
+        QFile file(mountPoint.filePath(u"bin/"_s + image));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldImage(image).leftJustified(image == u"bank2_ESP32.bin" ? 30720 : 0, ' ')),
+                 qint64(image == u"bank2_ESP32.bin" ? 30720 : oldImage(image).size()));
     }
+
+    RecordingPrompter prompter;
+    QCOMPARE(builder(prompter).compileDeviceImages(configuration), std::nullopt);
+    QCOMPARE(transcript(prompter).last(),
+             u"error: Cannot write "_s + QDir::toNativeSeparators(mountPoint.filePath(u"bin/bank2_ESP32.bin"_s))
+                 + u": No space left on device"_s);
+    for (const QString &image : imageNames) {
+        QFile file(mountPoint.filePath(u"bin/"_s + image));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().startsWith(oldImage(image)), qPrintable(image));
+    }
+    QCOMPARE(QDir(mountPoint.filePath(u"bin"_s)).entryList(QDir::Files | QDir::Hidden).size(), imageNames.size());
+#else
+    QSKIP("The full-disk case mounts a Linux tmpfs.");
+#endif
+}
+
+void tst_OutputBuilder::narrowedValueIsNamedOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<quint32>("stored");
+    QTest::addColumn<QString>("message");
+
+    // bank.bin: header, then the emergency record (COB, error code LE, register, words).
+    QTest::newRow("ID_EMCY of 300")
+        << u"emcydef.xml"_s << u"<EMCY><row ID_EMCY=\"300\" EMCY_Error_Code=\"1\" Error_Register=\"1\"/></EMCY>"_s
+        << u"bank.bin"_s << 32 << 1 << quint32(44)
+        << u"emcydef.xml, row 1: ID_EMCY 300 does not fit its 1-byte field; 44 is stored."_s;
+    QTest::newRow("error code above 0xFFFF")
+        << u"emcydef.xml"_s << u"<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0x1FF00\" Error_Register=\"1\"/></EMCY>"_s
+        << u"bank.bin"_s << 33 << 2 << quint32(0xFF00)
+        << u"emcydef.xml, row 1: EMCY_Error_Code 130816 does not fit its 2-byte field; 65280 is stored."_s;
+    QTest::newRow("negative error code")
+        << u"emcydef.xml"_s << u"<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"-2\" Error_Register=\"1\"/></EMCY>"_s
+        << u"bank.bin"_s << 33 << 2 << quint32(0xFFFE)
+        << u"emcydef.xml, row 1: EMCY_Error_Code -2 does not fit its 2-byte field; 65534 is stored."_s;
+    // bank1_ESP32.bin: the SYNC period in microseconds at 0x16C.
+    QTest::newRow("SYNC period that wraps")
+        << u"ParGen.xml"_s << u"<Par_Gen><sync_producer enable_sync=\"true\" sync_time=\"5000000\"/></Par_Gen>"_s
+        << u"bank1_ESP32.bin"_s << 0x16C << 4 << quint32(705032704)
+        << u"ParGen.xml: sync_time 5000000 (times 1000: 5000000000) does not fit its 4-byte field; 705032704 is stored."_s;
+    QTest::newRow("start delay that wraps")
+        << u"ParGen.xml"_s << u"<Par_Gen><delay_network_start delay=\"-1\"/></Par_Gen>"_s << u"bank1_ESP32.bin"_s
+        << 0x0A4 << 4 << quint32(4294966296u)
+        << u"ParGen.xml: delay -1 (times 1000: -1000) does not fit its 4-byte field; 4294966296 is stored."_s;
+    QTest::newRow("CAN bit rate that wraps")
+        << u"ParGen.xml"_s << u"<Par_Gen><CAN_Baud>4294968</CAN_Baud></Par_Gen>"_s << u"bank1_ESP32.bin"_s << 0 << 4
+        << quint32(704)
+        << u"ParGen.xml: CAN_Baud 4294968 (times 1000: 4294968000) does not fit its 4-byte field; 704 is stored."_s;
+}
+
+void tst_OutputBuilder::narrowedValueIsNamedOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, content);
+    QFETCH(QString, image);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(quint32, stored);
+    QFETCH(QString, message);
+
+    OutputTestFolder folder;
+    folder.write(file, content);
+    if (file == u"emcydef.xml")
+        folder.write(u"emcyword.xml"_s, u"<EMCY_Word><EMCY_ROW/></EMCY_Word>"_s);
+
+    RecordingPrompter prompter;
+    QVERIFY(builder(prompter).compileDeviceImages(folder.configuration()));
+    // One warning, after the compile's own messages, though both images narrow it.
+    const QStringList lines = transcript(prompter);
+    QCOMPARE(lines.last(), u"warning: "_s + message);
+    QCOMPARE(lines.count(u"warning: "_s + message), 1);
+    QVERIFY(!lines.at(lines.size() - 2).startsWith(u"warning: "_s));
+
+    const QByteArray bytes = folder.read(u"bin/"_s + image);
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(offset + i));
+    QCOMPARE(value, stored);
+}
+
+void tst_OutputBuilder::countThatDoesNotFitStops()
+{
+    OutputTestFolder folder;
+    folder.writeParGen();
+    writeOldImages(folder);
+    folder.write(u"emcydef.xml"_s,
+                 u"<EMCY>"_s + u"<row ID_EMCY=\"1\" EMCY_Error_Code=\"1\" Error_Register=\"1\"/>"_s.repeated(2)
+                     + u"</EMCY>"_s);
+    // One mapped word more than the record's one-byte count holds, in the second row.
+    folder.write(u"emcyword.xml"_s,
+                 u"<EMCY_Word><EMCY_ROW/><EMCY_ROW>"_s + u"<Word Dati_Word=\"7\" Dati_Byte=\"1\"/>"_s.repeated(256)
+                     + u"</EMCY_ROW></EMCY_Word>"_s);
+
+    RecordingPrompter prompter;
+    QCOMPARE(builder(prompter).compileDeviceImages(folder.configuration()), std::nullopt);
+    QCOMPARE(
+        transcript(prompter),
+        QStringList {u"error: emcyword.xml, row 2: 256 mapped words, but an emergency entry holds at most 255."_s});
+    checkOldImages(folder);
+}
+
+void tst_OutputBuilder::edsIsNeverWrittenOverAProjectFile()
+{
+    OutputTestFolder folder;
+    folder.writeParGen();
+    const QByteArray settings = folder.read(u"ParGen.xml"_s);
+    RecordingPrompter prompter;
+    QVERIFY(!builder(prompter).Write_EDS_File(folder.configuration(), folder.path(u"ParGen.xml"_s)));
+    QCOMPARE(transcript(prompter),
+             QStringList {u"error: "_s + QDir::toNativeSeparators(folder.path(u"ParGen.xml"_s))
+                          + u" is a project file of the configuration: the EDS file is not written over it."_s});
+    QCOMPARE(folder.read(u"ParGen.xml"_s), settings);
 }
 
 void tst_OutputBuilder::fileThatIsNotWellFormedStops_data()

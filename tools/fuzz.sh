@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (clang-14, ASan + UBSan) and runs each in turn for
+# the given seconds (default 30), from its seeds (the demo configuration, the golden
+# test inputs and the shipped files) and its kept regression inputs. A crash, hang,
+# leak or out-of-memory fails the run and leaves the input in build-fuzz/artifacts.
+#   tools/fuzz.sh [seconds per harness] [harness...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+shift || true
+harnesses=("$@")
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
+    fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump)
+
+bash tools/install-packages.sh clang-14 libfuzzer-14-dev
+build=build-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON \
+    -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzzers --parallel "$(nproc)"
+
+# Seeds are made afresh from the repository's files each run.
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump}
+marker=$'\n--next-file--\n'
+n=0
+for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
+    printf '%s' "$text" >"$seeds/fuzz_parse_integer/$((n++))"
+done
+cp data/LANGUAGE/*.lng "$seeds/fuzz_language_file/"
+cp data/Tessaly.xml "$seeds/fuzz_settings_file/"
+printf '%s\r' '123O.K.' >"$seeds/fuzz_reply_decoder/ack"
+printf '%0256d00\r' 0 >"$seeds/fuzz_reply_decoder/zeros"
+printf '%s\r' "$(printf '%.0sA5' $(seq 128))00" >"$seeds/fuzz_reply_decoder/pattern"
+
+# The nine project files in the compile harness's order; an empty part is missing.
+files=(ParGen.xml sdo.xml emcydef.xml emcyword.xml rpdodef.xml sdopdo.xml Transmit_Pdo.xml
+    Transmit_PDO_Define.xml NodeGuard.xml)
+# The project-file harness's first byte chooses the window that loads the file.
+declare -A window=([ParGen.xml]=0 [sdo.xml]=1 [rpdodef.xml]=2 [Transmit_Pdo.xml]=3 [emcydef.xml]=4 [NodeGuard.xml]=5)
+for folder in data/PROJECTS/Demo tests/tessaly/output/golden/*/input; do
+    name=$(basename "$(dirname "$folder")")-$(basename "$folder")
+    {
+        for i in "${!files[@]}"; do
+            [ "$i" -eq 0 ] || printf '%s' "$marker"
+            [ ! -f "$folder/${files[$i]}" ] || cat "$folder/${files[$i]}"
+        done
+    } >"$seeds/fuzz_compile/$name"
+    for file in "${!window[@]}"; do
+        [ -f "$folder/$file" ] || continue
+        {
+            printf "\\x$(printf %02x "${window[$file]}")"
+            cat "$folder/$file"
+            if [ -f "$folder/ParGen.xml" ] && [ "$file" != ParGen.xml ]; then
+                printf '%s' "$marker"
+                cat "$folder/ParGen.xml"
+            fi
+        } >"$seeds/fuzz_project_file/$name-$file"
+    done
+done
+for expected in tests/tessaly/output/golden/*/expected; do
+    name=$(basename "$(dirname "$expected")")
+    { printf '\x00'; cat "$expected/bank.bin"; } >"$seeds/fuzz_image_dump/$name-bank"
+    { printf '\x01'; cat "$expected/bank1_ESP32.bin"; } >"$seeds/fuzz_image_dump/$name-bank1"
+    { printf '\x02'; cat "$expected/bank2_ESP32.bin"; printf '%s' "$marker"; cat "$expected/bank1_ESP32.bin"; } \
+        >"$seeds/fuzz_image_dump/$name-bank2"
+done
+
+declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
+    [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply)
+mkdir -p "$build/artifacts"
+for harness in "${harnesses[@]}"; do
+    corpus="$build/corpus/$harness"
+    regressions="fuzz/regressions/$harness"
+    mkdir -p "$corpus" "$regressions"
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$build/artifacts/$harness-")
+    [ -z "${dictionary[$harness]:-}" ] || options+=(-dict="fuzz/dict/${dictionary[$harness]}.dict")
+    # Every field of a 30 KiB table image is listed; a few KiB reach the same code
+    # many times faster.
+    [ "$harness" != fuzz_image_dump ] || options+=(-max_len=8192)
+    echo "== $harness: $seconds s"
+    log="$build/artifacts/$harness.log"
+    # New inputs go into the first folder, which is kept between runs.
+    status=0
+    # Returning freed memory to the system stalled the sanitizer's allocator for over
+    # ten seconds on a busy machine, which libFuzzer reports as a hang.
+    ASAN_OPTIONS=detect_leaks=1:allocator_release_to_os_interval_ms=-1 "$build/fuzz/$harness" "${options[@]}" "$corpus" "$seeds/$harness" "$regressions" \
+        >"$log" 2>&1 || status=$?
+    grep -E '^(stat::|SUMMARY)|ERROR|Done [0-9]+ runs' "$log" || true
+    [ "$status" -eq 0 ] || { tail -40 "$log"; echo "$harness failed (status $status); see $build/artifacts"; exit 1; }
+done

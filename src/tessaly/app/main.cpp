@@ -1,15 +1,16 @@
 #include "tessaly/app/ConfiguratorForms.h"
 #include "tessaly/app/DesktopUrlOpener.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
-#include "tessaly/project/Workspace.h"
 #include "tessaly/common/MessageBoxPrompter.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
+    // Only the name: a display name would be appended to every window title.
+    QApplication::setApplicationName(QStringLiteral("Tessaly"));
 
     const Tessaly::Workspace workspace = Tessaly::Workspace::fromEnvironment();
     Tessaly::Ui::MessageBoxPrompter prompter;

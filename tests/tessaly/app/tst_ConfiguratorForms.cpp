@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,7 @@ struct Program
     }
 
     void click(const QString &button) const { window->findChild<QPushButton *>(button)->click(); }
+    QString status() const { return window->findChild<QLabel *>(u"L_Status"_s)->text(); }
     QString project(const QString &file) const { return workspace.projectsFolder() + u"/Demo/"_s + file; }
 
     Workspace workspace;
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void stepOpensItsDialog_data();
     void stepOpensItsDialog();
     void updateDeviceWritesTheImages();
+    void updateDeviceSaysWhyNothingWasWritten();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
 };
@@ -130,6 +133,37 @@ void tst_ConfiguratorForms::updateDeviceWritesTheImages()
     QVERIFY(readAll(program.project(u"bin/bank.bin"_s)).size() > 32);
     QCOMPARE(readAll(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
     QCOMPARE(readAll(program.project(u"bin/bank2_ESP32.bin"_s)).size(), 30720);
+    QCOMPARE(program.status(),
+             u"bank.bin, bank1_ESP32.bin and bank2_ESP32.bin written to "_s
+                 + QDir::toNativeSeparators(program.project(u"bin"_s)));
+    // The line sits in the band under the dividing line.
+    const QWidget *line = program.window->findChild<QWidget *>(u"Shape1"_s);
+    const QWidget *statusLine = program.window->findChild<QWidget *>(u"L_Status"_s);
+    QVERIFY(statusLine->isVisible());
+    QVERIFY(statusLine->y() > line->y());
+    QVERIFY(statusLine->geometry().bottom() < program.window->height());
+
+    // Another configuration starts with an empty line.
+    answerModal([](QDialog *open) { open->findChild<QPushButton *>(u"Btn_OK"_s)->click(); });
+    program.click(u"Btn_Open"_s);
+    QCOMPARE(program.status(), QString());
+}
+
+void tst_ConfiguratorForms::updateDeviceSaysWhyNothingWasWritten()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QDir(program.project(u"bin"_s)).removeRecursively();
+    QFile parGen(program.project(u"ParGen.xml"_s));
+    QVERIFY(parGen.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    parGen.write("<Par_Gen><CAN_id>1</Par_Gen>");
+    parGen.close();
+
+    program.click(u"Btn_CreateBin"_s);
+
+    QCOMPARE(program.prompter.messages().size(), 1);
+    QCOMPARE(program.status(), u"The device images were not all written: "_s + program.prompter.texts().constFirst());
+    QVERIFY(!QFile::exists(program.project(u"bin/bank.bin"_s)));
 }
 
 void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
@@ -151,6 +185,7 @@ void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
 
     QVERIFY(program.prompter.messages().isEmpty());
     QVERIFY(readAll(chosen + u".eds"_s).startsWith("[FileInfo]\r\nFileName="));
+    QCOMPARE(program.status(), u"EDS file written to "_s + QDir::toNativeSeparators(chosen + u".eds"_s));
 }
 
 void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
@@ -164,6 +199,7 @@ void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
 
     QCOMPARE(QDir(program.project(QString())).entryList(QDir::Files), before);
     QVERIFY(program.prompter.messages().isEmpty());
+    QCOMPARE(program.status(), QString());
 }
 
 QTEST_MAIN(tst_ConfiguratorForms)

@@ -2,19 +2,21 @@
 
 #include "tessaly/app/MakerSite.h"
 #include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/ErrorNotingPrompter.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/common/WindowPlacement.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -35,6 +37,13 @@ constexpr int ButtonTopWithEthernet = 464;
 constexpr int ButtonTopWithoutEthernet = 420;
 constexpr int LastStepLabel = 9; // L_Step_9
 constexpr int StepLabel8 = 8;
+// The name of the open configuration stays inside its box, this far from both sides.
+constexpr int NameBoxMargin = 7;
+// The status line fills the band under the dividing line.
+constexpr int StatusLeft = 16;
+constexpr int StatusBelowLine = 8;
+constexpr int StatusWidth = 662;
+constexpr int StatusHeight = 84;
 
 struct StepLabel
 {
@@ -148,10 +157,10 @@ void TFTessaloFirmWare::layOut()
     m_update->hide();
     connect(m_update, &QLabel::linkActivated, this, [this](const QString &link) { m_urlOpener.open(QUrl(link)); });
 
-    auto *box = new QFrame(this);
-    box->setObjectName(QStringLiteral("Shape2"));
-    box->setFrameStyle(QFrame::Box | QFrame::Plain);
-    box->setGeometry(80, 70, 348, 36);
+    m_nameBox = new QFrame(this);
+    m_nameBox->setObjectName(QStringLiteral("Shape2"));
+    m_nameBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_nameBox->setGeometry(80, 70, 348, 36);
     m_nameConf = makeLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     m_nameConfL2 = makeLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
 
@@ -182,6 +191,12 @@ void TFTessaloFirmWare::layOut()
     m_line = new QFrame(this);
     m_line->setObjectName(QStringLiteral("Shape1"));
     m_line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("L_Status"));
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_norvane = makeLabel(this, QStringLiteral("L_Norvane"), NorvaneLeft, StepLabels[LastStepLabel].top);
     m_norvane->setFont(boldFont);
@@ -220,8 +235,7 @@ void TFTessaloFirmWare::attachDialog(Form form, QDialog *dialog, std::function<v
     m_forms[std::size_t(form)] = {dialog, std::move(setLang)};
 }
 
-// Pending forms: a button whose dialog has not been attached yet (About, options,
-// the step dialogs, the update dialog) shows nothing and reports Rejected.
+// A button whose dialog has not been attached yet shows nothing and reports Rejected.
 int TFTessaloFirmWare::showForm(Form form)
 {
     QDialog *dialog = m_forms[std::size_t(form)].dialog;
@@ -341,6 +355,7 @@ void TFTessaloFirmWare::HardwareChange()
     createBin->move(createBin->x(), ethernet ? ButtonTopWithEthernet : ButtonTopWithoutEthernet);
     m_norvane->move(NorvaneLeft, m_stepLabels[ethernet ? LastStepLabel : StepLabel8]->y());
     m_line->setGeometry(10, createBin->y() + LineBelowLastButton, 674, 1);
+    m_status->setGeometry(StatusLeft, m_line->y() + StatusBelowLine, StatusWidth, StatusHeight);
     setFixedSize(ClientWidth, createBin->y() + HeightBelowLastButton);
 }
 
@@ -356,15 +371,26 @@ void TFTessaloFirmWare::Build_EDS_File()
     saveEds.setOption(QFileDialog::DontConfirmOverwrite);
     if (saveEds.exec() != QDialog::Accepted || saveEds.selectedFiles().isEmpty())
         return;
-    OutputBuilder(m_prompter).Write_EDS_File(configuration(), saveEds.selectedFiles().constFirst());
+    const QString path = saveEds.selectedFiles().constFirst();
+    ErrorNotingPrompter prompter(m_prompter);
+    if (OutputBuilder(prompter).Write_EDS_File(configuration(), path))
+        showJobStatus(QStringLiteral("EDS file written to ") + QDir::toNativeSeparators(path));
+    else
+        showJobStatus(QStringLiteral("EDS file not written: ") + prompter.lastError());
 }
 
 void TFTessaloFirmWare::Update_Device()
 {
-    const std::optional<int> formType = OutputBuilder(m_prompter).compileDeviceImages(configuration());
-    if (!formType)
+    ErrorNotingPrompter prompter(m_prompter);
+    const std::optional<int> formType = OutputBuilder(prompter).compileDeviceImages(configuration());
+    if (formType) {
+        showJobStatus(QStringLiteral("bank.bin, bank1_ESP32.bin and bank2_ESP32.bin written to ")
+                      + QDir::toNativeSeparators(configuration().binFolder()));
+    } else {
+        showJobStatus(QStringLiteral("The device images were not all written: ") + prompter.lastError());
         return;
-    // Pending: the update dialog takes *formType as its mode once it is attached.
+    }
+    // The update dialog, once attached, takes *formType as its mode.
     showForm(Form::Boot);
 }
 
@@ -379,13 +405,27 @@ void TFTessaloFirmWare::showConfigurationBox()
 {
     const StringTable &strings = m_state.strings();
     const ActiveConfiguration &configuration = m_state.configuration();
+    const QString name = configuration.isOpen() ? configuration.projectName() : QString();
     if (configuration.isOpen()) {
+        // A long name is shortened in the middle to stay inside the box; the box's
+        // tooltip shows it whole.
+        const int room = m_nameBox->width() - 2 * NameBoxMargin;
         setLabelText(m_nameConf, strings.text(11));
-        setLabelText(m_nameConfL2, configuration.projectName());
+        setLabelText(m_nameConfL2, m_nameConfL2->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
     } else {
         setLabelText(m_nameConf, strings.text(9));
         setLabelText(m_nameConfL2, strings.text(10));
     }
+    // The labels lie over the box, so they carry its tooltip too.
+    for (QWidget *part : std::initializer_list<QWidget *> {m_nameBox, m_nameConf, m_nameConfL2})
+        part->setToolTip(name);
+    // What the last job said was about the configuration open before.
+    showJobStatus(QString());
+}
+
+void TFTessaloFirmWare::showJobStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void TFTessaloFirmWare::showEvent(QShowEvent *event)
@@ -397,8 +437,7 @@ void TFTessaloFirmWare::showEvent(QShowEvent *event)
     HardwareChange();
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnScreen(this);
     }
 }
 

@@ -116,6 +116,8 @@ private:
     void Update_Device();
     void Save_Setting();
     void showConfigurationBox();
+    // The band under the dividing line says what the last job wrote, or why not.
+    void showJobStatus(const QString &text);
 
     QPushButton *button(Button which) const { return m_buttons[std::size_t(which)]; }
 
@@ -136,10 +138,12 @@ private:
     QLabel *m_swCode = nullptr;
     QLabel *m_swDesc = nullptr;
     QLabel *m_update = nullptr;
+    QFrame *m_nameBox = nullptr;
     QLabel *m_nameConf = nullptr;
     QLabel *m_nameConfL2 = nullptr;
     QLabel *m_norvane = nullptr;
     QFrame *m_line = nullptr;
+    QLabel *m_status = nullptr;
 };
 
 } // namespace Tessaly::Ui

@@ -9,7 +9,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
+    // Only the name: a display name would be appended to every window title.
+    QApplication::setApplicationName(QStringLiteral("Tessaly"));
 
     const Tessaly::Workspace workspace = Tessaly::Workspace::fromEnvironment();
     Tessaly::Ui::MessageBoxPrompter prompter;

@@ -5,6 +5,17 @@
 
 namespace Tessaly::Ui {
 
+namespace {
+
+// Each kind of box carries its usual title. No language file has entries for them,
+// so they stay in English.
+const QString ErrorTitle = QStringLiteral("Error");
+const QString InformationTitle = QStringLiteral("Information");
+const QString WarningTitle = QStringLiteral("Warning");
+const QString ConfirmTitle = QStringLiteral("Confirm");
+
+} // namespace
+
 MessageBoxPrompter::MessageBoxPrompter(QWidget *parent)
     : m_parent(parent)
 {
@@ -19,23 +30,23 @@ QWidget *MessageBoxPrompter::parentWidget() const
 
 void MessageBoxPrompter::error(const QString &text)
 {
-    QMessageBox::critical(parentWidget(), QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parentWidget(), ErrorTitle, text);
 }
 
 void MessageBoxPrompter::information(const QString &text)
 {
-    QMessageBox::information(parentWidget(), QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parentWidget(), InformationTitle, text);
 }
 
 void MessageBoxPrompter::warning(const QString &text)
 {
-    QMessageBox::warning(parentWidget(), QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parentWidget(), WarningTitle, text);
 }
 
 bool MessageBoxPrompter::confirm(const QString &text)
 {
-    return QMessageBox::question(parentWidget(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(parentWidget(), ConfirmTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
         == QMessageBox::Yes;
 }
 

@@ -27,6 +27,18 @@ bool sameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
+// Names that differ only in case name one folder on Windows, and elsewhere two
+// folders that the open dialog's list cannot tell apart: either way the name is taken.
+bool configurationFolderExists(const QString &projectsFolder, const QString &name)
+{
+    if (QFileInfo(projectsFolder + u'/' + name).isDir())
+        return true;
+    const QStringList folders
+        = QDir(projectsFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&name](const QString &folder) { return folder.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
 
 bool isSafeConfigurationName(QStringView name)
@@ -41,12 +53,11 @@ NewConfigurationResult createConfigurationFolder(const QString &projectsFolder, 
     if (!isSafeConfigurationName(name))
         return NewConfigurationResult::NotValid;
 
-    const QString path = projectsFolder + u'/' + name;
-    if (QFileInfo(path).isDir())
+    if (configurationFolderExists(projectsFolder, name))
         return NewConfigurationResult::AlreadyExists;
     if (!QDir(projectsFolder).mkdir(name))
         return NewConfigurationResult::NotValid;
-    QDir(path).mkpath(QStringLiteral("bin"));
+    QDir(projectsFolder + u'/' + name).mkpath(QStringLiteral("bin"));
     return NewConfigurationResult::Created;
 }
 

@@ -16,7 +16,7 @@ bool isSafeConfigurationName(QStringView name);
 enum class NewConfigurationResult {
     Created,
     EmptyName, // nothing typed
-    AlreadyExists, // a folder of that name is there
+    AlreadyExists, // a folder of that name is there, in any mix of upper and lower case
     NotValid, // the name is unsafe or the file system refused it
 };
 

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "tessaly/project/ConfigurationDialog.h"
 #include "tessaly/project/Workspace.h"
 
-#include <QDialog>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace Tessaly {
 class Prompter;
@@ -16,12 +14,10 @@ class StringTable;
 
 namespace Tessaly::Ui {
 
-class TitlePanel;
-
 // FNew_Project: asks for a name and creates the configuration's folder (with an
 // empty "bin") under PROJECTS. On OK the folder exists and projectName() names
 // it; the main window then makes it the active configuration.
-class TFNew_Project final : public QDialog
+class TFNew_Project final : public ConfigurationDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFNew_Project)
@@ -29,8 +25,6 @@ class TFNew_Project final : public QDialog
 public:
     TFNew_Project(const StringTable &strings, Prompter &prompter, const Workspace &workspace,
                   QWidget *parent = nullptr);
-
-    void Set_Lang();
 
     // The configuration created by the last OK.
     const QString &projectName() const { return m_projectName; }
@@ -46,11 +40,7 @@ private:
     const Workspace m_workspace;
     QString m_projectName;
 
-    TitlePanel *m_title;
-    QLabel *m_label;
     QLineEdit *m_name;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
 };
 
 } // namespace Tessaly::Ui

@@ -1,75 +1,62 @@
 #include "tessaly/project/TFOpenConf.h"
 
-#include "tessaly/common/DialogButtonPanel.h"
-#include "tessaly/common/DialogFrame.h"
-#include "tessaly/common/TitlePanel.h"
-#include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/project/ConfigurationFolders.h"
 
-#include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace Tessaly::Ui {
 
+namespace {
+
+constexpr ConfigurationDialog::Texts OpenConfTexts {200, 201, 202, 205, 203, 206, 204, 207};
+
+} // namespace
+
 TFOpenConf::TFOpenConf(const StringTable &strings, const Workspace &workspace, const ActiveConfiguration &configuration,
                        QWidget *parent)
-    : QDialog(parent)
-    , m_strings(strings)
+    : ConfigurationDialog(strings, OpenConfTexts, parent)
     , m_workspace(workspace)
     , m_configuration(configuration)
-    , m_title(new TitlePanel(this))
-    , m_label(new QLabel(this))
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("FOpenConf"));
-    m_label->setObjectName(QStringLiteral("Label1"));
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    auto *buttons = new DialogButtonPanel(this);
-    m_ok = buttons->ok();
-    m_cancel = buttons->cancel();
-
-    auto *bodyPanel = new QWidget(this);
-    auto *body = new QVBoxLayout(bodyPanel);
-    body->setContentsMargins(16, 8, 16, 8);
-    body->setSpacing(4);
-    body->addWidget(m_label);
-    body->addWidget(m_list, 1);
-
-    stackDialog(this, m_title, bodyPanel, buttons);
+    setField(m_list, FieldGrowth::WithWindow);
 
     // ListBox1Click: choosing an entry, by mouse or keys, makes it the result.
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             m_nameConf = m_list->item(row)->text();
     });
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The first click of a double click has chosen the entry already.
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    m_list->installEventFilter(this);
+    connect(okButton(), &QPushButton::clicked, this, &QDialog::accept);
 
     resize(377, 351);
     Set_Lang();
 }
 
-void TFOpenConf::Set_Lang()
+bool TFOpenConf::eventFilter(QObject *watched, QEvent *event)
 {
-    setWindowTitle(m_strings.text(200));
-    m_title->setDescription(m_strings.text(201));
-    m_label->setText(m_strings.text(202));
-    m_list->setToolTip(m_strings.text(205));
-    m_ok->setText(m_strings.text(203));
-    m_ok->setToolTip(m_strings.text(206));
-    m_cancel->setText(m_strings.text(204));
-    m_cancel->setToolTip(m_strings.text(207));
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
+            accept();
+            return true;
+        }
+    }
+    return ConfigurationDialog::eventFilter(watched, event);
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    ConfigurationDialog::showEvent(event);
     if (event->spontaneous())
         return;
     Load_Existing_Configuration();
@@ -83,6 +70,7 @@ void TFOpenConf::showEvent(QShowEvent *event)
         m_list->setCurrentRow(found);
     else if (!m_names.isEmpty())
         m_list->setCurrentRow(0);
+    m_list->setFocus();
 }
 
 void TFOpenConf::Load_Existing_Configuration()

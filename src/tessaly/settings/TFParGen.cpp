@@ -5,6 +5,7 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CollapsibleSection.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -153,8 +153,6 @@ TFParGen::TFParGen(const StringTable &strings, Prompter &prompter, const ActiveC
     setMinimumWidth(ClientWidth);
     setMaximumWidth(ClientWidth);
     resize(ClientWidth, ClientHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Set_Lang();
     // Until its first showing the window holds the settings of a new configuration.
@@ -252,6 +250,11 @@ int TFParGen::exec()
         setResult(Rejected);
         return Rejected;
     }
+    // Every showing starts at the top, with "Select Device" in view and the keyboard
+    // on its list, wherever the previous showing was left.
+    m_sectionsArea->verticalScrollBar()->setValue(0);
+    m_deviceType->setFocus();
+    centreOnScreen(this);
     return QDialog::exec();
 }
 

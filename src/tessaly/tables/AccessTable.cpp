@@ -173,13 +173,16 @@ int AccessTable::filledRowCount() const
     return rowLimit();
 }
 
-QString AccessTable::check(const StringTable &strings) const
+AccessTable::CheckFailure AccessTable::firstFailure(const StringTable &strings) const
 {
     UsedRegisters used(rowLimit() * MostRegistersPerRow);
     const int filledRows = filledRowCount();
     for (int row = 1; row <= filledRows; ++row) {
-        if (const int message = m_description.checkRow(AccessRow(*this, row), used))
-            return strings.text(m_description.errorRowEntry) + QString::number(row) + strings.text(message);
+        const RowCheck failed = m_description.checkRow(AccessRow(*this, row), used);
+        if (failed.message != 0) {
+            return {strings.text(m_description.errorRowEntry) + QString::number(row) + strings.text(failed.message),
+                    row, failed.column};
+        }
     }
     return {};
 }

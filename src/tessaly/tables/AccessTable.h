@@ -74,10 +74,19 @@ public:
     // one whose column 1 is blank.
     int filledRowCount() const;
 
-    // Controllo_dati: the message the dialog shows for the first failing cell ("Error
-    // row " entry, row number and the cell's message), or an empty text when all
-    // filled rows pass.
-    QString check(const StringTable &strings) const;
+    // The first failing cell of the filled rows: the message the dialog shows ("Error
+    // row " entry, row number and the cell's message) and where the cell is. The
+    // message is empty when all filled rows pass.
+    struct CheckFailure
+    {
+        QString message;
+        int row = 0;
+        int column = 0;
+    };
+    CheckFailure firstFailure(const StringTable &strings) const;
+
+    // Controllo_dati: the message of the first failing cell, or an empty text.
+    QString check(const StringTable &strings) const { return firstFailure(strings).message; }
 
     // The table file's content: one row element per filled row, values as typed.
     QByteArray toXml() const;

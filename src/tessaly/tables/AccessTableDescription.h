@@ -93,6 +93,14 @@ struct AccessAttribute
     Unpack unpack = nullptr;
 };
 
+// What a row's checks found: the string table entry of the first failing cell's
+// message (0 when the row passes) and that cell's column.
+struct RowCheck
+{
+    int message = 0;
+    int column = 0;
+};
+
 // Everything that tells one access table from another: its file, size, texts,
 // columns, attributes and the checks of a filled row. The mechanism is AccessTable.
 struct AccessTableDescription
@@ -108,9 +116,9 @@ struct AccessTableDescription
     int clientWidth = 700;
     QList<AccessColumn> columns; // columns 1 onwards
     QList<AccessAttribute> attributes;
-    // The string table entry of the first failing cell's message, or 0 when the row
-    // passes. Claims the row's Modbus registers in used as it goes.
-    int (*checkRow)(const AccessRow &row, UsedRegisters &used) = nullptr;
+    // The first failing cell of a row, or a default RowCheck when the row passes.
+    // Claims the row's Modbus registers in used as it goes.
+    RowCheck (*checkRow)(const AccessRow &row, UsedRegisters &used) = nullptr;
 
     int captionEntry() const { return firstEntry; }
     int descriptionEntry() const { return firstEntry + 1; }

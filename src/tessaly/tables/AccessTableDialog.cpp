@@ -4,6 +4,7 @@
 #include "tessaly/common/GridRows.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableItemModel.h"
@@ -63,6 +64,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_deleteRow, &QPushButton::clicked, this, &AccessTableDialog::deleteRowClicked);
     connect(m_insertRow, &QPushButton::clicked, this, &AccessTableDialog::insertRowClicked);
+    connect(m_view, &AccessTableView::pasteRowsLeftOut, this, &AccessTableDialog::reportPasteRowsLeftOut);
 
     resize(description.clientWidth, ClientHeight);
     Set_Lang();
@@ -114,6 +116,7 @@ int AccessTableDialog::exec()
     m_view->setCurrentIndex(m_model->index(0, 0));
     m_view->scrollToTop();
     m_view->setFocus();
+    centreOnScreen(this);
     return QDialog::exec();
 }
 
@@ -128,10 +131,12 @@ void AccessTableDialog::layOutColumns()
 
 bool AccessTableDialog::Controllo_dati()
 {
-    const QString message = m_table.check(m_strings);
-    if (message.isEmpty())
+    const AccessTable::CheckFailure failure = m_table.firstFailure(m_strings);
+    if (failure.message.isEmpty())
         return true;
-    m_prompter.error(message);
+    m_prompter.error(failure.message);
+    // Straight back to the cell to mend.
+    focusCell(failure.row, failure.column > 0 ? failure.column : 1);
     return false;
 }
 
@@ -154,26 +159,48 @@ int AccessTableDialog::currentRow() const
     return current.isValid() ? AccessTableItemModel::gridRow(current.row()) : 0;
 }
 
+void AccessTableDialog::focusCell(int row, int column)
+{
+    const QModelIndex cell = m_model->index(AccessTableItemModel::modelRow(row), column - 1);
+    m_view->setCurrentIndex(cell);
+    m_view->scrollTo(cell);
+    m_view->setFocus();
+}
+
 void AccessTableDialog::deleteRowClicked()
 {
     m_view->finishEditing();
+    const QModelIndex current = m_view->currentIndex();
     const int row = currentRow();
     if (row < 1)
         return;
-    if (!m_prompter.confirm(m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row)))
-        return;
-    Delete_Grid_Row(row, m_table.grid());
-    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+    // Whatever the answer, typing goes on in the grid: on the row that took the deleted
+    // one's place, or on the row that stayed.
+    if (m_prompter.confirm(m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row))) {
+        Delete_Grid_Row(row, m_table.grid());
+        m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+    }
+    focusCell(row, AccessTableItemModel::gridColumn(current.column()));
 }
 
 void AccessTableDialog::insertRowClicked()
 {
     m_view->finishEditing();
+    const QModelIndex current = m_view->currentIndex();
     const int row = currentRow();
     if (row < 1)
         return;
     Insert_Grid_Row(row, m_table.grid());
     m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+    // Typing goes on in the empty row just made.
+    focusCell(row, AccessTableItemModel::gridColumn(current.column()));
+}
+
+void AccessTableDialog::reportPasteRowsLeftOut(int count)
+{
+    m_prompter.information((count == 1 ? QStringLiteral("1 pasted row was left out")
+                                       : QStringLiteral("%1 pasted rows were left out").arg(count))
+                           + QStringLiteral(": this table holds at most %1 rows.").arg(m_table.rowLimit()));
 }
 
 } // namespace Tessaly::Ui

@@ -51,6 +51,9 @@ private:
     void insertRowClicked();
     void layOutColumns();
     int currentRow() const;
+    // Puts the keyboard focus into the grid on that cell, selected and in view.
+    void focusCell(int row, int column);
+    void reportPasteRowsLeftOut(int count);
     QString tablePath() const;
 
     AccessTable m_table;

@@ -42,6 +42,8 @@ AccessTableView::AccessTableView(QWidget *parent)
     rows->setDefaultAlignment(Qt::AlignCenter);
     rows->setFixedWidth(RowNumberWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The header row is as high as every other row.
+    horizontalHeader()->setFixedHeight(RowHeight);
 
     // The corner above the row numbers carries column 0's header, which the corner
     // button does not draw by itself.
@@ -172,6 +174,8 @@ void AccessTableView::pasteClipboard()
     const int rowsWritten = m_model->paste(row, columns, block);
     if (rowsWritten == 0 || columns.isEmpty())
         return;
+    if (rowsWritten < block.size())
+        Q_EMIT pasteRowsLeftOut(int(block.size()) - rowsWritten);
 
     qsizetype width = 0;
     for (const QStringList &line : block)

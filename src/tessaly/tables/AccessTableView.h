@@ -32,6 +32,10 @@ public:
     void pasteClipboard();
     void clearSelectedCells();
 
+Q_SIGNALS:
+    // A paste brought more rows than fit below its first row; count were left out.
+    void pasteRowsLeftOut(int count);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -34,31 +34,31 @@ void unpackAccessByte(const QString &value, TextGrid &grid, int row)
     grid.setCell(ReadWrite, row, conf & 0x10 ? ReadWriteText : ReadOnlyText);
 }
 
-int checkRow(const AccessRow &row, UsedRegisters &used)
+RowCheck checkRow(const AccessRow &row, UsedRegisters &used)
 {
     const int address = row.number(Address);
     if (!inRange(address, 0, 65535))
-        return 517;
+        return {517, Address};
     // The address is claimed before the row's other cells are checked.
     if (used.Check_Already_Used(address))
-        return 518;
+        return {518, Address};
     used.claim(address);
     if (!inRange(row.number(HiByte), 0, 4))
-        return 519;
+        return {519, HiByte};
     if (!inRange(row.number(LoByte), 0, 4))
-        return 520;
+        return {520, LoByte};
     if (row.isBlank(ReadWrite))
-        return 521;
+        return {521, ReadWrite};
     if (!inRange(row.number(DeviceId), 1, 127))
-        return 522;
+        return {522, DeviceId};
     if (!inRange(row.number(Index), 0x1000, 0xFFFF))
-        return 523;
+        return {523, Index};
     if (!inRange(row.number(SubIndex), 0, 255))
-        return 524;
+        return {524, SubIndex};
     const int size = row.number(NByte);
     if (size != 1 && size != 2 && size != 4)
-        return 525;
-    return 0;
+        return {525, NByte};
+    return {};
 }
 
 AccessTableDescription describe()

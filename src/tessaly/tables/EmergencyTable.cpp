@@ -10,15 +10,15 @@ namespace {
 
 enum Column { DeviceId = 1, ErrorCode, ErrorRegister, Mnemonic };
 
-int checkRow(const AccessRow &row, UsedRegisters &)
+RowCheck checkRow(const AccessRow &row, UsedRegisters &)
 {
     if (!inRange(row.number(DeviceId), 1, 127))
-        return 712;
+        return {712, DeviceId};
     if (!inRange(row.number(ErrorCode), 0, 0xFFFF))
-        return 713;
+        return {713, ErrorCode};
     if (!inRange(row.number(ErrorRegister), 0, 0xFF))
-        return 714;
-    return 0;
+        return {714, ErrorRegister};
+    return {};
 }
 
 AccessTableDescription describe()

@@ -10,15 +10,15 @@ namespace {
 
 enum Column { DeviceId = 1, GuardTime, LifeTimeFactor, Mnemonic };
 
-int checkRow(const AccessRow &row, UsedRegisters &)
+RowCheck checkRow(const AccessRow &row, UsedRegisters &)
 {
     if (!inRange(row.number(DeviceId), 1, 127))
-        return 1312;
+        return {1312, DeviceId};
     if (!inRange(row.number(GuardTime), 1, 65535))
-        return 1313;
+        return {1313, GuardTime};
     if (!inRange(row.number(LifeTimeFactor), 1, 255))
-        return 1314;
-    return 0;
+        return {1314, LifeTimeFactor};
+    return {};
 }
 
 AccessTableDescription describe()

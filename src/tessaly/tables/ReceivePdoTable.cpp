@@ -10,15 +10,15 @@ namespace {
 
 enum Column { CobId = 1, Dimension, TimeOut, Mnemonic };
 
-int checkRow(const AccessRow &row, UsedRegisters &)
+RowCheck checkRow(const AccessRow &row, UsedRegisters &)
 {
     if (!inRange(row.number(CobId), 0x181, 0x57F))
-        return 912;
+        return {912, CobId};
     if (!inRange(row.number(Dimension), 1, 8))
-        return 913;
+        return {913, Dimension};
     if (row.isShown(TimeOut) && !inRange(row.number(TimeOut), 0, 100000000))
-        return 914;
-    return 0;
+        return {914, TimeOut};
+    return {};
 }
 
 AccessTableDescription describe()

@@ -11,31 +11,31 @@ namespace {
 
 enum Column { CobId = 1, Dimension, AddressStart, OnChange, OnTimer, Timer, Mnemonic };
 
-int checkRow(const AccessRow &row, UsedRegisters &used)
+RowCheck checkRow(const AccessRow &row, UsedRegisters &used)
 {
     if (!inRange(row.number(CobId), 0x181, 0x57F))
-        return 1115;
+        return {1115, CobId};
     const int dimension = row.number(Dimension);
     if (!inRange(dimension, 1, 8))
-        return 1116;
+        return {1116, Dimension};
     // Only the device without Ethernet port maps frames onto registers.
     if (row.isShown(AddressStart)) {
         const int start = row.number(AddressStart);
         if (!inRange(start, 0, 65535))
-            return 1117;
+            return {1117, AddressStart};
         // Two data bytes per register.
         const int registers = (dimension + 1) / 2;
         if (start + registers - 1 > 65535)
-            return 1118;
+            return {1118, AddressStart};
         for (int reg = start; reg < start + registers; ++reg) {
             if (used.Check_Already_Used(reg))
-                return 1119;
+                return {1119, AddressStart};
             used.claim(reg);
         }
     }
     if (row.isShown(OnTimer) && row.cell(OnTimer).toUpper() == u"Y" && !inRange(row.number(Timer), 0, 100000000))
-        return 1120;
-    return 0;
+        return {1120, Timer};
+    return {};
 }
 
 AccessTableDescription describe()

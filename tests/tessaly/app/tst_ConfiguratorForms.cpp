@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,7 @@ struct Program
     }
 
     void click(const QString &button) const { window->findChild<QPushButton *>(button)->click(); }
+    QString status() const { return window->findChild<QLabel *>(u"L_Status"_s)->text(); }
     QString project(const QString &file) const { return workspace.projectsFolder() + u"/Demo/"_s + file; }
 
     Workspace workspace;
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void stepOpensItsDialog_data();
     void stepOpensItsDialog();
     void updateDeviceWritesTheImages();
+    void updateDeviceSaysWhyNothingWasWritten();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
 };
@@ -125,6 +128,34 @@ void tst_ConfiguratorForms::updateDeviceWritesTheImages()
     QVERIFY(readFile(program.project(u"bin/bank.bin"_s)).size() > 32);
     QCOMPARE(readFile(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
     QCOMPARE(readFile(program.project(u"bin/bank2_ESP32.bin"_s)).size(), 30720);
+    QCOMPARE(program.status(),
+             u"bank.bin, bank1_ESP32.bin and bank2_ESP32.bin written to "_s
+                 + QDir::toNativeSeparators(program.project(u"bin"_s)));
+    // The line sits in the band under the dividing line.
+    const QWidget *line = program.window->findChild<QWidget *>(u"Shape1"_s);
+    const QWidget *statusLine = program.window->findChild<QWidget *>(u"L_Status"_s);
+    QVERIFY(statusLine->isVisible());
+    QVERIFY(statusLine->y() > line->y());
+    QVERIFY(statusLine->geometry().bottom() < program.window->height());
+
+    // Another configuration starts with an empty line.
+    answerModal([](QDialog *open) { open->findChild<QPushButton *>(u"Btn_OK"_s)->click(); });
+    program.click(u"Btn_Open"_s);
+    QCOMPARE(program.status(), QString());
+}
+
+void tst_ConfiguratorForms::updateDeviceSaysWhyNothingWasWritten()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QDir(program.project(u"bin"_s)).removeRecursively();
+    QVERIFY(writeFile(program.project(u"ParGen.xml"_s), "<Par_Gen><CAN_id>1</Par_Gen>"));
+
+    program.click(u"Btn_CreateBin"_s);
+
+    QCOMPARE(program.prompter.messages().size(), 1);
+    QCOMPARE(program.status(), u"The device images were not all written: "_s + program.prompter.texts().constFirst());
+    QVERIFY(!QFile::exists(program.project(u"bin/bank.bin"_s)));
 }
 
 void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
@@ -146,6 +177,7 @@ void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()
 
     QVERIFY(program.prompter.messages().isEmpty());
     QVERIFY(readFile(chosen + u".eds"_s).startsWith("[FileInfo]\r\nFileName="));
+    QCOMPARE(program.status(), u"EDS file written to "_s + QDir::toNativeSeparators(chosen + u".eds"_s));
 }
 
 void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
@@ -159,6 +191,7 @@ void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
 
     QCOMPARE(QDir(program.project(QString())).entryList(QDir::Files), before);
     QVERIFY(program.prompter.messages().isEmpty());
+    QCOMPARE(program.status(), QString());
 }
 
 QTEST_MAIN(tst_ConfiguratorForms)

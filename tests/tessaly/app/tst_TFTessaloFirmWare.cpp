@@ -145,6 +145,7 @@ private Q_SLOTS:
     void createsConfigurationByEnter();
     void cancelledNewConfigurationChangesNothing();
     void opensChosenConfiguration();
+    void longNameStaysInsideItsBox();
     void openingOverEmptyListLeavesNoneOpen();
     void savesSettingsOnClose_data();
     void savesSettingsOnClose();
@@ -516,6 +517,36 @@ void tst_TFTessaloFirmWare::opensChosenConfiguration()
     program.click(u"Btn_Open"_s);
     QCOMPARE(program.window.configuration().projectName(), u"Beta"_s);
     QCOMPARE(program.prompter.texts(), QStringList());
+}
+
+void tst_TFTessaloFirmWare::longNameStaysInsideItsBox()
+{
+    QTemporaryDir home;
+    const QString name = u"Line 7 - packaging hall north - "_s + QString(60, u'x') + u" - second gateway"_s;
+    makeConfiguration(home.path(), name);
+    rememberConfiguration(home.path(), name);
+    Configurator program(home.path());
+    program.window.show();
+
+    QCOMPARE(program.window.configuration().projectName(), name);
+    const QLabel *shown = program.child<QLabel>(u"L_Name_Conf_L2"_s);
+    QVERIFY(shown->text().startsWith(u"Line 7"_s));
+    QVERIFY(shown->text().endsWith(u"second gateway"_s));
+    QVERIFY(shown->text().contains(QChar(0x2026)));
+    QVERIFY(shown->geometry().right() < program.child(u"Shape2"_s)->geometry().right());
+    QCOMPARE(program.child(u"Shape2"_s)->toolTip(), name);
+    QCOMPARE(shown->toolTip(), name);
+
+    // A short name is shown whole.
+    QVERIFY(QDir(home.path()).mkpath(u"PROJECTS/Short"_s));
+    answerModal([](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(u"ListBox1"_s);
+        list->setCurrentItem(list->findItems(u"Short"_s, Qt::MatchExactly).constFirst());
+        dialog->findChild<QPushButton *>(u"Btn_OK"_s)->click();
+    });
+    program.click(u"Btn_Open"_s);
+    QCOMPARE(shown->text(), u"Short"_s);
+    QCOMPARE(program.child(u"Shape2"_s)->toolTip(), u"Short"_s);
 }
 
 void tst_TFTessaloFirmWare::openingOverEmptyListLeavesNoneOpen()

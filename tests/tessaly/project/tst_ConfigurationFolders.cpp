@@ -46,6 +46,9 @@ void tst_ConfigurationFolders::refusesNames_data()
 
     QTest::newRow("empty") << QString() << NewConfigurationResult::EmptyName;
     QTest::newRow("existing folder") << u"Old"_s << NewConfigurationResult::AlreadyExists;
+    QTest::newRow("existing folder, lower case") << u"old"_s << NewConfigurationResult::AlreadyExists;
+    QTest::newRow("existing folder, upper case") << u"OLD"_s << NewConfigurationResult::AlreadyExists;
+    QTest::newRow("existing hidden folder, other case") << u".Hidden"_s << NewConfigurationResult::AlreadyExists;
     QTest::newRow("existing file") << u"note.txt"_s << NewConfigurationResult::NotValid;
     QTest::newRow("dot") << u"."_s << NewConfigurationResult::NotValid;
     QTest::newRow("dot dot") << u".."_s << NewConfigurationResult::NotValid;
@@ -62,13 +65,14 @@ void tst_ConfigurationFolders::refusesNames()
     QFETCH(NewConfigurationResult, expected);
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath(u"PROJECTS/Old"_s));
+    QVERIFY(QDir(home.path()).mkpath(u"PROJECTS/.hidden"_s));
     QFile note(home.filePath(u"PROJECTS/note.txt"_s));
     QVERIFY(note.open(QIODevice::WriteOnly));
     note.close();
     const QStringList before = entriesOf(home.path());
 
     QCOMPARE(createConfigurationFolder(home.filePath(u"PROJECTS"_s), name), expected);
-    QCOMPARE(entriesOf(home.filePath(u"PROJECTS"_s)), QStringList({u"Old"_s, u"note.txt"_s}));
+    QCOMPARE(entriesOf(home.filePath(u"PROJECTS"_s)), QStringList({u".hidden"_s, u"Old"_s, u"note.txt"_s}));
     QCOMPARE(entriesOf(home.path()), before);
     QCOMPARE(entriesOf(home.filePath(u"PROJECTS/Old"_s)), QStringList());
 }

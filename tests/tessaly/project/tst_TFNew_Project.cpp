@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +82,7 @@ void tst_TFNew_Project::showsItsTexts()
     QCOMPARE(m_dialog->size(), QSize(331, 162));
     QCOMPARE(nameField()->text(), QString());
     QCOMPARE(m_dialog->focusWidget(), nameField());
+    QCOMPARE(m_dialog->frameGeometry().center(), m_dialog->screen()->availableGeometry().center());
 }
 
 void tst_TFNew_Project::createsTheTypedNameExactly_data()
@@ -124,6 +126,7 @@ void tst_TFNew_Project::refusedNameKeepsDialogOpen_data()
     QTest::newRow("empty, OK") << QString() << false << 107;
     QTest::newRow("empty, Enter") << QString() << true << 107;
     QTest::newRow("exists") << u"Old"_s << true << 106;
+    QTest::newRow("exists in other case") << u"oLD"_s << false << 106;
     QTest::newRow("path separator") << u"x/y"_s << false << 105;
     QTest::newRow("backslash") << u"x\\y"_s << true << 105;
     QTest::newRow("parent folder") << u".."_s << false << 105;

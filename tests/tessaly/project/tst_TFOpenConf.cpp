@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void preselects_data();
     void preselects();
     void clickChoosesEntry();
+    void opensLikeOk_data();
+    void opensLikeOk();
     void emptyListKeepsPreviousChoice();
     void listGrowsWithWindow();
 
@@ -152,6 +155,35 @@ void tst_TFOpenConf::clickChoosesEntry()
 
     QTest::mouseClick(button(u"Btn_Cancel"_s), Qt::LeftButton);
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+}
+
+void tst_TFOpenConf::opensLikeOk_data()
+{
+    QTest::addColumn<int>("key"); // 0: a double click
+    QTest::newRow("double click") << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void tst_TFOpenConf::opensLikeOk()
+{
+    QFETCH(int, key);
+    makeConfigurations({u"A"_s, u"B"_s, u"C"_s});
+    m_dialog->show();
+    QCOMPARE(m_dialog->focusWidget(), list());
+    QCOMPARE(m_dialog->frameGeometry().center(), m_dialog->screen()->availableGeometry().center());
+    const QRect second = list()->visualItemRect(list()->item(1));
+    if (key == 0) {
+        // As the window system delivers it: a click, then the second press as a double click.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, second.center());
+    } else {
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key(key));
+    }
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_dialog->Name_Conf(), u"B"_s);
 }
 
 void tst_TFOpenConf::emptyListKeepsPreviousChoice()

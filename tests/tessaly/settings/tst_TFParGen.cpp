@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -472,7 +473,11 @@ void tst_TFParGen::eachShowingStartsFromTheFile()
     writeParGen(fixture("all-set"));
     TFParGen dialog(m_strings, m_prompter, m_configuration);
     auto *slaveId = control<QLineEdit>(dialog, QStringLiteral("E_ModbusSlave_IDDevice"));
+    QScrollBar *bar = control<QScrollArea>(dialog, QStringLiteral("CPG_Sections"))->verticalScrollBar();
     execWhile(dialog, [&] {
+        // Left scrolled down, with a field far down in focus.
+        bar->setValue(bar->maximum());
+        control<QLineEdit>(dialog, QStringLiteral("E_Ethernet_GAT4"))->setFocus();
         retype(slaveId, QStringLiteral("77"));
         m_prompter.answerNext(true);
         QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("Btn_Cancel")), Qt::LeftButton);
@@ -481,6 +486,9 @@ void tst_TFParGen::eachShowingStartsFromTheFile()
 
     QFile::remove(parGenPath());
     execWhile(dialog, [&] {
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(dialog.focusWidget(), control<QWidget>(dialog, QStringLiteral("CB_Select_Device_Device")));
+        QCOMPARE(dialog.frameGeometry().center(), dialog.screen()->availableGeometry().center());
         QCOMPARE(slaveId->text(), QStringLiteral("1"));
         QCOMPARE(control<QComboBox>(dialog, QStringLiteral("CB_ModbusSlave_Serial"))->currentText(),
                  QStringLiteral("RS232"));

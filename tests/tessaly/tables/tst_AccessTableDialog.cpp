@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +178,8 @@ void tst_AccessTableDialog::failingCheckKeepsTheWindowOpen()
 {
     TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
     const int result = execWith(dialog, [&] {
+        // Opens in the middle of the screen, frame included.
+        QCOMPARE(dialog.frameGeometry().center(), dialog.screen()->availableGeometry().center());
         AccessTableView *view = grid(dialog);
         typeRow(view, 1, {"5", "100", "3"});
         typeRow(view, 2, {"6", "0", "3"});
@@ -186,6 +189,10 @@ void tst_AccessTableDialog::failingCheckKeepsTheWindowOpen()
         QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
         QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Guard Time must be between 1 and 65535 ms"});
         QVERIFY(!QFile::exists(path("NodeGuard.xml")));
+        // The keyboard is back in the grid, on the failing cell.
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+        QVERIFY(view->selectionModel()->isSelected(view->model()->index(1, 1)));
         // The cells stay as typed; the fix is saved.
         QCOMPARE(cellAt(view, 2, 2), QStringLiteral("0"));
         goTo(view, 2, 2);
@@ -214,11 +221,16 @@ void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
         QCOMPARE(m_prompter.texts(), QStringList {"Are you sure to delete the Row number 2"});
         QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Confirmation);
         QCOMPARE(cellAt(view, 2, 4), QStringLiteral("b"));
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 2));
 
         m_prompter.answerNext(true);
         QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
         QCOMPARE(cellAt(view, 2, 4), QStringLiteral("c"));
         QCOMPARE(cellAt(view, 3, 1), QString());
+        // On the row that took the deleted one's place.
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 2));
 
         // Row 2 becomes empty, so it ends the table and row 3 is not saved.
         m_prompter.clear();
@@ -228,7 +240,11 @@ void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
         QCOMPARE(cellAt(view, 1, 1), QString());
         QCOMPARE(cellAt(view, 2, 4), QStringLiteral("a"));
         QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
-        typeRow(view, 1, {"9", "0", "0"});
+        // Typing goes straight into the inserted row.
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+        for (const char *cell : {"9", "0", "0"})
+            type(view, QString::fromLatin1(cell));
         goTo(view, 3, 1);
         QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
         QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
@@ -314,7 +330,7 @@ void tst_AccessTableDialog::transmitPdoColumnsFollowDeviceType()
         // Ticked On Timer asks for a timer.
         QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Timer must be between 0 and 100000000 ms"});
-        goTo(view, 2, 6);
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 5));
         type(view, QStringLiteral("250"));
         QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
     });
@@ -336,6 +352,7 @@ void tst_AccessTableDialog::transmitPdoColumnsFollowDeviceType()
         QCOMPARE(view->columnWidth(6), 385);
         QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(m_prompter.texts(), QStringList {"Error row 2!! Address is already used "});
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 2));
     });
     QCOMPARE(result, int(QDialog::Rejected));
 }
@@ -379,6 +396,17 @@ void tst_AccessTableDialog::pasteStopsAtTheLastRow()
         QCOMPARE(cellAt(view, 1500, 9), QStringLiteral("r3"));
         QCOMPARE(cellAt(view, 1497, 1), QString());
         QCOMPARE(view->model()->rowCount(), 1500);
+        QCOMPARE(m_prompter.texts(), QStringList {"2 pasted rows were left out: this table holds at most 1500 rows."});
+        QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Information);
+
+        // Down to the last row, the rest left out.
+        m_prompter.clear();
+        view->selectionModel()->setCurrentIndex(view->model()->index(1498, 0), QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->setText(QStringLiteral("7\n8\n9\n"));
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cellAt(view, 1500, 1), QStringLiteral("8"));
+        QCOMPARE(m_prompter.texts(), QStringList {"1 pasted row was left out: this table holds at most 1500 rows."});
+        m_prompter.clear();
 
         // One value onto a selected range fills all of it.
         QApplication::clipboard()->setText(QStringLiteral("ReadWrite"));
@@ -387,6 +415,7 @@ void tst_AccessTableDialog::pasteStopsAtTheLastRow()
         QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(cellAt(view, 1499, 4), QStringLiteral("ReadWrite"));
         QCOMPARE(cellAt(view, 1500, 4), QStringLiteral("ReadWrite"));
+        QCOMPARE(m_prompter.texts(), QStringList());
     });
 }
 
@@ -502,6 +531,7 @@ void tst_AccessTableDialog::textsAndLayout()
     QCOMPARE(view->verticalHeader()->width(), 40);
 
     execWith(dialog, [&] {
+        QCOMPARE(view->horizontalHeader()->height(), 22);
         QCOMPARE(view->rowHeight(0), 22);
         QCOMPARE(view->rowHeight(1499), 22);
         QCOMPARE(view->columnWidth(0), 70);

@@ -10,6 +10,7 @@
 namespace Tessaly {
 
 class AccessRow;
+struct MappingDescription;
 class TextGrid;
 class UsedRegisters;
 
@@ -111,6 +112,8 @@ struct AccessTableDescription
     // The string table entry of the first failing cell's message, or 0 when the row
     // passes. Claims the row's Modbus registers in used as it goes.
     int (*checkRow)(const AccessRow &row, UsedRegisters &used) = nullptr;
+    // The register mapping whose file names this table's rows by position, if any.
+    const MappingDescription &(*mapping)() = nullptr;
 
     int captionEntry() const { return firstEntry; }
     int descriptionEntry() const { return firstEntry + 1; }

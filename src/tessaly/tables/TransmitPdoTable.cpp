@@ -1,5 +1,6 @@
 #include "tessaly/tables/TransmitPdoTable.h"
 
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/UsedRegisters.h"
@@ -71,6 +72,7 @@ AccessTableDescription describe()
         AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
     };
     table.checkRow = checkRow;
+    table.mapping = &transmitPdoMapping;
     return table;
 }
 

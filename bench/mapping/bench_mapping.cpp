@@ -3,7 +3,7 @@
 // with the register list repainted, and OK. Run it on the offscreen platform:
 // QT_QPA_PLATFORM=offscreen bench_mapping.
 
-#include "tessaly/common/Prompter.h"
+#include "DialogBenchSupport.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/mapping/TFRPDODefine.h"
 #include "tessaly/project/ActiveConfiguration.h"
@@ -20,8 +20,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
-
 using namespace Tessaly;
 
 namespace {
@@ -29,15 +27,6 @@ namespace {
 constexpr int Rounds = 20;
 constexpr int Frames = 64;
 constexpr int RegistersPerFrame = 8;
-
-class FailingPrompter final : public Prompter
-{
-public:
-    void error(const QString &text) override { qFatal("unexpected error: %s", qPrintable(text)); }
-    void information(const QString &) override { }
-    void warning(const QString &) override { }
-    bool confirm(const QString &) override { return true; }
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -71,22 +60,6 @@ QByteArray receiveMapping()
     return xml + "</sdopdo><!--SW_VERSION = 2.001-->";
 }
 
-struct Figures
-{
-    QList<double> values;
-
-    void add(qint64 nanoseconds) { values.append(double(nanoseconds) / 1e6); }
-    QString summary() const
-    {
-        QList<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        return QStringLiteral("first %1 ms, median %2 ms, max %3 ms")
-            .arg(values.constFirst(), 0, 'f', 2)
-            .arg(sorted.at(sorted.size() / 2), 0, 'f', 2)
-            .arg(sorted.constLast(), 0, 'f', 2);
-    }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,7 +78,7 @@ int main(int argc, char *argv[])
 
     StringTable strings;
     strings.buildDefaultTable();
-    FailingPrompter prompter;
+    YesPrompter prompter;
     Ui::TFRPDODefine dialog(strings, prompter, configuration);
     auto *create = dialog.findChild<QPushButton *>(QStringLiteral("Btn_Create"));
     auto *modify = dialog.findChild<QPushButton *>(QStringLiteral("Btn_Modify"));

@@ -2,10 +2,10 @@
 // it, inserting and deleting a row at row 1 while it is shown, and checking and saving
 // it on OK. Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_tables.
 
-#include "tessaly/project/ActiveConfiguration.h"
+#include "DialogBenchSupport.h"
 #include "tessaly/common/ProjectXmlDocument.h"
-#include "tessaly/common/Prompter.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/ClientSdoTable.h"
@@ -20,22 +20,11 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
-
 using namespace Tessaly;
 
 namespace {
 
 constexpr int Rounds = 20;
-
-class YesPrompter final : public Prompter
-{
-public:
-    void error(const QString &text) override { qFatal("unexpected error: %s", qPrintable(text)); }
-    void information(const QString &) override { }
-    void warning(const QString &) override { }
-    bool confirm(const QString &) override { return true; }
-};
 
 QByteArray fullSdoFile()
 {
@@ -47,23 +36,6 @@ QByteArray fullSdoFile()
     }
     return xml + "</sdo><!--SW_VERSION = 2.001-->";
 }
-
-struct Figures
-{
-    QList<double> values;
-
-    void add(qint64 nanoseconds) { values.append(double(nanoseconds) / 1e6); }
-    QString summary() const
-    {
-        QList<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const double median = sorted.at(sorted.size() / 2);
-        return QStringLiteral("first %1 ms, median %2 ms, max %3 ms")
-            .arg(values.constFirst(), 0, 'f', 2)
-            .arg(median, 0, 'f', 2)
-            .arg(sorted.constLast(), 0, 'f', 2);
-    }
-};
 
 } // namespace
 

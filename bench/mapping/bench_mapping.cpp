@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,16 +83,8 @@ int main(int argc, char *argv[])
     auto *modify = dialog.findChild<QPushButton *>(QStringLiteral("Btn_Modify"));
     auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("Btn_OK"));
 
-    // The main window is on screen before any dialog opens and pays for loading the
-    // fonts and the style.
+    const double applicationStart = paintMainWindowOnce();
     QElapsedTimer clock;
-    clock.start();
-    {
-        QLabel mainWindow(QStringLiteral("Tessaly"));
-        mainWindow.show();
-        mainWindow.repaint();
-    }
-    const double applicationStart = double(clock.nsecsElapsed()) / 1e6;
 
     Figures show, createFigures, modifyFigures, okFigures;
     for (int round = 0; round < Rounds; ++round) {

@@ -3,7 +3,6 @@
 // words each) into bank.bin, both ESP32 banks and an EDS file, and prints where the
 // time goes. Usage: bench_output [repetitions]
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"
@@ -11,6 +10,7 @@
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,8 @@
 
 #include "tessaly/common/Prompter.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -36,3 +38,15 @@ struct Figures
             .arg(sorted.constLast(), 0, 'f', 2);
     }
 };
+
+// The main window is on screen before any dialog opens: its first paint pays for
+// loading the fonts and the style, which no dialog pays again. Returns that time in ms.
+inline double paintMainWindowOnce()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QLabel mainWindow(QStringLiteral("Tessaly"));
+    mainWindow.show();
+    mainWindow.repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}

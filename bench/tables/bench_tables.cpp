@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -61,16 +60,8 @@ int main(int argc, char *argv[])
     auto *insertRow = dialog.findChild<QPushButton *>(QStringLiteral("Btn_InsRow"));
     auto *deleteRow = dialog.findChild<QPushButton *>(QStringLiteral("Btn_DelRow"));
 
-    // The main window is on screen before any dialog opens: its first paint pays for
-    // loading the fonts and the style, which no dialog pays again.
+    const double applicationStart = paintMainWindowOnce();
     QElapsedTimer clock;
-    clock.start();
-    {
-        QLabel mainWindow(QStringLiteral("Tessaly"));
-        mainWindow.show();
-        mainWindow.repaint();
-    }
-    const double applicationStart = double(clock.nsecsElapsed()) / 1e6;
 
     Figures show, insert, remove, checkAndSave, modelParse, modelFill, modelCheck, modelSave;
     for (int round = 0; round < Rounds; ++round) {

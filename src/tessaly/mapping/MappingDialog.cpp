@@ -82,10 +82,22 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
     auto *columns = new QHBoxLayout(body);
     columns->setContentsMargins(10, 8, 10, 8);
     columns->setSpacing(12);
-    columns->addWidget(buildFrameColumn(), 1);
-    columns->addWidget(buildRegisterColumn(), 1);
+    QWidget *frameColumn = buildListColumn(QStringLiteral("L_CAN_Frame_Desc1"), QStringLiteral("L_CAN_Frame_Desc2"),
+                                           QStringLiteral("LB_CAN_Frames"));
+    QWidget *registerColumn = buildListColumn(QStringLiteral("L_Mod_Reg_Desc1"), QStringLiteral("L_Mod_Reg_Desc2"),
+                                              QStringLiteral("LB_Modbus_Regs"));
+    columns->addWidget(frameColumn, 1);
+    columns->addWidget(registerColumn, 1);
     columns->addWidget(buildFieldColumn(), 1);
     stackDialog(this, m_title, body, m_buttons);
+    m_frameTitle = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc1"));
+    m_frameHeader = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc2"));
+    m_frames = frameColumn->findChild<QListWidget *>();
+    m_frames->setItemDelegate(new TabStopDelegate(m_frames));
+    m_registerTitle = registerColumn->findChild<QLabel *>(QStringLiteral("L_Mod_Reg_Desc1"));
+    m_registerSubtitle = registerColumn->findChild<QLabel *>(QStringLiteral("L_Mod_Reg_Desc2"));
+    m_registers = registerColumn->findChild<QListWidget *>();
+    m_registers->setStyleSheet(LightCyan);
 
     connect(m_frames, &QListWidget::itemSelectionChanged, this, &MappingDialog::frameClicked);
     connect(m_frames, &QListWidget::itemClicked, this, &MappingDialog::frameClicked);
@@ -107,35 +119,16 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
 
 MappingDialog::~MappingDialog() = default;
 
-QWidget *MappingDialog::buildFrameColumn()
+QWidget *MappingDialog::buildListColumn(const QString &titleName, const QString &subtitleName, const QString &listName)
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_frameTitle = makeLabel(QStringLiteral("L_CAN_Frame_Desc1"), column);
-    m_frameHeader = makeLabel(QStringLiteral("L_CAN_Frame_Desc2"), column);
-    m_frames = new QListWidget(column);
-    m_frames->setObjectName(QStringLiteral("LB_CAN_Frames"));
-    m_frames->setItemDelegate(new TabStopDelegate(m_frames));
-    layout->addWidget(m_frameTitle);
-    layout->addWidget(m_frameHeader);
-    layout->addWidget(m_frames, 1);
-    return column;
-}
-
-QWidget *MappingDialog::buildRegisterColumn()
-{
-    auto *column = new QWidget(this);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_registerTitle = makeLabel(QStringLiteral("L_Mod_Reg_Desc1"), column);
-    m_registerSubtitle = makeLabel(QStringLiteral("L_Mod_Reg_Desc2"), column);
-    m_registers = new QListWidget(column);
-    m_registers->setObjectName(QStringLiteral("LB_Modbus_Regs"));
-    m_registers->setStyleSheet(LightCyan);
-    layout->addWidget(m_registerTitle);
-    layout->addWidget(m_registerSubtitle);
-    layout->addWidget(m_registers, 1);
+    auto *list = new QListWidget(column);
+    list->setObjectName(listName);
+    layout->addWidget(makeLabel(titleName, column));
+    layout->addWidget(makeLabel(subtitleName, column));
+    layout->addWidget(list, 1);
     return column;
 }
 

@@ -70,8 +70,8 @@ private:
     TMod_Reg greenFields() const;
     void report(MappingModel::EditResult result);
     QString text(MappingText text) const;
-    QWidget *buildFrameColumn();
-    QWidget *buildRegisterColumn();
+    // Two labels over a list box.
+    QWidget *buildListColumn(const QString &titleName, const QString &subtitleName, const QString &listName);
     QWidget *buildFieldColumn();
 
     MappingModel m_model;

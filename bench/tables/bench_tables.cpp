@@ -2,8 +2,8 @@
 // it, inserting and deleting a row at row 1 while it is shown, and checking and saving
 // it on OK. Run it on the offscreen platform: QT_QPA_PLATFORM=offscreen bench_tables.
 
+#include "DialogBenchSupport.h"
 #include "tessaly/common/ProjectXmlDocument.h"
-#include "tessaly/common/Prompter.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTable.h"
@@ -14,28 +14,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace Tessaly;
 
 namespace {
 
 constexpr int Rounds = 20;
-
-class YesPrompter final : public Prompter
-{
-public:
-    void error(const QString &text) override { qFatal("unexpected error: %s", qPrintable(text)); }
-    void information(const QString &) override { }
-    void warning(const QString &) override { }
-    bool confirm(const QString &) override { return true; }
-};
 
 QByteArray fullSdoFile()
 {
@@ -47,23 +35,6 @@ QByteArray fullSdoFile()
     }
     return xml + "</sdo><!--SW_VERSION = 2.001-->";
 }
-
-struct Figures
-{
-    QList<double> values;
-
-    void add(qint64 nanoseconds) { values.append(double(nanoseconds) / 1e6); }
-    QString summary() const
-    {
-        QList<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const double median = sorted.at(sorted.size() / 2);
-        return QStringLiteral("first %1 ms, median %2 ms, max %3 ms")
-            .arg(values.constFirst(), 0, 'f', 2)
-            .arg(median, 0, 'f', 2)
-            .arg(sorted.constLast(), 0, 'f', 2);
-    }
-};
 
 } // namespace
 
@@ -89,16 +60,8 @@ int main(int argc, char *argv[])
     auto *insertRow = dialog.findChild<QPushButton *>(QStringLiteral("Btn_InsRow"));
     auto *deleteRow = dialog.findChild<QPushButton *>(QStringLiteral("Btn_DelRow"));
 
-    // The main window is on screen before any dialog opens: its first paint pays for
-    // loading the fonts and the style, which no dialog pays again.
+    const double applicationStart = paintMainWindowOnce();
     QElapsedTimer clock;
-    clock.start();
-    {
-        QLabel mainWindow(QStringLiteral("Tessaly"));
-        mainWindow.show();
-        mainWindow.repaint();
-    }
-    const double applicationStart = double(clock.nsecsElapsed()) / 1e6;
 
     Figures show, insert, remove, checkAndSave, modelParse, modelFill, modelCheck, modelSave;
     for (int round = 0; round < Rounds; ++round) {

@@ -4,6 +4,11 @@
 
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingFileCheck.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/tables/AccessTable.h"
@@ -83,6 +88,8 @@ int runCheckCommand(CliContext &context)
         const AccessTableDescription &description = table();
         report((configuration.*description.file)(), checkTable(description, configuration, strings));
     }
+    for (const auto mapping : {&receivePdoMapping, &transmitPdoMapping, &emergencyMapping})
+        report((configuration.*mapping().mappingFile)(), checkMappingFile(mapping(), configuration));
     context.out.flush();
     return failed ? 1 : 0;
 }

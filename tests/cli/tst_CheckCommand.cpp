@@ -33,8 +33,9 @@ const QByteArray NoEthernet = "<Par_Gen><Select_Device_Type>0</Select_Device_Typ
 const QByteArray SharedRegister = "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\" SMA=\"10\"/>"
                                   "<row COB-ID=\"0x182\" Dimension=\"2\" SMA=\"12\"/></Trasmit_PDO>";
 
-const QStringList FileOrder
-    = {"ParGen.xml", "sdo.xml", "rpdodef.xml", "Transmit_Pdo.xml", "emcydef.xml", "NodeGuard.xml"};
+const QStringList FileOrder = {"ParGen.xml",  "sdo.xml",       "rpdodef.xml", "Transmit_Pdo.xml",
+                               "emcydef.xml", "NodeGuard.xml", "sdopdo.xml",  "Transmit_PDO_Define.xml",
+                               "emcyword.xml"};
 
 // The expected report: every file absent except the lines given.
 QByteArray report(const QMap<QString, QString> &lines)
@@ -118,6 +119,27 @@ void tst_CheckCommand::checksEveryFile_data()
                        + QByteArray("<row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\"/>").repeated(32)
                        + "<row NodeID=\"0\"/></Node_Guarding>"}}
         << report({{"NodeGuard.xml", "OK"}}) << 0;
+
+    const QByteArray threePdos = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x182\" dimension=\"8\"/>"
+                                 "<row cobid=\"0x183\" dimension=\"8\"/></rpdodef>";
+    QTest::newRow("mapping rows that name frames")
+        << Files {{"rpdodef.xml", threePdos},
+                  {"sdopdo.xml", "<sdopdo><row index=\"1\" nrpdo=\"1\"/><row index=\"2\" nrpdo=\"3\"/></sdopdo>"},
+                  {"emcydef.xml", "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>"},
+                  {"emcyword.xml", "<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"5\"/></EMCY_ROW></EMCY_Word>"}}
+        << report({{"rpdodef.xml", "OK"}, {"emcydef.xml", "OK"}, {"sdopdo.xml", "OK"}, {"emcyword.xml", "OK"}}) << 0;
+    QTest::newRow("mapping rows a save would drop")
+        << Files {{"rpdodef.xml", threePdos},
+                  {"sdopdo.xml",
+                   "<sdopdo><row nrpdo=\"4\"/><row nrpdo=\"1\"/><!-- c --><row nrpdo=\"0\"/>"
+                   "<row nrpdo=\"x\"/><row nrpdo=\"3\"/></sdopdo>"},
+                  {"Transmit_PDO_Define.xml", "<Transmit_PDO_Define><row NrPdo=\"1\"/></Transmit_PDO_Define>"},
+                  {"emcyword.xml", "<EMCY_Word><EMCY_ROW/><EMCY_ROW/></EMCY_Word>"}}
+        << report({{"rpdodef.xml", "OK"},
+                   {"sdopdo.xml", "rows 1, 3, 4 would be dropped on the next save"},
+                   {"Transmit_PDO_Define.xml", "row 1 would be dropped on the next save"},
+                   {"emcyword.xml", "rows 1, 2 would be dropped on the next save"}})
+        << 1;
 }
 
 void tst_CheckCommand::checksEveryFile()
@@ -141,13 +163,14 @@ void tst_CheckCommand::malformedFileShowsItsReadingError()
     const Files files = {{"sdo.xml", broken},
                          {"ParGen.xml", broken},
                          {"rpdodef.xml", "<rpdodef/>"},
-                         {"Transmit_Pdo.xml", "<Trasmit_PDO/>"}};
+                         {"Transmit_Pdo.xml", "<Trasmit_PDO/>"},
+                         {"emcyword.xml", "<EMCY_Word><EMCY_ROW></EMCY_Word>"}};
     for (auto file = files.cbegin(); file != files.cend(); ++file)
         QVERIFY(writeFile(folder.filePath(file.key()), file.value()));
     int exitCode = -1;
     const QList<QByteArray> lines = run({folder.path()}, &exitCode).split('\n');
     QCOMPARE(exitCode, 1);
-    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.size(), 10);
     // The PDO tables cannot lay out their columns without the settings file.
     for (int line : {0, 2, 3}) {
         QVERIFY2(lines.at(line).contains(QDir::toNativeSeparators(folder.filePath("ParGen.xml")).toUtf8()),
@@ -157,6 +180,8 @@ void tst_CheckCommand::malformedFileShowsItsReadingError()
     QVERIFY(lines.at(1).startsWith("sdo.xml: "));
     QVERIFY(lines.at(1).contains(QDir::toNativeSeparators(folder.filePath("sdo.xml")).toUtf8()));
     QCOMPARE(lines.at(4), QByteArray("emcydef.xml: absent"));
+    QVERIFY(lines.at(8).startsWith("emcyword.xml: Cannot read "));
+    QVERIFY(lines.at(8).contains(QDir::toNativeSeparators(folder.filePath("emcyword.xml")).toUtf8()));
 }
 
 void tst_CheckCommand::unreadableInPlaceOfAFile_data()

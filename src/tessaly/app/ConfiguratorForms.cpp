@@ -1,6 +1,9 @@
 #include "tessaly/app/ConfiguratorForms.h"
 
 #include "tessaly/app/TFTessaloFirmWare.h"
+#include "tessaly/mapping/TFEMCYDefine.h"
+#include "tessaly/mapping/TFRPDODefine.h"
+#include "tessaly/mapping/TFTPDODefine.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/settings/TFParGen.h"
@@ -23,8 +26,11 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
     window.attachForm(Form::ParGen, new TFParGen(strings, prompter, configuration, &window));
     window.attachForm(Form::SDOClient, new TFSDOClient(strings, prompter, configuration, &window));
     window.attachForm(Form::EMCYAccess, new TFEMCYAccess(strings, prompter, configuration, &window));
+    window.attachForm(Form::EMCYDefine, new TFEMCYDefine(strings, prompter, configuration, &window));
     window.attachForm(Form::PDOReceive, new TFPDOReceive(strings, prompter, configuration, &window));
+    window.attachForm(Form::RPDODefine, new TFRPDODefine(strings, prompter, configuration, &window));
     window.attachForm(Form::PDOTransmit, new TFPDOTransmit(strings, prompter, configuration, &window));
+    window.attachForm(Form::TPDODefine, new TFTPDODefine(strings, prompter, configuration, &window));
     window.attachForm(Form::NodeGuard, new TFNodeGuard(strings, prompter, configuration, &window));
 }
 

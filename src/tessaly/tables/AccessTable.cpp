@@ -1,6 +1,7 @@
 #include "tessaly/tables/AccessTable.h"
 
 #include "tessaly/common/AtomicWrite.h"
+#include "tessaly/common/GridRows.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/i18n/StringTable.h"
@@ -29,6 +30,7 @@ QString withoutControlCharacters(const QString &text)
 AccessTable::AccessTable(const AccessTableDescription &description)
     : m_description(description)
     , m_grid(description.columnCount(), description.rowLimit + 1)
+    , m_origins(description.rowLimit + 1, 0)
 {
     clear();
 }
@@ -86,6 +88,8 @@ void AccessTable::setHeaders(const StringTable &strings)
 
 void AccessTable::clear()
 {
+    m_origins.fill(0);
+    m_fileRowsRead = 0;
     for (int row = 1; row <= rowLimit(); ++row) {
         m_grid.setCell(0, row, QString::number(row));
         for (int column = 1; column < columnCount(); ++column)
@@ -145,11 +149,16 @@ int AccessTable::load(const QDomElement &root)
 {
     int row = 1;
     int rowsLeftOut = 0;
+    m_fileRowsRead = 0;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        // The mapping files count only the elements among the rows.
+        if (node.isElement())
+            ++m_fileRowsRead;
         if (row > rowLimit()) {
             ++rowsLeftOut;
             continue;
         }
+        m_origins[row] = node.isElement() ? m_fileRowsRead : 0;
         // A node that is not an element has no attributes: its row is all empty.
         const QDomElement element = node.toElement();
         for (const AccessAttribute &attribute : m_description.attributes) {
@@ -171,6 +180,29 @@ int AccessTable::filledRowCount() const
             return row - 1;
     }
     return rowLimit();
+}
+
+void AccessTable::deleteRow(int row)
+{
+    if (row < 1 || row > rowLimit())
+        return;
+    Delete_Grid_Row(row, m_grid);
+    m_origins.remove(row);
+    m_origins.append(0);
+}
+
+void AccessTable::insertRow(int row)
+{
+    if (row < 1 || row > rowLimit())
+        return;
+    Insert_Grid_Row(row, m_grid);
+    m_origins.insert(row, 0);
+    m_origins.removeLast();
+}
+
+QList<int> AccessTable::savedRowOrigins() const
+{
+    return m_origins.mid(1, filledRowCount());
 }
 
 AccessTable::CheckFailure AccessTable::firstFailure(const StringTable &strings) const

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 
 namespace Tessaly {
@@ -74,6 +75,17 @@ public:
     // one whose column 1 is blank.
     int filledRowCount() const;
 
+    // Delete_Grid_Row and Insert_Grid_Row, keeping track of where each row came from.
+    void deleteRow(int row);
+    void insertRow(int row);
+
+    // How many rows (elements) the table file had when it was read, and for each row
+    // the next save writes, the 1-based position of the file row it was read from (0
+    // for a row added since). A mapping that names these rows by position follows
+    // them with this.
+    int fileRowsRead() const { return m_fileRowsRead; }
+    QList<int> savedRowOrigins() const;
+
     // The first failing cell of the filled rows: the message the dialog shows ("Error
     // row " entry, row number and the cell's message) and where the cell is. The
     // message is empty when all filled rows pass.
@@ -95,6 +107,9 @@ public:
 private:
     const AccessTableDescription &m_description;
     TextGrid m_grid;
+    // Index: grid row; value: the file row it was read from, or 0.
+    QList<int> m_origins;
+    int m_fileRowsRead = 0;
     int m_deviceType = 0;
 };
 

@@ -10,6 +10,7 @@
 namespace Tessaly {
 
 class AccessRow;
+struct MappingDescription;
 class TextGrid;
 class UsedRegisters;
 
@@ -119,6 +120,8 @@ struct AccessTableDescription
     // The first failing cell of a row, or a default RowCheck when the row passes.
     // Claims the row's Modbus registers in used as it goes.
     RowCheck (*checkRow)(const AccessRow &row, UsedRegisters &used) = nullptr;
+    // The register mapping whose file names this table's rows by position, if any.
+    const MappingDescription &(*mapping)() = nullptr;
 
     int captionEntry() const { return firstEntry; }
     int descriptionEntry() const { return firstEntry + 1; }

@@ -1,11 +1,12 @@
 #include "tessaly/tables/AccessTableDialog.h"
 
 #include "tessaly/common/DialogFrame.h"
-#include "tessaly/common/GridRows.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRenumbering.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableItemModel.h"
 #include "tessaly/tables/AccessTableView.h"
@@ -145,8 +146,25 @@ void AccessTableDialog::okClicked()
     m_view->finishEditing();
     if (!Controllo_dati())
         return;
+    // The mapping file is read before anything is written, so that one that cannot be
+    // read is known, and left as it is, however the table's save goes.
+    const MappingDescription *mapping = m_table.description().mapping ? &m_table.description().mapping() : nullptr;
+    const QString mappingPath = mapping ? (m_configuration.*mapping->mappingFile)() : QString();
+    const MappingRenumbering renumbering = mapping
+        ? MappingRenumbering::prepare(*mapping, mappingPath, m_table.fileRowsRead(), m_table.savedRowOrigins())
+        : MappingRenumbering();
     QString error;
     if (!m_table.save(tablePath(), &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    if (renumbering.status() == MappingRenumbering::Status::Unreadable) {
+        m_prompter.warning(renumbering.error()
+                           + QStringLiteral("\n%1 was left unchanged: its registers were not moved "
+                                            "with the rows of this table.")
+                                 .arg(QDir::toNativeSeparators(mappingPath)));
+    } else if (!renumbering.commit(mappingPath, &error)) {
+        // The table is saved; OK again writes the mapping file once more.
         m_prompter.error(error);
         return;
     }
@@ -177,7 +195,7 @@ void AccessTableDialog::deleteRowClicked()
     // Whatever the answer, typing goes on in the grid: on the row that took the deleted
     // one's place, or on the row that stayed.
     if (m_prompter.confirm(m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row))) {
-        Delete_Grid_Row(row, m_table.grid());
+        m_table.deleteRow(row);
         m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
     }
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));
@@ -190,7 +208,7 @@ void AccessTableDialog::insertRowClicked()
     const int row = currentRow();
     if (row < 1)
         return;
-    Insert_Grid_Row(row, m_table.grid());
+    m_table.insertRow(row);
     m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
     // Typing goes on in the empty row just made.
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));

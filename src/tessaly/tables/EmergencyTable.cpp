@@ -1,5 +1,6 @@
 #include "tessaly/tables/EmergencyTable.h"
 
+#include "tessaly/mapping/EmergencyMapping.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -45,6 +46,7 @@ AccessTableDescription describe()
         AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
     };
     table.checkRow = checkRow;
+    table.mapping = &emergencyMapping;
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 
+#include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -49,6 +50,7 @@ AccessTableDescription describe()
         AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
     };
     table.checkRow = checkRow;
+    table.mapping = &receivePdoMapping;
     return table;
 }
 

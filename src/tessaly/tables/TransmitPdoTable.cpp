@@ -1,5 +1,6 @@
 #include "tessaly/tables/TransmitPdoTable.h"
 
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -69,6 +70,7 @@ AccessTableDescription describe()
         AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
     };
     table.checkRow = checkRow;
+    table.mapping = &transmitPdoMapping;
     return table;
 }
 

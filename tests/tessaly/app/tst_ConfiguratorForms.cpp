@@ -92,8 +92,11 @@ void tst_ConfiguratorForms::stepOpensItsDialog_data()
     QTest::newRow("Set Communication") << u"Btn_Prm_Gen"_s << u"Tessaly::Ui::TFParGen"_s;
     QTest::newRow("Set Client SDO") << u"Btn_SDO_Client"_s << u"Tessaly::Ui::TFSDOClient"_s;
     QTest::newRow("Set Emergency") << u"Btn_EMCY_Rec"_s << u"Tessaly::Ui::TFEMCYAccess"_s;
+    QTest::newRow("Define Emergency") << u"Btn_EMCY_Def"_s << u"Tessaly::Ui::TFEMCYDefine"_s;
     QTest::newRow("Set Receive PDO") << u"Btn_PDO_Rec"_s << u"Tessaly::Ui::TFPDOReceive"_s;
+    QTest::newRow("Define Receive PDO") << u"Btn_PDO_Rec_Def"_s << u"Tessaly::Ui::TFRPDODefine"_s;
     QTest::newRow("Set Transmit PDO") << u"Btn_PDO_Tra"_s << u"Tessaly::Ui::TFPDOTransmit"_s;
+    QTest::newRow("Define Transmit PDO") << u"Btn_PDO_Tra_Def"_s << u"Tessaly::Ui::TFTPDODefine"_s;
     QTest::newRow("Set Node Guarding") << u"Btn_NodeGuard"_s << u"Tessaly::Ui::TFNodeGuard"_s;
 }
 

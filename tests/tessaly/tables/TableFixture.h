@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EnglishStrings.h"
+#include "support/FileContents.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/tables/AccessTable.h"
 
@@ -9,17 +11,6 @@
 #include <QDomDocument>
 #include <QList>
 #include <QStringList>
-
-// The English texts, as the dialogs show them by default and the command line prints them.
-inline const Tessaly::StringTable &englishStrings()
-{
-    static const Tessaly::StringTable strings = [] {
-        Tessaly::StringTable table;
-        table.buildDefaultTable();
-        return table;
-    }();
-    return strings;
-}
 
 // Rows 1 onwards from their data cells, column 1 first; the rest of the grid stays empty.
 inline void fillRows(Tessaly::AccessTable &table, const QList<QStringList> &rows)

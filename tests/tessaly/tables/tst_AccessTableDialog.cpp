@@ -38,6 +38,8 @@ private Q_SLOTS:
     void failingCheckKeepsTheWindowOpen();
     void deleteRowAsksAndInsertRowDoesNot();
     void cancelDropsTheEdits();
+    void mappingsStayWithTheirFrames();
+    void mappingFileThatCannotFollowIsLeftAlone();
     void editLeftOpenIsKept();
     void transmitPdoColumnsFollowDeviceType();
     void pastedRangeFillsVisibleColumns();
@@ -253,6 +255,88 @@ void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
              QByteArray("<EMCY><row ID_EMCY=\"9\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"\"/>"
                         "<row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"a\"/>"
                         "</EMCY><!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::mappingsStayWithTheirFrames()
+{
+    const QByteArray pdos = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x182\" dimension=\"8\"/>"
+                            "<row cobid=\"0x183\" dimension=\"8\"/></rpdodef>";
+    const QByteArray mapping = "<sdopdo><row index=\"10\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
+                               "<row index=\"20\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/>"
+                               "<row index=\"30\" subindex=\"0\" nrpdo=\"3\" poscomp=\"2\"/></sdopdo>";
+    QVERIFY(writeFile(path("rpdodef.xml"), pdos));
+    QVERIFY(writeFile(path("sdopdo.xml"), mapping));
+    TFPDOReceive dialog(englishStrings(), m_prompter, m_configuration);
+
+    // Cancel changes neither file.
+    execWith(dialog, [&] {
+        goTo(grid(dialog), 1, 1);
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(readFile(path("rpdodef.xml")), pdos);
+    QCOMPARE(readFile(path("sdopdo.xml")), mapping);
+
+    // The first PDO goes with its register; the others keep theirs under new numbers.
+    const int result = execWith(dialog, [&] {
+        goTo(grid(dialog), 1, 1);
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(readFile(path("rpdodef.xml")).startsWith("<rpdodef><row cobid=\"0x182\""));
+    QCOMPARE(readFile(path("sdopdo.xml")),
+             QByteArray("<sdopdo><row index=\"20\" subindex=\"0\" nrpdo=\"1\" poscomp=\"1\"/>"
+                        "<row index=\"30\" subindex=\"0\" nrpdo=\"2\" poscomp=\"2\"/></sdopdo>"
+                        "<!--SW_VERSION = 2.001-->"));
+
+    // A row inserted above them moves them down.
+    execWith(dialog, [&] {
+        goTo(grid(dialog), 1, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        typeRow(grid(dialog), 1, {"0x190", "8"});
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(readFile(path("sdopdo.xml")),
+             QByteArray("<sdopdo><row index=\"20\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/>"
+                        "<row index=\"30\" subindex=\"0\" nrpdo=\"3\" poscomp=\"2\"/></sdopdo>"
+                        "<!--SW_VERSION = 2.001-->"));
+    QCOMPARE(m_prompter.messages().size(), 2); // the two delete questions
+}
+
+void tst_AccessTableDialog::mappingFileThatCannotFollowIsLeftAlone()
+{
+    const QByteArray entries = "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/>"
+                               "<row ID_EMCY=\"2\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>";
+    QVERIFY(writeFile(path("emcydef.xml"), entries));
+    TFEMCYAccess dialog(englishStrings(), m_prompter, m_configuration);
+    const auto deleteFirstRow = [&] {
+        goTo(grid(dialog), 1, 1);
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    };
+
+    // An absent mapping file is not created.
+    execWith(dialog, deleteFirstRow);
+    QVERIFY(!QFile::exists(path("emcyword.xml")));
+
+    // One that is not well-formed stays as it is, and the user is told.
+    QVERIFY(writeFile(path("emcydef.xml"), entries));
+    const QByteArray broken = "<EMCY_Word><EMCY_ROW></EMCY_Word>";
+    QVERIFY(writeFile(path("emcyword.xml"), broken));
+    m_prompter.clear();
+    QCOMPARE(execWith(dialog, deleteFirstRow), int(QDialog::Accepted));
+    QVERIFY(readFile(path("emcydef.xml")).startsWith("<EMCY><row ID_EMCY=\"2\""));
+    QCOMPARE(readFile(path("emcyword.xml")), broken);
+    QCOMPARE(m_prompter.messages().size(), 2);
+    const RecordingPrompter::Message warning = m_prompter.messages().at(1);
+    QCOMPARE(warning.kind, RecordingPrompter::Kind::Warning);
+    QVERIFY2(
+        warning.text.contains(QDir::toNativeSeparators(path("emcyword.xml")) + QStringLiteral(" was left unchanged")),
+        qPrintable(warning.text));
 }
 
 void tst_AccessTableDialog::cancelDropsTheEdits()

@@ -1,0 +1,372 @@
+#include "tessaly/mapping/MappingDialog.h"
+
+#include "tessaly/common/DialogButtonPanel.h"
+#include "tessaly/common/DialogFrame.h"
+#include "tessaly/common/Prompter.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/mapping/TabStopDelegate.h"
+#include "tessaly/project/ActiveConfiguration.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace Tessaly::Ui {
+
+namespace {
+
+constexpr int ClientWidth = 629;
+constexpr int ClientHeight = 496;
+constexpr int VisibleByteEntries = 9;
+const QString LightCyan = QStringLiteral("background-color: rgb(224, 255, 255);");
+const QString LightGreen = QStringLiteral("background-color: rgb(192, 255, 192);");
+
+QLabel *makeLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *makeButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    // Enter in the index field must not press a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox *makeChoiceList(const QString &name, QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    list->setMaxVisibleItems(VisibleByteEntries);
+    list->setStyleSheet(LightGreen);
+    return list;
+}
+
+// Selects the entry of a stored choice, or entry 0 when the list does not offer it.
+void selectEntry(QComboBox *list, int choice)
+{
+    list->setCurrentIndex(choice >= 0 && choice < list->count() ? choice : 0);
+}
+
+int selectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+} // namespace
+
+MappingDialog::MappingDialog(const MappingDescription &description, const StringTable &strings, Prompter &prompter,
+                             const ActiveConfiguration &configuration, QWidget *parent)
+    : QDialog(parent)
+    , m_model(description)
+    , m_strings(strings)
+    , m_prompter(prompter)
+    , m_configuration(configuration)
+    , m_title(new TitlePanel(this))
+    , m_buttons(new DialogButtonPanel(this))
+{
+    auto *body = new QWidget(this);
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(10, 8, 10, 8);
+    columns->setSpacing(12);
+    QWidget *frameColumn = buildListColumn(QStringLiteral("L_CAN_Frame_Desc1"), QStringLiteral("L_CAN_Frame_Desc2"),
+                                           QStringLiteral("LB_CAN_Frames"));
+    QWidget *registerColumn = buildListColumn(QStringLiteral("L_Mod_Reg_Desc1"), QStringLiteral("L_Mod_Reg_Desc2"),
+                                              QStringLiteral("LB_Modbus_Regs"));
+    columns->addWidget(frameColumn, 1);
+    columns->addWidget(registerColumn, 1);
+    columns->addWidget(buildFieldColumn(), 1);
+    stackDialog(this, m_title, body, m_buttons);
+    m_frameTitle = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc1"));
+    m_frameHeader = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc2"));
+    m_frames = frameColumn->findChild<QListWidget *>();
+    m_frames->setItemDelegate(new TabStopDelegate(m_frames));
+    m_registerTitle = registerColumn->findChild<QLabel *>(QStringLiteral("L_Mod_Reg_Desc1"));
+    m_registerSubtitle = registerColumn->findChild<QLabel *>(QStringLiteral("L_Mod_Reg_Desc2"));
+    m_registers = registerColumn->findChild<QListWidget *>();
+    m_registers->setStyleSheet(LightCyan);
+
+    connect(m_frames, &QListWidget::itemSelectionChanged, this, &MappingDialog::frameClicked);
+    connect(m_frames, &QListWidget::itemClicked, this, &MappingDialog::frameClicked);
+    connect(m_registers, &QListWidget::itemSelectionChanged, this, &MappingDialog::registerClicked);
+    connect(m_registers, &QListWidget::itemClicked, this, &MappingDialog::registerClicked);
+    connect(m_create, &QPushButton::clicked, this, &MappingDialog::Add_Mod_Reg);
+    connect(m_modify, &QPushButton::clicked, this, &MappingDialog::Modify_Mod_Reg);
+    connect(m_delete, &QPushButton::clicked, this, &MappingDialog::Delete_Mod_Reg);
+    connect(m_copy, &QPushButton::clicked, this, &MappingDialog::Copy_Mod_Reg);
+    connect(m_paste, &QPushButton::clicked, this, &MappingDialog::Paste_Mod_Reg);
+    connect(m_buttons->ok(), &QPushButton::clicked, this, &MappingDialog::okClicked);
+    connect(m_buttons->cancel(), &QPushButton::clicked, this, &QDialog::reject);
+
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    Set_Lang();
+}
+
+MappingDialog::~MappingDialog() = default;
+
+QWidget *MappingDialog::buildListColumn(const QString &titleName, const QString &subtitleName, const QString &listName)
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *list = new QListWidget(column);
+    list->setObjectName(listName);
+    layout->addWidget(makeLabel(titleName, column));
+    layout->addWidget(makeLabel(subtitleName, column));
+    layout->addWidget(list, 1);
+    return column;
+}
+
+QWidget *MappingDialog::buildFieldColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_indexTitle = makeLabel(QStringLiteral("L_Mod_Ind_Desc1"), column);
+    m_indexLabel = makeLabel(QStringLiteral("L_Mod_Ind_Desc2"), column);
+    m_index = new QLineEdit(column);
+    m_index->setObjectName(QStringLiteral("E_Index_Modbus"));
+    m_index->setStyleSheet(LightGreen);
+    m_highTitle = makeLabel(QStringLiteral("L_High_Part_Desc1"), column);
+    m_highLabel = makeLabel(QStringLiteral("L_High_Part_Desc2"), column);
+    m_highPart = makeChoiceList(QStringLiteral("CB_Byte_High_Part"), column);
+    m_lowTitle = makeLabel(QStringLiteral("L_Low_Part_Desc1"), column);
+    m_lowLabel = makeLabel(QStringLiteral("L_Low_Part_Desc2"), column);
+    m_lowPart = makeChoiceList(QStringLiteral("CB_Byte_Low_Part"), column);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_indexTitle), static_cast<QWidget *>(m_indexLabel), static_cast<QWidget *>(m_index)})
+        layout->addWidget(widget);
+    layout->addSpacing(8);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_highTitle), static_cast<QWidget *>(m_highLabel), static_cast<QWidget *>(m_highPart)})
+        layout->addWidget(widget);
+    layout->addSpacing(8);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_lowTitle), static_cast<QWidget *>(m_lowLabel), static_cast<QWidget *>(m_lowPart)})
+        layout->addWidget(widget);
+    if (m_model.description().hasSendOnWrite()) {
+        m_sendOnWriteLabel = makeLabel(QStringLiteral("L_Send_on_Write"), column);
+        m_sendOnWrite = makeChoiceList(QStringLiteral("CB_SendCAN_OnModWrite"), column);
+        layout->addSpacing(8);
+        layout->addWidget(m_sendOnWriteLabel);
+        layout->addWidget(m_sendOnWrite);
+    }
+    layout->addSpacing(12);
+
+    auto *buttons = new QGridLayout;
+    m_create = makeButton(QStringLiteral("Btn_Create"), column);
+    m_modify = makeButton(QStringLiteral("Btn_Modify"), column);
+    m_delete = makeButton(QStringLiteral("Btn_Delete"), column);
+    m_copy = makeButton(QStringLiteral("Btn_Copy"), column);
+    m_paste = makeButton(QStringLiteral("Btn_Paste"), column);
+    buttons->addWidget(m_create, 0, 0);
+    buttons->addWidget(m_modify, 0, 1);
+    buttons->addWidget(m_delete, 1, 0);
+    buttons->addWidget(m_copy, 2, 0);
+    buttons->addWidget(m_paste, 2, 1);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    return column;
+}
+
+QString MappingDialog::text(MappingText entry) const
+{
+    return m_strings.text(m_model.description().textEntry(entry));
+}
+
+void MappingDialog::Set_Lang()
+{
+    setWindowTitle(text(MappingText::Caption));
+    m_title->setDescription(text(MappingText::Description));
+    m_frameTitle->setText(text(MappingText::FrameListTitle));
+    m_frameHeader->setText(text(MappingText::FrameListHeader));
+    m_registerTitle->setText(text(MappingText::RegisterListTitle));
+    m_registerSubtitle->setText(text(MappingText::RegisterListSubtitle));
+    m_indexTitle->setText(text(MappingText::IndexTitle));
+    m_indexLabel->setText(text(MappingText::IndexLabel));
+    m_highTitle->setText(text(MappingText::HighPartTitle));
+    m_highLabel->setText(text(MappingText::HighPartLabel));
+    m_lowTitle->setText(text(MappingText::LowPartTitle));
+    m_lowLabel->setText(text(MappingText::LowPartLabel));
+    m_create->setText(text(MappingText::Create));
+    m_modify->setText(text(MappingText::Modify));
+    m_delete->setText(text(MappingText::Delete));
+    m_copy->setText(text(MappingText::Copy));
+    m_paste->setText(text(MappingText::Paste));
+    m_buttons->ok()->setText(text(MappingText::Ok));
+    m_buttons->cancel()->setText(text(MappingText::Cancel));
+    if (m_sendOnWrite) {
+        m_sendOnWriteLabel->setText(text(MappingText::SendOnWriteLabel));
+        m_sendOnWrite->clear();
+        m_sendOnWrite->addItems({text(MappingText::SendOnWriteFalse), text(MappingText::SendOnWriteTrue)});
+        m_sendOnWrite->setCurrentIndex(0);
+    }
+}
+
+int MappingDialog::exec()
+{
+    const QString error = m_model.load((m_configuration.*m_model.description().tableFile)(),
+                                       (m_configuration.*m_model.description().mappingFile)());
+    if (!error.isEmpty()) {
+        m_prompter.error(error);
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    Aggiorna_Lista_Frame();
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
+    Aggiorna_Lista_Byte();
+    return QDialog::exec();
+}
+
+int MappingDialog::selectedFrame() const
+{
+    const int frame = selectedRow(m_frames);
+    return m_model.hasFrame(frame) ? frame : -1;
+}
+
+int MappingDialog::selectedRegister() const
+{
+    const int frame = selectedFrame();
+    const int reg = selectedRow(m_registers);
+    return m_model.hasRegister(frame, reg) ? reg : -1;
+}
+
+void MappingDialog::Aggiorna_Lista_Frame()
+{
+    const QScopedValueRollback refilling(m_refilling, true);
+    m_frames->clear();
+    m_frames->addItems(m_model.frameItems());
+}
+
+void MappingDialog::Aggiorna_Lista_ModReg()
+{
+    const QScopedValueRollback refilling(m_refilling, true);
+    m_registers->clear();
+    m_registers->addItems(m_model.registerItems(selectedFrame(), m_strings));
+}
+
+void MappingDialog::Aggiorna_Lista_Byte()
+{
+    const QStringList entries = m_model.byteItems(selectedFrame(), m_strings);
+    for (QComboBox *list : {m_highPart, m_lowPart}) {
+        list->clear();
+        list->addItems(entries);
+        list->setCurrentIndex(0);
+    }
+    if (m_sendOnWrite)
+        m_sendOnWrite->setCurrentIndex(0);
+}
+
+void MappingDialog::Aggiorna_Green_Fields()
+{
+    const int frame = selectedFrame();
+    const int reg = selectedRegister();
+    if (reg < 0) {
+        // The send-on-write choice stays as it is.
+        m_index->clear();
+        m_highPart->setCurrentIndex(0);
+        m_lowPart->setCurrentIndex(0);
+        return;
+    }
+    const TMod_Reg &selected = m_model.registerAt(frame, reg);
+    m_index->setText(selected.Ind_Mod);
+    selectEntry(m_highPart, selected.HiPart);
+    selectEntry(m_lowPart, selected.LoPart);
+    if (m_sendOnWrite)
+        selectEntry(m_sendOnWrite, selected.Write);
+}
+
+void MappingDialog::frameClicked()
+{
+    if (m_refilling)
+        return;
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
+    Aggiorna_Lista_Byte();
+}
+
+void MappingDialog::registerClicked()
+{
+    if (!m_refilling)
+        Aggiorna_Green_Fields();
+}
+
+TMod_Reg MappingDialog::greenFields() const
+{
+    TMod_Reg fields;
+    fields.Ind_Mod = m_index->text();
+    fields.HiPart = m_highPart->currentIndex();
+    fields.LoPart = m_lowPart->currentIndex();
+    if (m_sendOnWrite)
+        fields.Write = m_sendOnWrite->currentIndex();
+    return fields;
+}
+
+void MappingDialog::report(MappingModel::EditResult result)
+{
+    if (const int entry = m_model.messageEntry(result))
+        m_prompter.error(m_strings.text(entry));
+    else if (result == MappingModel::EditResult::Done)
+        Aggiorna_Lista_ModReg();
+}
+
+void MappingDialog::Add_Mod_Reg()
+{
+    report(m_model.Add_Mod_Reg(selectedFrame(), greenFields()));
+}
+
+void MappingDialog::Modify_Mod_Reg()
+{
+    report(m_model.Modify_Mod_Reg(selectedFrame(), selectedRegister(), greenFields()));
+}
+
+void MappingDialog::Delete_Mod_Reg()
+{
+    if (m_model.Delete_Mod_Reg(selectedFrame(), selectedRegister()))
+        Aggiorna_Lista_ModReg();
+}
+
+void MappingDialog::Copy_Mod_Reg()
+{
+    m_model.Copy_Mod_Reg(selectedFrame(), selectedRegister());
+}
+
+void MappingDialog::Paste_Mod_Reg()
+{
+    const TMod_Reg &copy = m_model.copyBuffer();
+    m_index->setText(copy.Ind_Mod);
+    selectEntry(m_highPart, copy.HiPart);
+    selectEntry(m_lowPart, copy.LoPart);
+    if (m_sendOnWrite)
+        selectEntry(m_sendOnWrite, copy.Write);
+}
+
+void MappingDialog::okClicked()
+{
+    QString error;
+    if (!m_model.save((m_configuration.*m_model.description().mappingFile)(), &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    accept();
+}
+
+} // namespace Tessaly::Ui

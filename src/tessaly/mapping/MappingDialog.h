@@ -1,0 +1,110 @@
+#pragma once
+
+#include "tessaly/mapping/MappingModel.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace Tessaly {
+class ActiveConfiguration;
+class Prompter;
+class StringTable;
+} // namespace Tessaly
+
+namespace Tessaly::Ui {
+
+class DialogButtonPanel;
+class TitlePanel;
+
+// The window of every register mapping editor; its description makes it one of the
+// three. Each showing rebuilds the model from the files; OK writes the mapping file,
+// Cancel and the close box drop the edits. The copy buffer outlives the showings.
+class MappingDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MappingDialog)
+
+public:
+    MappingDialog(const MappingDescription &description, const StringTable &strings, Prompter &prompter,
+                  const ActiveConfiguration &configuration, QWidget *parent = nullptr);
+    ~MappingDialog() override;
+
+    void Set_Lang();
+
+    // FormShow, then the modal loop. A table or mapping file that is not well-formed
+    // is reported and the window is not shown: the result is Rejected and nothing is
+    // written.
+    int exec() override;
+
+    MappingModel &model() { return m_model; }
+    QListWidget *frameList() const { return m_frames; }
+    QListWidget *registerList() const { return m_registers; }
+    QLineEdit *indexField() const { return m_index; }
+    QComboBox *highPartList() const { return m_highPart; }
+    QComboBox *lowPartList() const { return m_lowPart; }
+    // Null in an editor without the send-on-write choice.
+    QComboBox *sendOnWriteList() const { return m_sendOnWrite; }
+
+    void Aggiorna_Lista_Frame();
+    void Aggiorna_Lista_ModReg();
+    void Aggiorna_Lista_Byte();
+    void Aggiorna_Green_Fields();
+
+    void Add_Mod_Reg();
+    void Modify_Mod_Reg();
+    void Delete_Mod_Reg();
+    void Copy_Mod_Reg();
+    void Paste_Mod_Reg();
+
+private:
+    void frameClicked();
+    void registerClicked();
+    void okClicked();
+    int selectedFrame() const;
+    int selectedRegister() const;
+    TMod_Reg greenFields() const;
+    void report(MappingModel::EditResult result);
+    QString text(MappingText text) const;
+    // Two labels over a list box.
+    QWidget *buildListColumn(const QString &titleName, const QString &subtitleName, const QString &listName);
+    QWidget *buildFieldColumn();
+
+    MappingModel m_model;
+    const StringTable &m_strings;
+    Prompter &m_prompter;
+    const ActiveConfiguration &m_configuration;
+    // Set while the lists are refilled, whose selection signals are then no click.
+    bool m_refilling = false;
+
+    TitlePanel *m_title;
+    QLabel *m_frameTitle = nullptr;
+    QLabel *m_frameHeader = nullptr;
+    QListWidget *m_frames = nullptr;
+    QLabel *m_registerTitle = nullptr;
+    QLabel *m_registerSubtitle = nullptr;
+    QListWidget *m_registers = nullptr;
+    QLabel *m_indexTitle = nullptr;
+    QLabel *m_indexLabel = nullptr;
+    QLineEdit *m_index = nullptr;
+    QLabel *m_highTitle = nullptr;
+    QLabel *m_highLabel = nullptr;
+    QComboBox *m_highPart = nullptr;
+    QLabel *m_lowTitle = nullptr;
+    QLabel *m_lowLabel = nullptr;
+    QComboBox *m_lowPart = nullptr;
+    QLabel *m_sendOnWriteLabel = nullptr;
+    QComboBox *m_sendOnWrite = nullptr;
+    QPushButton *m_create = nullptr;
+    QPushButton *m_modify = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_copy = nullptr;
+    QPushButton *m_paste = nullptr;
+    DialogButtonPanel *m_buttons;
+};
+
+} // namespace Tessaly::Ui

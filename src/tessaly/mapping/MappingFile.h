@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tessaly/mapping/MappingFrame.h"
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QList>
+
+namespace Tessaly {
+
+struct MappingDescription;
+
+// Reading and writing a mapping file and the table its frames come from. Frames
+// and registers are matched by position only: the n-th row of the table is frame n.
+class MappingFile final
+{
+public:
+    // One frame per child element of the table file's root, in document order.
+    static QList<MappingFrame> readFrames(const MappingDescription &description, const QDomElement &tableRoot);
+
+    // Appends every register of the mapping file to its frame. Returns the 1-based
+    // positions, among the root's child elements, of the rows that name no frame and
+    // so are gone after the next save.
+    static QList<int> readRegisters(const MappingDescription &description, const QDomElement &mappingRoot,
+                                    QList<MappingFrame> &frames);
+
+    // The whole file in the common form: frames in order, registers in list order.
+    static QByteArray write(const MappingDescription &description, const QList<MappingFrame> &frames);
+
+    // 16 × high + low, the form every mapping file stores a register's bytes in.
+    static int packBytes(const TMod_Reg &reg) { return 16 * reg.HiPart + reg.LoPart; }
+    static void unpackBytes(int packed, TMod_Reg &reg);
+};
+
+} // namespace Tessaly

@@ -1,0 +1,31 @@
+#include "tessaly/mapping/MappingFileCheck.h"
+
+#include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingFile.h"
+
+namespace Tessaly {
+
+std::optional<QString> checkMappingFile(const MappingDescription &description, const ActiveConfiguration &configuration)
+{
+    const ProjectXmlDocument mapping = ProjectXmlDocument::load((configuration.*description.mappingFile)());
+    if (mapping.isUnreadable())
+        return mapping.error();
+    if (!mapping.isLoaded())
+        return std::nullopt;
+    const ProjectXmlDocument table = ProjectXmlDocument::load((configuration.*description.tableFile)());
+    if (table.isUnreadable())
+        return QString();
+
+    QList<MappingFrame> frames = MappingFile::readFrames(description, table.root());
+    const QList<int> dropped = MappingFile::readRegisters(description, mapping.root(), frames);
+    if (dropped.isEmpty())
+        return QString();
+    QStringList positions;
+    for (int position : dropped)
+        positions.append(QString::number(position));
+    return (dropped.size() == 1 ? QStringLiteral("row ") : QStringLiteral("rows ")) + positions.join(u", ")
+        + QStringLiteral(" would be dropped on the next save");
+}
+
+} // namespace Tessaly

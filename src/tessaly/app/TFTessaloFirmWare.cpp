@@ -7,6 +7,7 @@
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/update/TFBoot.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -364,7 +365,8 @@ void TFTessaloFirmWare::Update_Device()
     const std::optional<int> formType = OutputBuilder(m_prompter).compileDeviceImages(configuration());
     if (!formType)
         return;
-    // Pending: the update dialog takes *formType as its mode once it is attached.
+    if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data()))
+        boot->setFormType(quint32(*formType));
     showForm(Form::Boot);
 }
 

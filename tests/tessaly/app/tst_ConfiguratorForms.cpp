@@ -5,6 +5,7 @@
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/app/UrlOpener.h"
+#include "tessaly/update/TFBoot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void stepOpensItsDialog_data();
     void stepOpensItsDialog();
     void updateDeviceWritesTheImages();
+    void stoppedCompileOpensNoUpdateDialog();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
 };
@@ -124,12 +126,41 @@ void tst_ConfiguratorForms::updateDeviceWritesTheImages()
     Program program(home.path());
     QDir(program.project(u"bin"_s)).removeRecursively();
 
+    // The update dialog opens after the compile, in the configuration's mode.
+    QString shown;
+    quint32 formType = 99;
+    answerModal([&](QDialog *modal) {
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        if (auto *boot = qobject_cast<Ui::TFBoot *>(modal))
+            formType = boot->formType();
+    });
     program.click(u"Btn_CreateBin"_s);
 
+    QCOMPARE(shown, u"Tessaly::Ui::TFBoot"_s);
+    QCOMPARE(formType, 1u);
     QVERIFY2(program.prompter.messages().isEmpty(), qPrintable(program.prompter.texts().join(u'\n')));
     QVERIFY(readAll(program.project(u"bin/bank.bin"_s)).size() > 32);
     QCOMPARE(readAll(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
     QCOMPARE(readAll(program.project(u"bin/bank2_ESP32.bin"_s)).size(), 30720);
+}
+
+void tst_ConfiguratorForms::stoppedCompileOpensNoUpdateDialog()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QFile parGen(program.project(u"ParGen.xml"_s));
+    QVERIFY(parGen.open(QIODevice::WriteOnly));
+    parGen.write("<Par_Gen><Select_Device_Type>1");
+    parGen.close();
+
+    QString shown;
+    answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
+    program.click(u"Btn_CreateBin"_s);
+    QTest::qWait(50);
+
+    QCOMPARE(shown, QString());
+    QCOMPARE(program.prompter.messages().size(), 1);
+    QVERIFY(program.prompter.messages().first().text.contains(u"ParGen.xml"_s));
 }
 
 void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()

@@ -4,6 +4,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/StringsCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,10 @@ const std::array commands = {
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
     Command {u"check", u"check <configuration folder>", runCheckCommand},
+    Command {u"update",
+             u"update <configuration folder> --ip ADDRESS [--option firmware+configuration|firmware|configuration] "
+             u"[--no-read-back]",
+             runUpdateCommand},
 };
 
 int usage(QTextStream &err)

@@ -118,8 +118,8 @@ int updateOverEthernet(CliContext &context, Prompter &prompter, const QString &a
         prompter.error(error);
         return 1;
     }
-    const QString netloft = ProgramLookup(workspace.programFolder(), QCoreApplication::applicationDirPath())
-                                .find(ProgramLookup::Netloft);
+    const QString netloft
+        = ProgramLookup(workspace.programFolder(), QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft);
     ProcessStarter starter;
     ProgramRun run(starter, std::nullopt);
     if (!run.Start_Program(netloft, {}, workspace.programFolder())) {

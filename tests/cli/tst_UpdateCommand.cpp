@@ -111,8 +111,9 @@ void tst_UpdateCommand::ethernetUpdateRunsNetloftAndReturnsItsStatus()
     const UpdateFiles files(Workspace(m_home->path()), configuration);
     QFile written(m_home->filePath(u"Netloft.xml"_s));
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), NetloftParameterFile::Compile_XML_Parameter_New_Boot(
-                                    u"127.0.0.1"_s, {UpdateChoice::Configuration, false}, files));
+    QCOMPARE(written.readAll(),
+             NetloftParameterFile::Compile_XML_Parameter_New_Boot(u"127.0.0.1"_s, {UpdateChoice::Configuration, false},
+                                                                  files));
 
     // Started in the program folder, without arguments.
     QFile started(m_home->filePath(u"started.txt"_s));

@@ -49,8 +49,8 @@ void IpAddressEdit::moveOn(int fromByte)
 {
     // The next byte gets its text selected, as on Tab, so that an address can be
     // typed straight through.
-    QLineEdit *next = fromByte + 1 < ByteCount ? m_bytes[std::size_t(fromByte + 1)]
-                                               : (m_next ? m_next->byte(0) : nullptr);
+    QLineEdit *next
+        = fromByte + 1 < ByteCount ? m_bytes[std::size_t(fromByte + 1)] : (m_next ? m_next->byte(0) : nullptr);
     if (next && next->isVisible() && next->isEnabled())
         next->setFocus(Qt::TabFocusReason);
 }

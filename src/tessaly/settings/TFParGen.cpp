@@ -1,6 +1,5 @@
 #include "tessaly/settings/TFParGen.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/IpAddressEdit.h"
@@ -8,6 +7,7 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CollapsibleSection.h"
 
 #include <QApplication>

@@ -58,7 +58,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-
     QLabel *addLabel(CollapsibleSection *section, int row, const QString &name, int entry);
     QCheckBox *addCheckBox(CollapsibleSection *section, int row, const QString &name, int entry, int hintEntry);
     QComboBox *addChoice(CollapsibleSection *section, int row, const QString &name, const QStringList &items,

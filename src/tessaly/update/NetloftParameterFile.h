@@ -20,8 +20,7 @@ public:
 
     // Writes the file into the program folder in one step, replacing an earlier one.
     // False with *error naming the file and the cause when it could not be written.
-    static bool write(const QString &ipAddress, const UpdateChoice &choice, const UpdateFiles &files,
-                      QString *error);
+    static bool write(const QString &ipAddress, const UpdateChoice &choice, const UpdateFiles &files, QString *error);
 };
 
 } // namespace Tessaly

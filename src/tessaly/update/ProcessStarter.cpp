@@ -52,7 +52,8 @@ std::unique_ptr<StartedProgram> ProcessStarter::start(const QString &program, co
     process->start(QIODevice::NotOpen);
     if (!process->waitForStarted(-1)) {
         if (error)
-            *error = QStringLiteral("Cannot start %1: %2").arg(QDir::toNativeSeparators(program), process->errorString());
+            *error
+                = QStringLiteral("Cannot start %1: %2").arg(QDir::toNativeSeparators(program), process->errorString());
         return nullptr;
     }
     return std::make_unique<StartedProcess>(process.release());

@@ -127,8 +127,8 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget *panel : {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel,
-                           static_cast<QWidget *>(m_buttons)})
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel, static_cast<QWidget *>(m_buttons)})
         layout->addWidget(panel);
 
     connect(&m_echoCheck, &EchoCheck::finished, this, &TFBoot::echoCheckFinished);
@@ -258,9 +258,9 @@ void TFBoot::echoCheckFinished(bool answered)
         m_prompter.error(error);
         return;
     }
-    startUpdater(ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
-                     .find(ProgramLookup::Netloft),
-                 {});
+    startUpdater(
+        ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft),
+        {});
 }
 
 void TFBoot::startUpdater(const QString &program, const QStringList &arguments)

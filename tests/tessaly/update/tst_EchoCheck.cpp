@@ -4,9 +4,9 @@
 #include "tessaly/update/IcmpEchoClient.h"
 
 #include <QElapsedTimer>
-#include <QtEndian>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 using namespace Tessaly;
 using namespace Qt::StringLiterals;

@@ -32,12 +32,12 @@ void tst_NetloftParameterFile::matchesGoldenFile_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("golden");
 
-    QTest::newRow("firmware + configuration, read back") << 0 << true << u"10.0.0.7"_s << u"netloft-both-readback.xml"_s;
+    QTest::newRow("firmware + configuration, read back")
+        << 0 << true << u"10.0.0.7"_s << u"netloft-both-readback.xml"_s;
     QTest::newRow("firmware + configuration") << 0 << false << u"10.0.0.7"_s << u"netloft-both.xml"_s;
     QTest::newRow("firmware, read back") << 1 << true << u"10.0.0.7"_s << u"netloft-firmware-readback.xml"_s;
     QTest::newRow("firmware") << 1 << false << u"10.0.0.7"_s << u"netloft-firmware.xml"_s;
-    QTest::newRow("configuration, read back")
-        << 2 << true << u"10.0.0.7"_s << u"netloft-configuration-readback.xml"_s;
+    QTest::newRow("configuration, read back") << 2 << true << u"10.0.0.7"_s << u"netloft-configuration-readback.xml"_s;
     // Leading zeros are kept as typed.
     QTest::newRow("configuration") << 2 << false << u"192.168.002.005"_s << u"netloft-configuration.xml"_s;
 }

@@ -325,8 +325,9 @@ void tst_TFBoot::ethernetUpdateWritesNetloftXmlAndStartsNetloft()
     QFile written(m_home->filePath(u"Netloft.xml"_s));
     QVERIFY(written.open(QIODevice::ReadOnly));
     const UpdateFiles files(*m_workspace, m_configuration);
-    QCOMPARE(written.readAll(), NetloftParameterFile::Compile_XML_Parameter_New_Boot(
-                                    u"192.168.2.007"_s, {UpdateChoice::FirmwareAndConfiguration, false}, files));
+    QCOMPARE(written.readAll(),
+             NetloftParameterFile::Compile_XML_Parameter_New_Boot(
+                 u"192.168.2.007"_s, {UpdateChoice::FirmwareAndConfiguration, false}, files));
     QCOMPARE(m_starter.starts.size(), 1);
     QCOMPARE(m_starter.starts.first().program,
              QDir::cleanPath(m_home->filePath(ProgramLookup::executableName(ProgramLookup::Netloft))));
@@ -417,9 +418,8 @@ void tst_TFBoot::choiceIsKeptForTheNextShowing()
         QVERIFY(!control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->isChecked());
         control<QComboBox>(&shown, u"CB_Update_Options"_s)->setCurrentIndex(1);
     });
-    showAnd(*dialog, [&](TFBoot &shown) {
-        QCOMPARE(control<QComboBox>(&shown, u"CB_Update_Options"_s)->currentIndex(), 2);
-    });
+    showAnd(*dialog,
+            [&](TFBoot &shown) { QCOMPARE(control<QComboBox>(&shown, u"CB_Update_Options"_s)->currentIndex(), 2); });
     QCOMPARE(m_starter.starts.first().arguments.mid(1, 4), QStringList({u"NO"_s, u"NO"_s, u"PW"_s, u"NO"_s}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
+#include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/Workspace.h"
@@ -18,18 +19,26 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <cstdio>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage = u"usage: tessaly-cli update <configuration folder> --ip ADDRESS "
+constexpr QStringView Usage = u"usage: tessaly-cli update <configuration folder> (--port NAME | --ip ADDRESS) "
                               u"[--option firmware+configuration|firmware|configuration] [--no-read-back]\n";
 
 struct UpdateArguments
 {
     QString folder;
+    std::optional<QString> port;
     std::optional<QString> ip;
     UpdateChoice choice;
 };
@@ -53,12 +62,14 @@ std::optional<UpdateArguments> parseArguments(CliContext &context)
     const QStringList &arguments = context.arguments;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        const bool takesValue = argument == u"--ip" || argument == u"--option";
+        const bool takesValue = argument == u"--port" || argument == u"--ip" || argument == u"--option";
         if (takesValue && i + 1 >= arguments.size()) {
             context.err << "tessaly-cli update: " << argument << " needs a value\n";
             return std::nullopt;
         }
-        if (argument == u"--ip" && !parsed.ip) {
+        if (argument == u"--port" && !parsed.port) {
+            parsed.port = arguments.at(++i);
+        } else if (argument == u"--ip" && !parsed.ip) {
             parsed.ip = arguments.at(++i);
         } else if (argument == u"--option") {
             const std::optional<int> option = optionIndex(arguments.at(++i));
@@ -88,6 +99,96 @@ template<typename Sender, typename Signal> void waitFor(Sender *sender, Signal s
     QEventLoop loop;
     QObject::connect(sender, signal, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(fileno(stderr));
+#endif
+}
+
+// What the serial updater prints: each status change as its line, and on a terminal
+// a progress bar below it that the next line replaces.
+class SerialProgressPrinter final
+{
+public:
+    explicit SerialProgressPrinter(QTextStream &err)
+        : m_err(err)
+        , m_bar(stderrIsTerminal())
+    {
+    }
+
+    void status(const Quillup::Sequence::UpdateStatus &status)
+    {
+        clearBar();
+        m_err << status.line() << '\n';
+        m_err.flush();
+    }
+
+    void progress(int percent)
+    {
+        if (!m_bar || percent == m_percent)
+            return;
+        m_percent = percent;
+        constexpr int Width = 40;
+        const int filled = percent * Width / 100;
+        m_err << "\r[" << QString(filled, u'#') << QString(Width - filled, u'.') << "] " << percent << '%';
+        m_err.flush();
+        m_shown = true;
+    }
+
+    void clearBar()
+    {
+        if (!m_shown)
+            return;
+        m_err << "\r" << QString(60, u' ') << '\r';
+        m_shown = false;
+        m_percent = -1;
+    }
+
+private:
+    QTextStream &m_err;
+    const bool m_bar;
+    bool m_shown = false;
+    int m_percent = -1;
+};
+
+// The serial updater's sequence in this process, with the configurator's files:
+// MASTER's firmware and the configuration's bank.bin.
+int updateOverSerialPort(CliContext &context, const QString &port, const ActiveConfiguration &configuration,
+                         const UpdateChoice &choice)
+{
+    const UpdateFiles files(Workspace::fromEnvironment(), configuration);
+    Quillup::Sequence::UpdateRequest request;
+    request.portName = port;
+    request.writeFirmware = choice.writesFirmware();
+    request.readFirmware = choice.writesFirmware() && choice.readBack;
+    request.writeConfiguration = choice.writesConfiguration();
+    request.readConfiguration = choice.writesConfiguration() && choice.readBack;
+    request.firmwareFile = files.masterFile(UpdateFiles::SerialFirmware);
+    request.imageFile = files.binFile(u"bank.bin");
+
+    Quillup::Sequence::UpdateSequence sequence(request);
+    SerialProgressPrinter printer(context.err);
+    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::statusChanged,
+                     [&printer](const Quillup::Sequence::UpdateStatus &status) { printer.status(status); });
+    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::progressChanged,
+                     [&printer](int percent) { printer.progress(percent); });
+    bool succeeded = false;
+    QEventLoop loop;
+    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::finished, &loop, [&](bool result) {
+        succeeded = result;
+        loop.quit();
+    });
+    sequence.start();
+    if (sequence.isRunning())
+        loop.exec();
+    printer.clearBar();
+    context.err.flush();
+    return succeeded ? 0 : 1;
 }
 
 // The echo check with the update dialog's messages, then Netloft.xml and Netloft.
@@ -153,17 +254,25 @@ int runUpdateCommand(CliContext &context)
     if (!deviceType)
         return 1;
 
-    if (*deviceType != DeviceWithEthernet) {
-        context.err << "tessaly-cli update: the configuration is for a device without Ethernet port, "
-                       "which this command cannot update\n";
-        return ExitUsage;
+    // The device type chooses the path: a serial port, or the device's address.
+    if (*deviceType == DeviceWithoutEthernet) {
+        if (!arguments->port || arguments->ip) {
+            context.err << "tessaly-cli update: the configuration is for a device without Ethernet port: "
+                           "give its serial port with --port NAME, and no --ip\n";
+            return ExitUsage;
+        }
+        return updateOverSerialPort(context, *arguments->port, *configuration, arguments->choice);
     }
-    if (!arguments->ip) {
-        context.err << "tessaly-cli update: the configuration is for a device with Ethernet port: "
-                       "give its address with --ip ADDRESS\n";
-        return ExitUsage;
+    if (*deviceType == DeviceWithEthernet) {
+        if (!arguments->ip || arguments->port) {
+            context.err << "tessaly-cli update: the configuration is for a device with Ethernet port: "
+                           "give its address with --ip ADDRESS, and no --port\n";
+            return ExitUsage;
+        }
+        return updateOverEthernet(context, prompter, *arguments->ip, *configuration, arguments->choice);
     }
-    return updateOverEthernet(context, prompter, *arguments->ip, *configuration, arguments->choice);
+    context.err << "tessaly-cli update: the configuration's device type " << *deviceType << " has no update path\n";
+    return ExitUsage;
 }
 
 } // namespace Tessaly::Cli

@@ -29,7 +29,7 @@ const std::array commands = {
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
     Command {u"check", u"check <configuration folder>", runCheckCommand},
     Command {u"update",
-             u"update <configuration folder> --ip ADDRESS [--option firmware+configuration|firmware|configuration] "
+             u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option firmware+configuration|firmware|configuration] "
              u"[--no-read-back]",
              runUpdateCommand},
 };

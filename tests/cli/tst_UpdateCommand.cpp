@@ -160,8 +160,11 @@ void tst_UpdateCommand::wrongUsage_data()
     QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("Ethernet without --ip") << true << QStringList() << QByteArray("--ip ADDRESS");
-    QTest::newRow("serial with --ip") << false << QStringList {u"--ip"_s, u"127.0.0.1"_s}
-                                      << QByteArray("without Ethernet port");
+    QTest::newRow("serial with --ip") << false << QStringList {u"--ip"_s, u"127.0.0.1"_s} << QByteArray("--port NAME");
+    QTest::newRow("Ethernet with --port")
+        << true << QStringList {u"--port"_s, u"ttyUSB0"_s} << QByteArray("--ip ADDRESS");
+    QTest::newRow("Ethernet with both") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--port"_s, u"ttyUSB0"_s}
+                                        << QByteArray("--ip ADDRESS");
     QTest::newRow("unknown option") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"eds"_s}
                                     << QByteArray("unknown option eds");
     QTest::newRow("--ip without value") << true << QStringList {u"--ip"_s} << QByteArray("--ip needs a value");

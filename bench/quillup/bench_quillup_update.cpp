@@ -7,6 +7,7 @@
 #include "quillup/link/DeviceArea.h"
 #include "quillup/link/SerialPortTransport.h"
 #include "quillup/sim/PtyBootLoader.h"
+#include "tessaly/common/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,11 +64,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const Quillup::Ui::SequenceTimings timings;
+    const Quillup::Sequence::SequenceTimings timings;
+    Tessaly::Ui::MessageBoxPrompter prompter;
     Quillup::Ui::TFUpdate window(
         Quillup::Ui::CommandLine::parse({line.portName(), QStringLiteral("FW"), QStringLiteral("FR"),
                                          QStringLiteral("PW"), QStringLiteral("PR"), firmwareFile, imageFolder}),
-        [] { return std::make_unique<Quillup::SerialPortTransport>(); }, timings);
+        [] { return std::make_unique<Quillup::SerialPortTransport>(); }, prompter, timings);
     QString outcome;
     QObject::connect(&window, &Quillup::Ui::TFUpdate::statusShown, &window,
                      [&outcome](const QString &status) { outcome = status; });
@@ -106,7 +108,7 @@ int main(int argc, char *argv[])
                 timings.stepPauseMs);
     std::printf("  lower bound:            %.3f s\n", bound);
     std::printf("  elapsed:                %.3f s\n", elapsed);
-    std::printf("  ratio:                  %.3f (goal <= 1.10)\n", elapsed / bound);
+    std::printf("  ratio:                  %.3f (goal <= 1.05)\n", elapsed / bound);
     std::printf("  outcome:                %s\n", qPrintable(outcome));
 
     const bool succeeded = outcome == QLatin1String("INIT: OK | FIRMWARE: OK | PROJECT: OK")

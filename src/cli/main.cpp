@@ -5,6 +5,7 @@
 #include "cli/EdsCommand.h"
 #include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
+#include "cli/UpdateCommand.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,10 @@ const std::array commands = {
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
     Command {u"check", u"check <configuration folder>", runCheckCommand},
+    Command {u"update",
+             u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option firmware+configuration|firmware|configuration] "
+             u"[--no-read-back]",
+             runUpdateCommand},
 };
 
 int usage(QTextStream &err)

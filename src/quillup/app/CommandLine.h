@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillup/sequence/UpdateRequest.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -21,6 +23,11 @@ struct CommandLine
     QString imageFolder;
 
     QString imageFile() const { return imageFolder + QLatin1String("bank.bin"); }
+    Sequence::UpdateRequest request() const
+    {
+        return {portName,          writeFirmware, readFirmware, writeConfiguration,
+                readConfiguration, firmwareFile,  imageFile()};
+    }
 
     // arguments: port, FW, FR, PW, PR, firmware file, image folder (missing ones
     // are empty). The tokens are compared without regard to case; any other text

@@ -1,13 +1,16 @@
 #include "quillup/app/TFUpdate.h"
 #include "quillup/link/SerialPortTransport.h"
+#include "tessaly/common/MessageBoxPrompter.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Quillup::Ui::TFUpdate window(Quillup::Ui::CommandLine::ofThisProcess(),
-                                 [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+    Tessaly::Ui::MessageBoxPrompter prompter;
+    Quillup::Ui::TFUpdate window(
+        Quillup::Ui::CommandLine::ofThisProcess(), [] { return std::make_unique<Quillup::SerialPortTransport>(); },
+        prompter);
     if (window.startMode() != Quillup::Ui::TFUpdate::StartMode::NothingToUpdate) {
         window.show();
         QApplication::exec();

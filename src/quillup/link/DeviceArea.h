@@ -19,9 +19,9 @@ struct DeviceArea
     {
         switch (number) {
         case 0:
-            return DeviceArea {0x004000, 0x023FFF}; // firmware
+            return DeviceArea {0x004000, 0x023FFF}; // the firmware image, 128 KiB
         case 1:
-            return DeviceArea {0x024000, 0x027FFF}; // configuration image bank.bin
+            return DeviceArea {0x024000, 0x027FFF}; // the configuration image bank.bin, 16 KiB
         default:
             return std::nullopt;
         }

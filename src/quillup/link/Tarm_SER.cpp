@@ -80,26 +80,26 @@ void Tarm_SER::publish(StateCode state)
     m_wake.release();
 }
 
-int Tarm_SER::Start_Protection_Read()
+Tarm_SER::StartResult Tarm_SER::Start_Protection_Read()
 {
     if (!beginOperation())
-        return Refused;
+        return StartResult::Refused;
     m_currentAddress.store(ProtectionWordAddress, std::memory_order_relaxed);
     publish(ReadingProtection);
-    return Started;
+    return StartResult::Started;
 }
 
-int Tarm_SER::Start_Write(int area, const QString &fileName, qint32 &length)
+Tarm_SER::StartResult Tarm_SER::Start_Write(int area, const QString &fileName, qint32 &length)
 {
     length = 0;
     const std::optional<DeviceArea> target = DeviceArea::byNumber(area);
     if (!target || !beginOperation())
-        return Refused;
+        return StartResult::Refused;
 
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
         writeLogLine(QStringLiteral("quillup: cannot read %1: %2").arg(fileName, file->errorString()));
-        return Refused;
+        return StartResult::Refused;
     }
     const qint64 size = file->size();
     // Writing past the area would overwrite whatever follows it in flash; an empty
@@ -110,7 +110,7 @@ int Tarm_SER::Start_Write(int area, const QString &fileName, qint32 &length)
                          .arg(size)
                          .arg(area)
                          .arg(target->size()));
-        return Refused;
+        return StartResult::Refused;
     }
     length = qint32(size);
     m_file = std::move(file);
@@ -118,26 +118,26 @@ int Tarm_SER::Start_Write(int area, const QString &fileName, qint32 &length)
     m_currentAddress.store(target->first, std::memory_order_relaxed);
     m_endAddress.store(target->first + length - 1, std::memory_order_relaxed);
     publish(WritingArea);
-    return Started;
+    return StartResult::Started;
 }
 
-int Tarm_SER::Start_Read(int area, qint32 size, const QString &fileName)
+Tarm_SER::StartResult Tarm_SER::Start_Read(int area, qint32 size, const QString &fileName)
 {
     const std::optional<DeviceArea> target = DeviceArea::byNumber(area);
     if (!target || size < 0 || size > target->size() || !beginOperation())
-        return Refused;
+        return StartResult::Refused;
 
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         writeLogLine(QStringLiteral("quillup: cannot create %1: %2").arg(fileName, file->errorString()));
-        return Refused;
+        return StartResult::Refused;
     }
     m_file = std::move(file);
     m_startAddress.store(target->first, std::memory_order_relaxed);
     m_currentAddress.store(target->first, std::memory_order_relaxed);
     m_endAddress.store(size == 0 ? target->last : target->first + size - 1, std::memory_order_relaxed);
     publish(ReadingArea);
-    return Started;
+    return StartResult::Started;
 }
 
 void Tarm_SER::finish(bool failed)
@@ -151,6 +151,7 @@ void Tarm_SER::finish(bool failed)
     }
     m_failed.store(failed, std::memory_order_relaxed);
     m_state.store(Idle, std::memory_order_release);
+    Q_EMIT operationFinished();
 }
 
 void Tarm_SER::run()
@@ -179,7 +180,8 @@ void Tarm_SER::run()
 
 void Tarm_SER::Open_Port()
 {
-    m_portOpen.store(m_transport->open(m_portName) ? 1 : 0, std::memory_order_release);
+    m_portOpen.store(m_transport->open(m_portName) ? PortState::Open : PortState::Failed, std::memory_order_release);
+    Q_EMIT portChecked();
 }
 
 void Tarm_SER::readPass()
@@ -240,7 +242,12 @@ void Tarm_SER::protectionPass()
 
 bool Tarm_SER::giveUpOnFailure(qint32 address)
 {
-    if (lineGone() || isInterruptionRequested()) {
+    if (isInterruptionRequested()) {
+        writeLogLine(QStringLiteral("quillup: block %1: the update was stopped").arg(hexAddress(address)));
+        finish(true);
+        return true;
+    }
+    if (lineGone()) {
         writeLogLine(
             QStringLiteral("quillup: block %1: the port is gone; the operation has failed").arg(hexAddress(address)));
         finish(true);
@@ -260,7 +267,7 @@ bool Tarm_SER::giveUpOnFailure(qint32 address)
 
 bool Tarm_SER::lineGone() const
 {
-    return Port_Open() != 1 || m_transport->isLost();
+    return Port_Open() != PortState::Open || m_transport->isLost();
 }
 
 bool Tarm_SER::sendFrame(const QByteArray &frame)
@@ -308,6 +315,10 @@ bool Tarm_SER::Wait_Ack()
     // after as long as a silent one would be waited for.
     const QDeadlineTimer chatter(m_timings.acknowledgementTimeoutMs);
     while (!chatter.hasExpired()) {
+        // A stop request ends the wait for the tail too, or closing mid-update
+        // would wait out a chattering line.
+        if (isInterruptionRequested())
+            return false;
         const bool decided = reply.size() >= AcknowledgementLength;
         if (decided && reply.size() == m_acknowledgementLength && isAcknowledgement(reply))
             return true;

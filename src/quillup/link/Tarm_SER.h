@@ -28,7 +28,8 @@ class Tarm_SER final : public QThread
 
 public:
     enum StateCode : int { Idle = 0, ReadingArea = 5, WritingArea = 6, ReadingProtection = 10 };
-    enum StartResult : int { Started = 1, Refused = -1 };
+    enum class StartResult { Started, Refused };
+    enum class PortState { Opening, Open, Failed };
 
     explicit Tarm_SER(std::unique_ptr<ByteTransport> transport, const LinkTimings &timings = {},
                       QObject *parent = nullptr);
@@ -40,17 +41,17 @@ public:
 
     // Each returns Started, or Refused while another operation runs (or, for the
     // transfers, when the area or file cannot be used).
-    int Start_Protection_Read();
+    StartResult Start_Protection_Read();
     // Writes the file into the area; length receives the file's size. A file that
     // is empty or larger than the area is refused before anything is sent.
-    int Start_Write(int area, const QString &fileName, qint32 &length);
+    StartResult Start_Write(int area, const QString &fileName, qint32 &length);
     // Reads size bytes (the whole area when size is 0) of the area into the file,
     // which is created or truncated; whole blocks are read.
-    int Start_Read(int area, qint32 size, const QString &fileName);
+    StartResult Start_Read(int area, qint32 size, const QString &fileName);
 
-    int State() const { return m_state.load(std::memory_order_acquire); }
-    // 1 once the port is open, 0 before or when opening failed.
-    int Port_Open() const { return m_portOpen.load(std::memory_order_acquire); }
+    StateCode State() const { return StateCode(m_state.load(std::memory_order_acquire)); }
+    // Opening until the worker has tried the port, then Open or Failed for good.
+    PortState Port_Open() const { return m_portOpen.load(std::memory_order_acquire); }
     // -1 while a protection read runs; 0 when the device did not answer it.
     qint32 Protection_Value() const { return m_protectionValue.load(std::memory_order_acquire); }
     qint32 startAddress() const { return m_startAddress.load(std::memory_order_relaxed); }
@@ -59,6 +60,12 @@ public:
     // Whether the last finished transfer gave up (a block failed too often, the
     // port went away, the file could not be used). Meaningful once State() is 0.
     bool lastOperationFailed() const { return m_failed.load(std::memory_order_relaxed); }
+
+Q_SIGNALS:
+    // Emitted from the worker thread once Port_Open() is no longer Opening.
+    void portChecked();
+    // Emitted from the worker thread when State() has returned to Idle.
+    void operationFinished();
 
 protected:
     void run() override;
@@ -88,7 +95,7 @@ private:
     QSemaphore m_wake;
 
     std::atomic<int> m_state {Idle};
-    std::atomic<int> m_portOpen {0};
+    std::atomic<PortState> m_portOpen {PortState::Opening};
     std::atomic<qint32> m_protectionValue {0};
     std::atomic<qint32> m_startAddress {0};
     std::atomic<qint32> m_endAddress {0};

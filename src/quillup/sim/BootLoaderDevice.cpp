@@ -151,6 +151,8 @@ QByteArray BootLoaderDevice::writeReply(Frame &frame, QByteArrayView text)
         return Refusal;
     if (!takeFault(m_faults.unstoredWrites))
         loadFlash(frame.address, frame.data);
+    if (m_faults.acknowledgementTail > 0)
+        return Acknowledgement.chopped(1) + QByteArray(m_faults.acknowledgementTail, ' ') + '\r';
     return Acknowledgement;
 }
 

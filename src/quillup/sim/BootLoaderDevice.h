@@ -27,7 +27,9 @@ public:
         int unplugAfterFrames = -1; // the line disappears after this many frames (-1: never)
         bool silentProtection = false; // no reply to a read of the protection word
         int replyPieceSize = 0; // replies leave in pieces of this many characters (0: whole)
-        int pieceGapMs = 0; // pause between pieces on a timed line
+        int pieceGapMs = 0; // pause between pieces
+        int replyDelayMs = 0; // every reply leaves this long after its frame
+        int acknowledgementTail = 0; // blanks the device sends after each "O.K." before its carriage return
     };
 
     struct Frame

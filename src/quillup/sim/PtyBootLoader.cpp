@@ -177,7 +177,8 @@ void PtyBootLoader::serve()
                 closeDescriptor(m_master);
                 return;
             }
-            Clock::time_point due = std::max(lastArrival, outboundLineFree);
+            Clock::time_point due
+                = std::max(lastArrival + std::chrono::milliseconds(faults.replyDelayMs), outboundLineFree);
             for (qsizetype i = 0; i < reply.size(); ++i) {
                 const bool pieceEnds = faults.replyPieceSize > 0 && (i + 1) % faults.replyPieceSize == 0;
                 due += characterTime;

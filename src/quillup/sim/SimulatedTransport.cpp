@@ -2,16 +2,20 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace Quillup::Sim {
 
-SimulatedTransport::SimulatedTransport(BootLoaderDevice &device, bool present)
+SimulatedTransport::SimulatedTransport(BootLoaderDevice &device, bool present, int openDelayMs)
     : m_device(device)
     , m_present(present)
+    , m_openDelayMs(openDelayMs)
 {
 }
 
 bool SimulatedTransport::open(const QString &)
 {
+    QThread::msleep(ulong(m_openDelayMs));
     m_open = m_present;
     return m_open;
 }
@@ -33,9 +37,13 @@ bool SimulatedTransport::send(QByteArrayView bytes)
     if (!m_open || isLost())
         return false;
     const QByteArray reply = m_device.receive(bytes);
-    const int piece = m_device.faults().replyPieceSize > 0 ? m_device.faults().replyPieceSize : int(reply.size());
-    for (qsizetype at = 0; at < reply.size(); at += piece)
-        m_inFlight.append(reply.mid(at, piece));
+    const BootLoaderDevice::Faults &faults = m_device.faults();
+    const int piece = faults.replyPieceSize > 0 ? faults.replyPieceSize : int(reply.size());
+    qint64 dueMs = faults.replyDelayMs;
+    for (qsizetype at = 0; at < reply.size(); at += piece) {
+        m_inFlight.append({reply.mid(at, piece), QDeadlineTimer(dueMs, Qt::PreciseTimer)});
+        dueMs += faults.pieceGapMs;
+    }
     return true;
 }
 
@@ -48,12 +56,13 @@ bool SimulatedTransport::waitForData(int msecs)
 {
     if (!m_open || isLost())
         return false;
-    if (!m_inFlight.isEmpty()) {
-        m_received += m_inFlight.takeFirst();
-        return true;
+    if (m_inFlight.isEmpty() || m_inFlight.first().due.remainingTime() > msecs) {
+        QThread::msleep(ulong(msecs));
+        return false;
     }
-    QThread::msleep(ulong(msecs));
-    return false;
+    QThread::msleep(ulong(std::max<qint64>(m_inFlight.first().due.remainingTime(), 0)));
+    m_received += m_inFlight.takeFirst().characters;
+    return true;
 }
 
 bool SimulatedTransport::isLost() const

@@ -3,19 +3,22 @@
 #include "quillup/link/ByteTransport.h"
 #include "quillup/sim/BootLoaderDevice.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 
 namespace Quillup::Sim {
 
 // A line straight into a BootLoaderDevice in the same process: a frame is
-// answered as it is sent, and each wait hands over one piece of the reply.
+// answered as it is sent, and its reply is handed over piece by piece, each piece
+// once its delay and gap have passed (characters themselves take no time).
 // The device must outlive the transport; between operations the caller may
 // inspect and change it.
 class SimulatedTransport final : public ByteTransport
 {
 public:
-    // present false plays a port name that does not exist.
-    explicit SimulatedTransport(BootLoaderDevice &device, bool present = true);
+    // present false plays a port name that does not exist; openDelayMs plays a
+    // port that takes that long to open (a slow USB serial adapter).
+    explicit SimulatedTransport(BootLoaderDevice &device, bool present = true, int openDelayMs = 0);
 
     bool open(const QString &portName) override;
     void close() override;
@@ -26,10 +29,17 @@ public:
     bool isLost() const override;
 
 private:
+    struct Piece
+    {
+        QByteArray characters;
+        QDeadlineTimer due;
+    };
+
     BootLoaderDevice &m_device;
     const bool m_present;
+    const int m_openDelayMs;
     bool m_open = false;
-    QList<QByteArray> m_inFlight;
+    QList<Piece> m_inFlight;
     QByteArray m_received;
 };
 

@@ -43,6 +43,10 @@ const Option CountOptions[] = {
     {"split", "Send replies in pieces of this many characters.",
      &Quillup::Sim::BootLoaderDevice::Faults::replyPieceSize},
     {"split-gap", "Pause this many milliseconds between pieces.", &Quillup::Sim::BootLoaderDevice::Faults::pieceGapMs},
+    {"reply-delay", "Send every reply this many milliseconds after its frame.",
+     &Quillup::Sim::BootLoaderDevice::Faults::replyDelayMs},
+    {"ack-tail", "Send this many blanks after each \"O.K.\".",
+     &Quillup::Sim::BootLoaderDevice::Faults::acknowledgementTail},
 };
 
 bool writeArea(const QString &path, const QByteArray &bytes)

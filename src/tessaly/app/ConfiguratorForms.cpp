@@ -12,6 +12,9 @@
 #include "tessaly/tables/TFPDOReceive.h"
 #include "tessaly/tables/TFPDOTransmit.h"
 #include "tessaly/tables/TFSDOClient.h"
+#include "tessaly/update/IcmpEchoClient.h"
+#include "tessaly/update/ProcessStarter.h"
+#include "tessaly/update/TFBoot.h"
 
 namespace Tessaly::Ui {
 
@@ -32,6 +35,14 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
     window.attachForm(Form::PDOTransmit, new TFPDOTransmit(strings, prompter, configuration, &window));
     window.attachForm(Form::TPDODefine, new TFTPDODefine(strings, prompter, configuration, &window));
     window.attachForm(Form::NodeGuard, new TFNodeGuard(strings, prompter, configuration, &window));
+
+    // The update dialog reaches the device through the system's echo and starts the
+    // updaters as processes; both live as long as the window.
+    auto *echoClient = new IcmpEchoClient(&window);
+    static ProcessStarter processStarter;
+    window.attachForm(Form::Boot,
+                      new TFBoot(strings, prompter, window.workspace(), configuration, window.settings().ipaddress,
+                                 {*echoClient, processStarter}, &window));
 }
 
 } // namespace Tessaly::Ui

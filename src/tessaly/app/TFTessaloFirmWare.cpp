@@ -9,6 +9,7 @@
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/update/TFBoot.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -390,7 +391,8 @@ void TFTessaloFirmWare::Update_Device()
         showJobStatus(QStringLiteral("The device images were not all written: ") + prompter.lastError());
         return;
     }
-    // The update dialog, once attached, takes *formType as its mode.
+    if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data()))
+        boot->setFormType(quint32(*formType));
     showForm(Form::Boot);
 }
 

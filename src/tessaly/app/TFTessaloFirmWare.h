@@ -47,7 +47,7 @@ public:
         PDOTransmit,
         TPDODefine,
         NodeGuard,
-        Boot,
+        Boot, // must be a TFBoot
     };
     static constexpr int FormCount = int(Form::Boot) + 1;
 

@@ -2,6 +2,7 @@
 
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
+#include "tessaly/common/IpAddressEdit.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
@@ -116,11 +117,8 @@ TFParGen::TFParGen(const StringTable &strings, Prompter &prompter, const ActiveC
     m_gateway = addIpEdits(m_ethernetSection, 2, QStringLiteral("E_Ethernet_GAT"), 459);
     sectionsLayout->addStretch(1);
 
-    std::copy(m_ipAddress.begin(), m_ipAddress.end(), m_ipChain.begin());
-    std::copy(m_subnetMask.begin(), m_subnetMask.end(), m_ipChain.begin() + 4);
-    std::copy(m_gateway.begin(), m_gateway.end(), m_ipChain.begin() + 8);
-    for (QLineEdit *edit : m_ipChain)
-        edit->installEventFilter(this);
+    m_ipAddress->setNextAddress(m_subnetMask);
+    m_subnetMask->setNextAddress(m_gateway);
 
     m_sectionsArea->setObjectName(QStringLiteral("CPG_Sections"));
     m_sectionsArea->setWidgetResizable(true);
@@ -199,22 +197,13 @@ QLineEdit *TFParGen::addEdit(CollapsibleSection *section, int row, const QString
     return edit;
 }
 
-TFParGen::IpEdits TFParGen::addIpEdits(CollapsibleSection *section, int row, const QString &prefix, int firstHintEntry)
+IpAddressEdit *TFParGen::addIpEdits(CollapsibleSection *section, int row, const QString &prefix, int firstHintEntry)
 {
-    auto *bytes = new QWidget(section);
-    auto *bytesLayout = new QHBoxLayout(bytes);
-    bytesLayout->setContentsMargins(0, 0, 0, 0);
-    IpEdits edits {};
-    for (int i = 0; i < 4; ++i) {
-        auto *edit = new QLineEdit(bytes);
-        edit->setObjectName(prefix + QString::number(i + 1));
-        edit->setFixedWidth(IpEditWidth);
-        bytesLayout->addWidget(edit);
-        m_hints.append({edit, firstHintEntry + i});
-        edits[std::size_t(i)] = edit;
-    }
-    section->grid()->addWidget(bytes, row, 1);
-    return edits;
+    auto *address = new IpAddressEdit(prefix, IpEditWidth, section);
+    for (int i = 0; i < IpAddressEdit::ByteCount; ++i)
+        m_hints.append({address->byte(i), firstHintEntry + i});
+    section->grid()->addWidget(address, row, 1);
+    return address;
 }
 
 void TFParGen::watchForChanges()
@@ -228,8 +217,10 @@ void TFParGen::watchForChanges()
                            m_inactivityTimeoutEnabled, m_gatewayEnabled})
         connect(box, &QCheckBox::toggled, this, changed);
     connect(m_modbusSlaveId, &QLineEdit::textChanged, this, changed);
-    for (QLineEdit *edit : m_ipChain)
-        connect(edit, &QLineEdit::textChanged, this, changed);
+    for (const IpAddressEdit *address : {m_ipAddress, m_subnetMask, m_gateway}) {
+        for (int i = 0; i < IpAddressEdit::ByteCount; ++i)
+            connect(address->byte(i), &QLineEdit::textChanged, this, changed);
+    }
 }
 
 void TFParGen::Set_Lang()
@@ -299,9 +290,9 @@ void TFParGen::fill(const CommunicationSettings &settings)
     m_inactivityTimeout->setText(settings.inactivityTimeout);
 
     for (std::size_t i = 0; i < 4; ++i) {
-        m_ipAddress[i]->setText(settings.ipAddress[i]);
-        m_subnetMask[i]->setText(settings.subnetMask[i]);
-        m_gateway[i]->setText(settings.gateway[i]);
+        m_ipAddress->byte(int(i))->setText(settings.ipAddress[i]);
+        m_subnetMask->byte(int(i))->setText(settings.subnetMask[i]);
+        m_gateway->byte(int(i))->setText(settings.gateway[i]);
     }
     m_gatewayEnabled->setChecked(settings.gatewayEnabled);
 
@@ -352,9 +343,9 @@ CommunicationSettings TFParGen::settings() const
     settings.inactivityTimeout = m_inactivityTimeout->text();
 
     for (std::size_t i = 0; i < 4; ++i) {
-        settings.ipAddress[i] = m_ipAddress[i]->text();
-        settings.subnetMask[i] = m_subnetMask[i]->text();
-        settings.gateway[i] = m_gateway[i]->text();
+        settings.ipAddress[i] = m_ipAddress->byte(int(i))->text();
+        settings.subnetMask[i] = m_subnetMask->byte(int(i))->text();
+        settings.gateway[i] = m_gateway->byte(int(i))->text();
     }
     settings.gatewayEnabled = m_gatewayEnabled->isChecked();
     return settings;
@@ -420,11 +411,6 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel)
         return scrollSections(static_cast<QWheelEvent *>(event));
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == u"."
-        && std::find(m_ipChain.begin(), m_ipChain.end(), watched) != m_ipChain.end()) {
-        moveAlongIpChain(watched);
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -440,18 +426,6 @@ bool TFParGen::scrollSections(const QWheelEvent *wheel)
     for (int line = 0; line < QApplication::wheelScrollLines(); ++line)
         bar->triggerAction(step);
     return true;
-}
-
-void TFParGen::moveAlongIpChain(QObject *edit)
-{
-    // The "." itself is never typed; it jumps to the next byte, which gets its text
-    // selected as on Tab so that the address can be typed straight through.
-    const auto at = std::find(m_ipChain.begin(), m_ipChain.end(), edit);
-    if (at + 1 == m_ipChain.end())
-        return;
-    QLineEdit *next = *(at + 1);
-    if (next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace Tessaly::Ui

@@ -25,6 +25,7 @@ class StringTable;
 namespace Tessaly::Ui {
 
 class CollapsibleSection;
+class IpAddressEdit;
 class TitlePanel;
 
 // The communication settings of the open configuration (ParGen.xml): device type,
@@ -57,14 +58,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    using IpEdits = std::array<QLineEdit *, 4>;
-
     QLabel *addLabel(CollapsibleSection *section, int row, const QString &name, int entry);
     QCheckBox *addCheckBox(CollapsibleSection *section, int row, const QString &name, int entry, int hintEntry);
     QComboBox *addChoice(CollapsibleSection *section, int row, const QString &name, const QStringList &items,
                          int hintEntry);
     QLineEdit *addEdit(CollapsibleSection *section, int row, const QString &name, int hintEntry);
-    IpEdits addIpEdits(CollapsibleSection *section, int row, const QString &prefix, int firstHintEntry);
+    IpAddressEdit *addIpEdits(CollapsibleSection *section, int row, const QString &prefix, int firstHintEntry);
     void watchForChanges();
 
     bool fillFromFile();
@@ -74,7 +73,6 @@ private:
     int currentDeviceType() const;
     void applyDeviceLayout();
     bool scrollSections(const QWheelEvent *wheel);
-    void moveAlongIpChain(QObject *edit);
 
     void confirm();
     void cancel();
@@ -123,12 +121,11 @@ private:
     QCheckBox *m_inactivityTimeoutEnabled = nullptr;
     QLineEdit *m_inactivityTimeout = nullptr;
 
-    IpEdits m_ipAddress {};
-    IpEdits m_subnetMask {};
+    // "." walks from the address to the mask to the gateway.
+    IpAddressEdit *m_ipAddress = nullptr;
+    IpAddressEdit *m_subnetMask = nullptr;
     QCheckBox *m_gatewayEnabled = nullptr;
-    IpEdits m_gateway {};
-    // IP address, mask and gateway bytes in the order "." walks through them.
-    std::array<QLineEdit *, 12> m_ipChain {};
+    IpAddressEdit *m_gateway = nullptr;
 };
 
 } // namespace Tessaly::Ui

@@ -1,23 +1,24 @@
 #include "quillup/app/TFUpdate.h"
 #include "quillup/link/SerialPortTransport.h"
 #include "quillup/sim/PtyBootLoader.h"
+#include "quillup/sim/SimulatedTransport.h"
+#include "support/RecordingPrompter.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+using Quillup::Sequence::SequenceTimings;
 using Quillup::Sim::BootLoaderDevice;
 using Quillup::Sim::PtyBootLoader;
+using Quillup::Sim::SimulatedTransport;
 using Quillup::Ui::CommandLine;
-using Quillup::Ui::SequenceTimings;
 using Quillup::Ui::TFUpdate;
 
 Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
@@ -87,7 +88,7 @@ struct UpdateRig
     [[nodiscard]] bool run(const QStringList &commandLine)
     {
         window = std::make_unique<TFUpdate>(
-            CommandLine::parse(commandLine), [] { return std::make_unique<Quillup::SerialPortTransport>(); },
+            CommandLine::parse(commandLine), [] { return std::make_unique<Quillup::SerialPortTransport>(); }, prompter,
             fastTimings());
         QObject::connect(window.get(), &TFUpdate::statusShown, window.get(),
                          [this](const QString &status) { statuses.append(status); });
@@ -126,6 +127,7 @@ struct UpdateRig
 
     QTemporaryDir folder;
     PtyBootLoader device;
+    RecordingPrompter prompter;
     std::unique_ptr<TFUpdate> window;
     QStringList statuses;
 };
@@ -310,8 +312,9 @@ private Q_SLOTS:
     void laysOutTheAutomaticWindow()
     {
         UpdateRig rig;
-        TFUpdate window(CommandLine::parse(rig.arguments(QStringLiteral("FW NO NO NO"))),
-                        [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+        TFUpdate window(
+            CommandLine::parse(rig.arguments(QStringLiteral("FW NO NO NO"))),
+            [] { return std::make_unique<Quillup::SerialPortTransport>(); }, rig.prompter);
         QCOMPARE(window.startMode(), TFUpdate::StartMode::Automatic);
         QCOMPARE(window.windowTitle(), QStringLiteral("SW40917 Serial Update"));
         QCOMPARE(window.size(), QSize(402, 162));
@@ -332,7 +335,9 @@ private Q_SLOTS:
 
     void showsAnEmptyWindowWithoutArguments()
     {
-        TFUpdate window(CommandLine::parse({}), [] { return std::make_unique<Quillup::SerialPortTransport>(); });
+        RecordingPrompter prompter;
+        TFUpdate window(
+            CommandLine::parse({}), [] { return std::make_unique<Quillup::SerialPortTransport>(); }, prompter);
         QCOMPARE(window.startMode(), TFUpdate::StartMode::NoArguments);
         QCOMPARE(window.size(), QSize(442, 237));
         QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel_Auto"))->isHidden());
@@ -344,25 +349,61 @@ private Q_SLOTS:
     void refusesACommandLineWithoutWrites()
     {
         UpdateRig rig;
-        QString shown;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            shown = box->text();
-            icon = box->icon();
-            box->button(QMessageBox::Ok)->click();
-        });
         bool made = false;
-        TFUpdate window(CommandLine::parse(rig.arguments(QStringLiteral("NO FR NO PR"))), [&made] {
-            made = true;
-            return std::make_unique<Quillup::SerialPortTransport>();
-        });
-        QCOMPARE(shown, QStringLiteral("Error!!! No update must do into device."));
-        QCOMPARE(icon, QMessageBox::Critical);
+        TFUpdate window(
+            CommandLine::parse(rig.arguments(QStringLiteral("NO FR NO PR"))),
+            [&made] {
+                made = true;
+                return std::make_unique<Quillup::SerialPortTransport>();
+            },
+            rig.prompter);
+        QCOMPARE(rig.prompter.messages().size(), 1);
+        QCOMPARE(rig.prompter.messages().first().kind, RecordingPrompter::Kind::Error);
+        QCOMPARE(rig.prompter.messages().first().text, QStringLiteral("Error!!! No update must do into device."));
         QCOMPARE(window.startMode(), TFUpdate::StartMode::NothingToUpdate);
         QVERIFY(!window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"))->isActive());
         QVERIFY(!made);
+    }
+
+    // A device that trickles a long tail after each acknowledgement keeps the
+    // worker collecting it for seconds; closing the window must not wait for that.
+    void closesWithinASecondMidWrite()
+    {
+        QTemporaryDir folder;
+        const QString image = folder.filePath(QStringLiteral("bank.bin"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern(1000, 5)) == 1000);
+        file.close();
+        BootLoaderDevice device;
+        device.faults().acknowledgementTail = 10000;
+        device.faults().replyPieceSize = 1;
+        device.faults().pieceGapMs = 1;
+        SequenceTimings timings;
+        timings.linkStartMs = 10;
+        timings.protectionReadMs = 10;
+        timings.stepPauseMs = 10;
+
+        RecordingPrompter prompter;
+        auto window = std::make_unique<TFUpdate>(
+            CommandLine::parse({QStringLiteral("sim"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("PW"),
+                                QStringLiteral("NO"), QString(), folder.path() + u'/'}),
+            [&device] { return std::make_unique<SimulatedTransport>(device); }, prompter, timings);
+        QStringList statuses;
+        connect(window.get(), &TFUpdate::statusShown, window.get(),
+                [&statuses](const QString &status) { statuses.append(status); });
+        QSignalSpy finished(window.get(), &TFUpdate::sequenceFinished);
+        window->show();
+        QVERIFY(QTest::qWaitFor([&] { return statuses.size() == 3; }, 10000));
+        QCOMPARE(statuses.last(), line("OK", "Not Used", "Write in Progress..."));
+        QTest::qWait(300);
+
+        QElapsedTimer closing;
+        closing.start();
+        window->close();
+        window.reset();
+        QCOMPARE_LT(closing.elapsed(), 1000);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(statuses.size(), 3);
     }
 };
 

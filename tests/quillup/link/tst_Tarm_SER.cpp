@@ -17,6 +17,8 @@ Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 namespace {
 
 constexpr qint32 FirmwareFirst = 0x004000;
+constexpr Tarm_SER::StartResult Started = Tarm_SER::StartResult::Started;
+constexpr Tarm_SER::StartResult Refused = Tarm_SER::StartResult::Refused;
 constexpr qint32 ConfigurationFirst = 0x024000;
 
 // Short enough that ten silent attempts pass in about two seconds.
@@ -124,7 +126,7 @@ private Q_SLOTS:
         const QByteArray after = rig.device.flash(first + int(padded.size()), 128);
 
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(area, rig.file(QStringLiteral("image.bin"), content), length), 1);
+        QCOMPARE(rig.link.Start_Write(area, rig.file(QStringLiteral("image.bin"), content), length), Started);
         QCOMPARE(length, size);
         QCOMPARE(rig.link.startAddress(), first);
         QCOMPARE(rig.link.endAddress(), first + size - 1);
@@ -137,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(rig.link.currentAddress(), first + int(padded.size()));
 
         const QString readBack = rig.file(QStringLiteral("read.b79"));
-        QCOMPARE(rig.link.Start_Read(area, size, readBack), 1);
+        QCOMPARE(rig.link.Start_Read(area, size, readBack), Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
         QCOMPARE(rig.frameAddresses(ReadCommand), blocks);
@@ -150,7 +152,7 @@ private Q_SLOTS:
         const QByteArray image = randomBytes(0x4000);
         rig.device.loadFlash(ConfigurationFirst, image);
         const QString readBack = rig.file(QStringLiteral("read.b79"), QByteArray("stale content"));
-        QCOMPARE(rig.link.Start_Read(1, 0, readBack), 1);
+        QCOMPARE(rig.link.Start_Read(1, 0, readBack), Started);
         QCOMPARE(rig.link.endAddress(), 0x027FFF);
         QVERIFY(rig.finished());
         QCOMPARE(readFile(readBack), image);
@@ -196,7 +198,7 @@ private Q_SLOTS:
         qint32 length = 0;
         QCOMPARE(command == WriteCommand ? rig.link.Start_Write(1, image, length)
                                          : rig.link.Start_Read(1, 384, readBack),
-                 1);
+                 Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
 
@@ -231,7 +233,7 @@ private Q_SLOTS:
         qint32 length = 0;
         QCOMPARE(command == WriteCommand ? rig.link.Start_Write(0, image, length)
                                          : rig.link.Start_Read(0, 1024, rig.file(QStringLiteral("read.b79"))),
-                 1);
+                 Started);
         QVERIFY(rig.finished());
         QVERIFY(rig.link.lastOperationFailed());
         const QList<qint32> addresses = rig.frameAddresses(command);
@@ -241,7 +243,7 @@ private Q_SLOTS:
 
         // The worker takes the next operation as usual.
         rig.device.faults().silentAfterFrames = -1;
-        QCOMPARE(rig.link.Start_Write(0, image, length), 1);
+        QCOMPARE(rig.link.Start_Write(0, image, length), Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
     }
@@ -251,7 +253,7 @@ private Q_SLOTS:
         Rig rig;
         rig.device.faults().unplugAfterFrames = 2;
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(0, rig.file(QStringLiteral("image.bin"), randomBytes(1024)), length), 1);
+        QCOMPARE(rig.link.Start_Write(0, rig.file(QStringLiteral("image.bin"), randomBytes(1024)), length), Started);
         QVERIFY(rig.finished());
         QVERIFY(rig.link.lastOperationFailed());
         QCOMPARE(rig.device.frames().size(), 3);
@@ -261,9 +263,9 @@ private Q_SLOTS:
     {
         Rig rig(false);
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(0, rig.file(QStringLiteral("image.bin"), randomBytes(300)), length), 1);
+        QCOMPARE(rig.link.Start_Write(0, rig.file(QStringLiteral("image.bin"), randomBytes(300)), length), Started);
         QVERIFY(rig.finished());
-        QCOMPARE(rig.link.Port_Open(), 0);
+        QCOMPARE(rig.link.Port_Open(), Tarm_SER::PortState::Failed);
         QVERIFY(rig.link.lastOperationFailed());
         QVERIFY(rig.device.frames().isEmpty());
     }
@@ -286,10 +288,10 @@ private Q_SLOTS:
         const QString image = size < 0 ? rig.file(QStringLiteral("missing.bin"))
                                        : rig.file(QStringLiteral("image.bin"), QByteArray(size, '\x55'));
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(area, image, length), -1);
-        QCOMPARE(rig.link.State(), 0);
+        QCOMPARE(rig.link.Start_Write(area, image, length), Refused);
+        QCOMPARE(rig.link.State(), Tarm_SER::Idle);
         if (size > 0)
-            QCOMPARE(rig.link.Start_Read(area, size, rig.file(QStringLiteral("read.b79"))), -1);
+            QCOMPARE(rig.link.Start_Read(area, size, rig.file(QStringLiteral("read.b79"))), Refused);
         QTest::qWait(50);
         QVERIFY(rig.device.frames().isEmpty());
     }
@@ -317,7 +319,7 @@ private Q_SLOTS:
         rig.device.setProtectionWord(word);
         rig.device.faults().silentProtection = silent;
         rig.device.faults().wrongChecksums = wrongChecksum ? 1 : 0;
-        QCOMPARE(rig.link.Start_Protection_Read(), 1);
+        QCOMPARE(rig.link.Start_Protection_Read(), Started);
         QVERIFY(rig.finished());
         QCOMPARE(rig.link.Protection_Value(), value);
         QCOMPARE(rig.frameAddresses(ReadCommand), QList<qint32> {0x03F000});
@@ -330,10 +332,10 @@ private Q_SLOTS:
         slow.replyTimeoutMs = 1000;
         Rig rig(true, slow);
         rig.device.faults().silentProtection = true;
-        QCOMPARE(rig.link.Start_Protection_Read(), 1);
+        QCOMPARE(rig.link.Start_Protection_Read(), Started);
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(1, rig.file(QStringLiteral("image.bin"), QByteArray(10, 'x')), length), -1);
-        QCOMPARE(rig.link.Start_Protection_Read(), -1);
+        QCOMPARE(rig.link.Start_Write(1, rig.file(QStringLiteral("image.bin"), QByteArray(10, 'x')), length), Refused);
+        QCOMPARE(rig.link.Start_Protection_Read(), Refused);
         QVERIFY(rig.finished());
         QCOMPARE(rig.link.Protection_Value(), 0);
         QCOMPARE(rig.device.frames().size(), 1);

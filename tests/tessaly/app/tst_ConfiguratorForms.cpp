@@ -6,6 +6,7 @@
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/app/UrlOpener.h"
+#include "tessaly/update/TFBoot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,8 +126,18 @@ void tst_ConfiguratorForms::updateDeviceWritesTheImages()
     Program program(home.path());
     QDir(program.project(u"bin"_s)).removeRecursively();
 
+    // The update dialog opens after the compile, in the configuration's mode.
+    QString shown;
+    quint32 formType = 99;
+    answerModal([&](QDialog *modal) {
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        if (auto *boot = qobject_cast<Ui::TFBoot *>(modal))
+            formType = boot->formType();
+    });
     program.click(u"Btn_CreateBin"_s);
 
+    QCOMPARE(shown, u"Tessaly::Ui::TFBoot"_s);
+    QCOMPARE(formType, 1u);
     QVERIFY2(program.prompter.messages().isEmpty(), qPrintable(program.prompter.texts().join(u'\n')));
     QVERIFY(readFile(program.project(u"bin/bank.bin"_s)).size() > 32);
     QCOMPARE(readFile(program.project(u"bin/bank1_ESP32.bin"_s)).size(), 2048);
@@ -154,9 +165,15 @@ void tst_ConfiguratorForms::updateDeviceSaysWhyNothingWasWritten()
     QDir(program.project(u"bin"_s)).removeRecursively();
     QVERIFY(writeFile(program.project(u"ParGen.xml"_s), "<Par_Gen><CAN_id>1</Par_Gen>"));
 
+    // A compile that stops opens no update dialog.
+    QString shown;
+    answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
     program.click(u"Btn_CreateBin"_s);
+    QTest::qWait(50);
 
+    QCOMPARE(shown, QString());
     QCOMPARE(program.prompter.messages().size(), 1);
+    QVERIFY(program.prompter.messages().first().text.contains(u"ParGen.xml"_s));
     QCOMPARE(program.status(), u"The device images were not all written: "_s + program.prompter.texts().constFirst());
     QVERIFY(!QFile::exists(program.project(u"bin/bank.bin"_s)));
 }

@@ -1,15 +1,10 @@
-#include "quillup/app/StepStatus.h"
+#include "quillup/sequence/UpdateStatus.h"
 
-namespace Quillup::Ui {
+namespace Quillup::Sequence {
 
 namespace {
 
-const QColor Black(0x00, 0x00, 0x00);
-const QColor Lime(0x00, 0xFF, 0x00);
-const QColor Red(0xFF, 0x00, 0x00);
-const QColor Grey(0x80, 0x80, 0x80);
-const QColor Green(0x00, 0x80, 0x00);
-const QColor Blue(0x00, 0x00, 0xFF);
+using enum StatusColour;
 
 StepStatus unknown()
 {
@@ -20,19 +15,19 @@ StepStatus unknown()
 StepStatus ofTransfer(int code)
 {
     switch (code) {
-    case 0:
+    case NotUsed:
         return {QStringLiteral("Not Used"), Grey};
-    case 1:
+    case Waiting:
         return {QStringLiteral("Waiting..."), Black};
-    case 2:
+    case Done:
         return {QStringLiteral("OK"), Lime};
-    case 3:
+    case Writing:
         return {QStringLiteral("Write in Progress..."), Green};
-    case 4:
+    case Reading:
         return {QStringLiteral("Read in Progress..."), Blue};
-    case 5:
+    case Failed:
         return {QStringLiteral("Error"), Red};
-    case 6:
+    case DifferentAfterRead:
         return {QStringLiteral("Error After Read"), Red};
     default:
         return unknown();
@@ -44,13 +39,13 @@ StepStatus ofTransfer(int code)
 StepStatus StepStatus::ofInit(int code)
 {
     switch (code) {
-    case 0:
+    case InitWaiting:
         return {QStringLiteral("Waiting..."), Black};
-    case 1:
+    case InitDone:
         return {QStringLiteral("OK"), Lime};
-    case 2:
+    case DeviceNotFound:
         return {QStringLiteral("Device Not Found"), Red};
-    case 3:
+    case InitProtected:
         return {QStringLiteral("PROTECTION"), Red};
     default:
         return unknown();
@@ -60,9 +55,9 @@ StepStatus StepStatus::ofInit(int code)
 StepStatus StepStatus::ofFirmware(int code)
 {
     switch (code) {
-    case 7:
+    case FileNotFound:
         return {QStringLiteral("File Firmware not found"), Red};
-    case 8:
+    case FirmwareProtected:
         return {QStringLiteral("PROTECTION"), Red};
     default:
         return ofTransfer(code);
@@ -72,13 +67,25 @@ StepStatus StepStatus::ofFirmware(int code)
 StepStatus StepStatus::ofProject(int code)
 {
     switch (code) {
-    case 7:
+    case FileNotFound:
         return {QStringLiteral("File Project not found"), Red};
-    case 9:
+    case ProjectProtected:
         return {QStringLiteral("PROTECTION"), Red};
     default:
         return ofTransfer(code);
     }
 }
 
-} // namespace Quillup::Ui
+QString UpdateStatus::line() const
+{
+    return QLatin1String("INIT: ") + initStatus().text + QLatin1String(" | FIRMWARE: ") + firmwareStatus().text
+        + QLatin1String(" | PROJECT: ") + projectStatus().text;
+}
+
+bool UpdateStatus::succeeded() const
+{
+    const auto ended = [](int code) { return code == Done || code == NotUsed; };
+    return init == InitDone && ended(firmware) && ended(project) && (firmware == Done || project == Done);
+}
+
+} // namespace Quillup::Sequence

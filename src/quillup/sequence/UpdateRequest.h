@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Quillup::Sequence {
+
+// What one update does: the port, the two writes with their read-backs, and the
+// two files.
+struct UpdateRequest
+{
+    // The port's system location, such as \\.\COM3 or /dev/ttyUSB0.
+    QString portName;
+    bool writeFirmware = false;
+    bool readFirmware = false; // ignored unless writeFirmware
+    bool writeConfiguration = false;
+    bool readConfiguration = false; // ignored unless writeConfiguration
+    QString firmwareFile;
+    // The configuration image (bank.bin); its read-back file goes in the same folder.
+    QString imageFile;
+};
+
+} // namespace Quillup::Sequence

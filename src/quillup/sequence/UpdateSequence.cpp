@@ -1,0 +1,349 @@
+#include "quillup/sequence/UpdateSequence.h"
+
+#include "quillup/link/SerialPortTransport.h"
+#include "quillup/link/Tarm_SER.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Quillup::Sequence {
+
+namespace {
+
+constexpr int FirmwareArea = 0;
+constexpr int ConfigurationArea = 1;
+constexpr int CompareChunk = 200;
+// A transfer has no limit of its own: the worker ends it when a block keeps failing.
+constexpr int NoLimit = -1;
+
+// Year, month, day, hour, minute, second and millisecond as plain numbers, run together.
+QString readBackStamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    QString stamp;
+    for (const int part :
+         {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()})
+        stamp += QString::number(part);
+    return stamp;
+}
+
+// The read-back file beside file: prefix, time stamp, ".b79".
+QString readBackFileBeside(const QString &file, QLatin1String prefix)
+{
+    return QFileInfo(file).absoluteDir().filePath(prefix + readBackStamp() + QLatin1String(".b79"));
+}
+
+} // namespace
+
+UpdateSequence::UpdateSequence(UpdateRequest request, const SequenceTimings &timings, TransportFactory makeTransport,
+                               QObject *parent)
+    : QObject(parent)
+    , m_request(std::move(request))
+    , m_timings(timings)
+    , m_makeTransport(makeTransport ? std::move(makeTransport)
+                                    : TransportFactory([] { return std::make_unique<SerialPortTransport>(); }))
+    , m_pause(this)
+    , m_limit(this)
+    , T_Auto(this)
+{
+    m_pause.setSingleShot(true);
+    m_limit.setSingleShot(true);
+    T_Auto.setObjectName(QStringLiteral("T_Auto"));
+    T_Auto.setInterval(m_timings.progressIntervalMs);
+    connect(&m_pause, &QTimer::timeout, this, &UpdateSequence::onPauseEnded);
+    connect(&m_limit, &QTimer::timeout, this, &UpdateSequence::proceed);
+    connect(&T_Auto, &QTimer::timeout, this, &UpdateSequence::reportProgress);
+}
+
+UpdateSequence::~UpdateSequence()
+{
+    // The worker lets go of the read-back file only once it has stopped.
+    m_link.reset();
+    dropReadBack();
+}
+
+void UpdateSequence::start()
+{
+    // One update per object: the worker it starts lives until the object goes.
+    if (m_running || m_link)
+        return;
+    m_running = true;
+    m_status.init = InitWaiting;
+    m_status.firmware = m_request.writeFirmware ? Waiting : NotUsed;
+    m_status.project = m_request.writeConfiguration ? Waiting : NotUsed;
+    report();
+
+    // The worker opens the port itself once it runs.
+    m_link = std::make_unique<Tarm_SER>(m_makeTransport(), m_timings.link);
+    connect(m_link.get(), &Tarm_SER::portChecked, this, &UpdateSequence::onWorkerAnswer);
+    connect(m_link.get(), &Tarm_SER::operationFinished, this, &UpdateSequence::onWorkerAnswer);
+    m_link->setPortName(m_request.portName);
+    m_link->start();
+    waitForWorker(
+        m_timings.linkStartMs, m_timings.portOpenLimitMs,
+        [this] { return m_link->Port_Open() != Tarm_SER::PortState::Opening; }, &UpdateSequence::afterLinkStart);
+}
+
+void UpdateSequence::stop()
+{
+    if (!m_running)
+        return;
+    m_pause.stop();
+    m_limit.stop();
+    T_Auto.stop();
+    m_next = nullptr;
+    m_ready = {};
+    m_link.reset();
+    dropReadBack();
+    m_running = false;
+    Q_EMIT finished(false);
+}
+
+void UpdateSequence::afterLinkStart()
+{
+    // A port still opening after the limit is as good as absent: nothing is sent.
+    if (m_link->Port_Open() != Tarm_SER::PortState::Open) {
+        m_status.init = DeviceNotFound;
+        report();
+        end();
+        return;
+    }
+    if (m_link->Start_Protection_Read() != Tarm_SER::StartResult::Started) {
+        refuseProtectedDevice();
+        return;
+    }
+    waitForWorker(
+        m_timings.protectionReadMs, m_timings.protectionReplyLimitMs,
+        [this] { return m_link->State() == Tarm_SER::Idle; }, &UpdateSequence::afterProtectionRead);
+}
+
+void UpdateSequence::afterProtectionRead()
+{
+    // Only a word that has arrived counts; one still on its way counts as protected.
+    const bool arrived = m_link->State() == Tarm_SER::Idle && m_link->Protection_Value() != -1;
+    const qint32 word = m_link->Protection_Value();
+    if (!arrived || (word != 7 && word != 0)) {
+        refuseProtectedDevice();
+        return;
+    }
+    m_status.init = InitDone;
+    report();
+    pause(m_timings.stepPauseMs, &UpdateSequence::startFirmware);
+}
+
+void UpdateSequence::refuseProtectedDevice()
+{
+    m_status.init = InitProtected;
+    m_status.firmware = FirmwareProtected;
+    m_status.project = ProjectProtected;
+    report();
+    end();
+}
+
+void UpdateSequence::startFirmware()
+{
+    if (m_status.firmware != Waiting) {
+        afterFirmware();
+        return;
+    }
+    m_area = Area::Firmware;
+    writeArea();
+}
+
+void UpdateSequence::afterFirmware()
+{
+    pause(m_timings.stepPauseMs, &UpdateSequence::startConfiguration);
+}
+
+void UpdateSequence::startConfiguration()
+{
+    // A firmware that did not reach the device whole leaves the configuration alone.
+    if (m_status.firmware != Done && m_status.firmware != NotUsed) {
+        end();
+        return;
+    }
+    if (m_status.project != Waiting) {
+        end();
+        return;
+    }
+    m_area = Area::Configuration;
+    Q_EMIT progressChanged(0);
+    writeArea();
+}
+
+void UpdateSequence::writeArea()
+{
+    const QString &file = m_area == Area::Firmware ? m_request.firmwareFile : m_request.imageFile;
+    if (!QFileInfo(file).isFile()) {
+        areaStatus() = FileNotFound;
+        report();
+        areaEnded();
+        return;
+    }
+    const int area = m_area == Area::Firmware ? FirmwareArea : ConfigurationArea;
+    if (m_link->Start_Write(area, file, m_length) != Tarm_SER::StartResult::Started) {
+        areaStatus() = Failed;
+        report();
+        areaEnded();
+        return;
+    }
+    areaStatus() = Writing;
+    report();
+    waitForTransfer(&UpdateSequence::afterWrite);
+}
+
+void UpdateSequence::afterWrite()
+{
+    const bool readBack = m_area == Area::Firmware ? m_request.readFirmware : m_request.readConfiguration;
+    if (m_link->lastOperationFailed() || !readBack) {
+        areaStatus() = m_link->lastOperationFailed() ? Failed : Done;
+        report();
+        areaEnded();
+        return;
+    }
+    areaStatus() = Reading;
+    report();
+    const int area = m_area == Area::Firmware ? FirmwareArea : ConfigurationArea;
+    m_readBack = m_area == Area::Firmware ? readBackFileBeside(m_request.firmwareFile, QLatin1String("USB"))
+                                          : readBackFileBeside(m_request.imageFile, QLatin1String("ParGen_"));
+    if (m_link->Start_Read(area, m_length, m_readBack) != Tarm_SER::StartResult::Started) {
+        dropReadBack();
+        areaStatus() = Failed;
+        report();
+        areaEnded();
+        return;
+    }
+    waitForTransfer(&UpdateSequence::afterReadBack);
+}
+
+void UpdateSequence::afterReadBack()
+{
+    if (m_link->lastOperationFailed()) {
+        dropReadBack();
+        areaStatus() = Failed;
+    } else {
+        const QString &written = m_area == Area::Firmware ? m_request.firmwareFile : m_request.imageFile;
+        areaStatus() = Compare_Files(written, std::exchange(m_readBack, {})) ? Done : DifferentAfterRead;
+    }
+    report();
+    areaEnded();
+}
+
+void UpdateSequence::areaEnded()
+{
+    if (m_area == Area::Firmware)
+        afterFirmware();
+    else
+        end();
+}
+
+void UpdateSequence::end()
+{
+    m_running = false;
+    Q_EMIT finished(m_status.succeeded());
+}
+
+int &UpdateSequence::areaStatus()
+{
+    return m_area == Area::Firmware ? m_status.firmware : m_status.project;
+}
+
+void UpdateSequence::report()
+{
+    Q_EMIT statusChanged(m_status);
+}
+
+void UpdateSequence::reportProgress()
+{
+    const qint64 first = m_link->startAddress();
+    const qint64 last = m_link->endAddress();
+    const qint64 current = m_link->currentAddress();
+    const int percent = (current == first || last == first) ? 0 : int((current - first) * 100 / (last - first));
+    // The last block may pass the end address; the progress stops at 100.
+    Q_EMIT progressChanged(std::clamp(percent, 0, 100));
+}
+
+void UpdateSequence::waitForWorker(int pauseMs, int limitMs, std::function<bool()> ready, Step next)
+{
+    m_ready = std::move(ready);
+    m_limitMs = limitMs;
+    m_next = next;
+    m_pauseOver = false;
+    m_pause.start(pauseMs);
+}
+
+void UpdateSequence::pause(int pauseMs, Step next)
+{
+    waitForWorker(pauseMs, NoLimit, {}, next);
+}
+
+void UpdateSequence::waitForTransfer(Step next)
+{
+    T_Auto.start();
+    m_afterTransfer = next;
+    waitForWorker(
+        0, NoLimit, [this] { return m_link->State() == Tarm_SER::Idle; }, &UpdateSequence::transferEnded);
+}
+
+void UpdateSequence::transferEnded()
+{
+    T_Auto.stop();
+    reportProgress();
+    pause(m_timings.stepPauseMs, m_afterTransfer);
+}
+
+void UpdateSequence::onPauseEnded()
+{
+    m_pauseOver = true;
+    if (!m_ready || m_ready())
+        proceed();
+    else if (m_limitMs != NoLimit)
+        m_limit.start(m_limitMs);
+}
+
+void UpdateSequence::onWorkerAnswer()
+{
+    if (m_next && m_pauseOver && m_ready && m_ready())
+        proceed();
+}
+
+void UpdateSequence::proceed()
+{
+    m_limit.stop();
+    m_ready = {};
+    if (const Step next = std::exchange(m_next, nullptr))
+        (this->*next)();
+}
+
+// Compares the written file, 200 bytes at a time, with the start of the read-back
+// file, which holds whole blocks; the read-back file is deleted either way.
+bool UpdateSequence::Compare_Files(const QString &writtenFile, const QString &readBackFile)
+{
+    bool equal = false;
+    {
+        QFile written(writtenFile);
+        QFile readBack(readBackFile);
+        equal = written.open(QIODevice::ReadOnly) && readBack.open(QIODevice::ReadOnly);
+        while (equal && !written.atEnd()) {
+            const QByteArray expected = written.read(CompareChunk);
+            const QByteArray found = readBack.read(CompareChunk);
+            equal = !expected.isEmpty() && found.startsWith(expected);
+        }
+    }
+    QFile::remove(readBackFile);
+    return equal;
+}
+
+void UpdateSequence::dropReadBack()
+{
+    if (!m_readBack.isEmpty())
+        QFile::remove(std::exchange(m_readBack, {}));
+}
+
+} // namespace Quillup::Sequence

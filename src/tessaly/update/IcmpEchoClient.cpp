@@ -1,0 +1,251 @@
+#include "tessaly/update/IcmpEchoClient.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+namespace Tessaly {
+
+namespace {
+
+constexpr quint8 EchoReply = 0;
+constexpr quint8 EchoRequest = 8;
+constexpr int IcmpHeaderSize = 8;
+constexpr int MaxPacket = 2048;
+
+// The few calls where the sockets of Windows and of POSIX systems differ.
+#ifdef Q_OS_WIN
+using SocketLength = int;
+
+int lastSocketError()
+{
+    return WSAGetLastError();
+}
+
+QString systemError(int error)
+{
+    return QStringLiteral("Winsock error %1").arg(error);
+}
+
+void closeSocket(qintptr socket)
+{
+    ::closesocket(SOCKET(socket));
+}
+
+void makeNonBlocking(qintptr socket)
+{
+    u_long nonBlocking = 1;
+    ::ioctlsocket(SOCKET(socket), FIONBIO, &nonBlocking);
+}
+
+// Winsock must be started once per process before the first socket.
+bool startSockets()
+{
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started;
+}
+#else
+using SocketLength = socklen_t;
+
+int lastSocketError()
+{
+    return errno;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void closeSocket(qintptr socket)
+{
+    ::close(int(socket));
+}
+
+void makeNonBlocking(qintptr socket)
+{
+    ::fcntl(int(socket), F_SETFL, ::fcntl(int(socket), F_GETFL) | O_NONBLOCK);
+    ::fcntl(int(socket), F_SETFD, FD_CLOEXEC);
+}
+
+bool startSockets()
+{
+    return true;
+}
+#endif
+
+qintptr openIcmpSocket(int type)
+{
+    return qintptr(::socket(AF_INET, type, IPPROTO_ICMP));
+}
+
+quint16 internetChecksum(const QByteArray &packet)
+{
+    quint32 sum = 0;
+    const auto *bytes = reinterpret_cast<const quint8 *>(packet.constData());
+    for (qsizetype i = 0; i + 1 < packet.size(); i += 2)
+        sum += quint32(bytes[i] << 8 | bytes[i + 1]);
+    if (packet.size() % 2)
+        sum += quint32(bytes[packet.size() - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return quint16(~sum);
+}
+
+void putBigEndian16(QByteArray &packet, int at, quint16 value)
+{
+    packet[at] = char(value >> 8);
+    packet[at + 1] = char(value & 0xFF);
+}
+
+quint16 bigEndian16(const quint8 *bytes)
+{
+    return quint16(bytes[0] << 8 | bytes[1]);
+}
+
+} // namespace
+
+IcmpEchoClient::IcmpEchoClient(QObject *parent)
+    : EchoClient(parent)
+    , m_identifier(quint16(QCoreApplication::applicationPid() & 0xFFFF))
+{
+}
+
+IcmpEchoClient::~IcmpEchoClient()
+{
+    delete m_notifier;
+    if (m_socket >= 0)
+        closeSocket(m_socket);
+}
+
+std::optional<quint32> IcmpEchoClient::parseAddress(const QString &host)
+{
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 address = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return std::nullopt;
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255)
+            return std::nullopt;
+        address = address << 8 | quint32(value);
+    }
+    return htonl(address);
+}
+
+bool IcmpEchoClient::openSocket(QString *error)
+{
+    if (m_socket >= 0)
+        return true;
+    if (!startSockets()) {
+        *error = QStringLiteral("the system's sockets cannot be started");
+        return false;
+    }
+    // The datagram socket first: the system fills in the identifier and hands this
+    // socket only the replies meant for it. Windows has only the raw socket, which
+    // the configurator may open since it runs with administrator rights there.
+    m_socket = openIcmpSocket(SOCK_DGRAM);
+    m_raw = false;
+    if (m_socket < 0) {
+        const int datagramError = lastSocketError();
+        m_socket = openIcmpSocket(SOCK_RAW);
+        m_raw = true;
+        if (m_socket < 0) {
+            const int rawError = lastSocketError();
+            *error = QStringLiteral("no ICMP socket is allowed (datagram socket: %1; raw socket: %2)")
+                         .arg(systemError(datagramError), systemError(rawError));
+            return false;
+        }
+    }
+    makeNonBlocking(m_socket);
+    m_notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &IcmpEchoClient::readReplies);
+    return true;
+}
+
+bool IcmpEchoClient::sendRequest(const QString &host, const QByteArray &data, QString *error)
+{
+    const std::optional<quint32> destination = parseAddress(host);
+    if (!destination) {
+        *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(host);
+        return false;
+    }
+    if (!openSocket(error))
+        return false;
+    m_destination = *destination;
+    ++m_sequence;
+
+    QByteArray packet(IcmpHeaderSize, '\0');
+    packet[0] = char(EchoRequest);
+    putBigEndian16(packet, 4, m_identifier);
+    putBigEndian16(packet, 6, m_sequence);
+    packet += data;
+    putBigEndian16(packet, 2, internetChecksum(packet));
+
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = m_destination;
+    const auto sent = ::sendto(m_socket, packet.constData(), int(packet.size()), 0,
+                               reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    if (sent != packet.size()) {
+        *error = QStringLiteral("cannot send to %1: %2").arg(host, systemError(lastSocketError()));
+        return false;
+    }
+    return true;
+}
+
+void IcmpEchoClient::readReplies()
+{
+    char packet[MaxPacket];
+    const auto *buffer = reinterpret_cast<const quint8 *>(packet);
+    for (;;) {
+        sockaddr_in from {};
+        SocketLength fromSize = sizeof from;
+        const auto received
+            = ::recvfrom(m_socket, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (received < 0)
+            return; // nothing more waiting, or an error report the next send will meet
+        const quint8 *icmp = buffer;
+        qsizetype size = received;
+        // A raw socket hands over the IP header too; it sees every ICMP message of
+        // the host, so only the reply to this client's latest request counts.
+        if (m_raw) {
+            const int headerSize = (buffer[0] & 0x0F) * 4;
+            if (size < headerSize + IcmpHeaderSize)
+                continue;
+            icmp += headerSize;
+            size -= headerSize;
+        }
+        if (size < IcmpHeaderSize || icmp[0] != EchoReply || from.sin_addr.s_addr != m_destination)
+            continue;
+        if (bigEndian16(icmp + 6) != m_sequence || (m_raw && bigEndian16(icmp + 4) != m_identifier))
+            continue;
+        Q_EMIT replied(int(size - IcmpHeaderSize));
+    }
+}
+
+} // namespace Tessaly

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Tessaly {
+
+class UpdateFiles;
+struct UpdateChoice;
+
+// Netloft.xml, the parameter file of the Ethernet update tool Netloft: the device's
+// address, the tool's fixed ports and addresses, and one operation per file to send,
+// for the device without ESP32 and, inside ESP32, for the ESP32 device. The address
+// is written as typed, as element text. UTF-8, with a declaration, indented.
+class NetloftParameterFile final
+{
+public:
+    static QByteArray Compile_XML_Parameter_New_Boot(const QString &ipAddress, const UpdateChoice &choice,
+                                                     const UpdateFiles &files);
+
+    // Writes the file into the program folder in one step, replacing an earlier one.
+    // False with *error naming the file and the cause when it could not be written.
+    static bool write(const QString &ipAddress, const UpdateChoice &choice, const UpdateFiles &files, QString *error);
+};
+
+} // namespace Tessaly

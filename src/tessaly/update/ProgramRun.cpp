@@ -1,0 +1,56 @@
+#include "tessaly/update/ProgramRun.h"
+
+#include "tessaly/update/ProgramStarter.h"
+#include "tessaly/update/StartedProgram.h"
+
+namespace Tessaly {
+
+ProgramRun::ProgramRun(ProgramStarter &starter, std::optional<std::chrono::milliseconds> waitLimit, QObject *parent)
+    : QObject(parent)
+    , m_starter(starter)
+    , m_waitLimit(waitLimit)
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &ProgramRun::finish);
+}
+
+ProgramRun::~ProgramRun()
+{
+    // An updater is never stopped halfway because its caller went away.
+    if (m_program)
+        m_program.release()->release();
+}
+
+bool ProgramRun::Start_Program(const QString &NomeSW, const QStringList &Parameter, const QString &workingFolder)
+{
+    m_errorText.clear();
+    m_exitCode.reset();
+    if (m_program) {
+        m_errorText = QStringLiteral("An update is already running");
+        return false;
+    }
+    m_program = m_starter.start(NomeSW, Parameter, workingFolder, &m_errorText);
+    if (!m_program)
+        return false;
+    connect(m_program.get(), &StartedProgram::ended, this, [this](bool crashed, int exitCode) {
+        if (!crashed)
+            m_exitCode = exitCode;
+        finish();
+    });
+    if (m_waitLimit)
+        m_limit.start(*m_waitLimit);
+    return true;
+}
+
+void ProgramRun::finish()
+{
+    m_limit.stop();
+    if (!m_program)
+        return;
+    m_program->disconnect(this);
+    std::unique_ptr<StartedProgram> program = std::move(m_program);
+    program.release()->release();
+    Q_EMIT ended();
+}
+
+} // namespace Tessaly

@@ -1,0 +1,296 @@
+#include "tessaly/update/TFBoot.h"
+
+#include "tessaly/common/DialogButtonPanel.h"
+#include "tessaly/common/IpAddressEdit.h"
+#include "tessaly/common/Prompter.h"
+#include "tessaly/common/SplitIpAddress.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/Workspace.h"
+#include "tessaly/update/NetloftParameterFile.h"
+#include "tessaly/update/ProgramLookup.h"
+#include "tessaly/update/QuillupArguments.h"
+#include "tessaly/update/UpdateFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace Tessaly::Ui {
+
+namespace {
+
+constexpr int ClientWidth = 449;
+constexpr int AddressPanelHeight = 64;
+constexpr int OptionsPanelHeight = 84;
+constexpr int IpByteWidth = 40;
+
+constexpr quint32 SerialMode = 0;
+constexpr quint32 EthernetMode = 1;
+
+// The Ethernet caption has no entry of its own in the string table.
+constexpr QStringView EthernetCaption = u"Update Device by Ethernet (UDP)";
+
+QWidget *makePanel(QWidget *parent, const QString &name, int height)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setFixedHeight(height);
+    return panel;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &workspace,
+               const ActiveConfiguration &configuration, QString &lastIpAddress, Services services, QWidget *parent)
+    : QDialog(parent)
+    , m_strings(strings)
+    , m_prompter(prompter)
+    , m_workspace(workspace)
+    , m_configuration(configuration)
+    , m_lastIpAddress(lastIpAddress)
+    , m_services(std::move(services))
+    , m_echoCheck(m_services.echoClient)
+    , m_programRun(m_services.programStarter)
+{
+    setObjectName(QStringLiteral("FBoot"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    m_title = new TitlePanel(this);
+    m_title->setFixedHeight(m_title->sizeHint().height());
+
+    // Created in their stacking order, which is also the tab order.
+    m_serialPanel = makePanel(this, QStringLiteral("P_Serial"), AddressPanelHeight);
+    m_comPortLabel = makeLabel(m_serialPanel, QStringLiteral("L_COM_Port"));
+    m_comPort = new QComboBox(m_serialPanel);
+    m_comPort->setObjectName(QStringLiteral("CB_COM_Port"));
+    m_comPort->setMinimumWidth(200);
+    m_comList = new QPushButton(m_serialPanel);
+    m_comList->setObjectName(QStringLiteral("Btn_COM_List"));
+    m_comList->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_comList->setAutoDefault(false);
+    connect(m_comList, &QPushButton::clicked, this, &TFBoot::update_ComPort);
+    auto *serialLayout = new QGridLayout(m_serialPanel);
+    serialLayout->addWidget(m_comPortLabel, 0, 0, 1, 3);
+    serialLayout->addWidget(m_comPort, 1, 0);
+    serialLayout->addWidget(m_comList, 1, 1);
+    serialLayout->setColumnStretch(2, 1);
+
+    m_ipPanel = makePanel(this, QStringLiteral("P_IP_Address"), AddressPanelHeight);
+    m_ipLabel = makeLabel(m_ipPanel, QStringLiteral("L_IP_Address"));
+    m_ipAddress = new IpAddressEdit(QStringLiteral("E_IP"), IpByteWidth, m_ipPanel);
+    for (int i = 0; i < IpAddressEdit::ByteCount; ++i)
+        m_ipAddress->byte(i)->setText(QStringLiteral("0"));
+    auto *ipLayout = new QVBoxLayout(m_ipPanel);
+    ipLayout->addWidget(m_ipLabel);
+    ipLayout->addWidget(m_ipAddress);
+
+    m_optionsPanel = makePanel(this, QStringLiteral("P_Options"), OptionsPanelHeight);
+    m_optionLabel = makeLabel(m_optionsPanel, QStringLiteral("L_Update_Option"));
+    m_updateOptions = new QComboBox(m_optionsPanel);
+    m_updateOptions->setObjectName(QStringLiteral("CB_Update_Options"));
+    m_updateOptions->addItems({QString(), QString(), QString()});
+    m_updateOptions->setMinimumWidth(200);
+    m_readBack = new QCheckBox(m_optionsPanel);
+    m_readBack->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+    auto *optionsLayout = new QGridLayout(m_optionsPanel);
+    optionsLayout->addWidget(m_optionLabel, 0, 0, 1, 2);
+    optionsLayout->addWidget(m_updateOptions, 1, 0);
+    optionsLayout->addWidget(m_readBack, 2, 0);
+    optionsLayout->setColumnStretch(1, 1);
+
+    m_buttons = new DialogButtonPanel(this);
+    m_buttons->ok()->setObjectName(QStringLiteral("Btn_Update"));
+    m_buttons->setFixedHeight(m_buttons->sizeHint().height());
+    // The line that tells an update is running sits left of the buttons.
+    m_status = makeLabel(m_buttons, QStringLiteral("L_Update_Running"));
+    if (auto *buttonLayout = qobject_cast<QBoxLayout *>(m_buttons->layout()))
+        buttonLayout->insertWidget(0, m_status, 1);
+    connect(m_buttons->ok(), &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(m_buttons->cancel(), &QPushButton::clicked, this, &TFBoot::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel, static_cast<QWidget *>(m_buttons)})
+        layout->addWidget(panel);
+
+    connect(&m_echoCheck, &EchoCheck::finished, this, &TFBoot::echoCheckFinished);
+    connect(&m_programRun, &ProgramRun::ended, this, [this] { setBusy(false); });
+
+    Set_Lang();
+    layOutForMode();
+}
+
+void TFBoot::Set_Lang()
+{
+    if (Form_Type == SerialMode) {
+        setWindowTitle(m_strings.text(1500));
+        m_title->setDescription(m_strings.text(1501));
+    } else if (Form_Type == EthernetMode) {
+        setWindowTitle(EthernetCaption.toString());
+        m_title->setDescription(m_strings.text(1503));
+    }
+    m_comPortLabel->setText(m_strings.text(1507));
+    m_comPort->setToolTip(m_strings.text(1525));
+    m_comList->setToolTip(m_strings.text(1527));
+    m_ipLabel->setText(m_strings.text(1506));
+    for (int i = 0; i < IpAddressEdit::ByteCount; ++i)
+        m_ipAddress->byte(i)->setToolTip(m_strings.text(1521 + i));
+    m_optionLabel->setText(m_strings.text(1514));
+    for (int i = 0; i < m_updateOptions->count(); ++i)
+        m_updateOptions->setItemText(i, m_strings.text(1515 + i));
+    m_updateOptions->setToolTip(m_strings.text(1532));
+    m_readBack->setText(m_strings.text(1518));
+    m_readBack->setToolTip(m_strings.text(1533));
+    m_buttons->cancel()->setText(m_strings.text(1519));
+    m_buttons->cancel()->setToolTip(m_strings.text(1534));
+    m_buttons->ok()->setText(m_strings.text(1520));
+    m_buttons->ok()->setToolTip(m_strings.text(1535));
+}
+
+void TFBoot::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    layOutForMode();
+    m_updateOptions->setCurrentIndex(m_choice.option);
+    m_readBack->setChecked(m_choice.readBack);
+    if (Form_Type == SerialMode) {
+        update_ComPort();
+        m_comPort->setFocus();
+    } else if (Form_Type == EthernetMode) {
+        QString parts[IpAddressEdit::ByteCount];
+        if (Split_IP_Address(m_lastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
+            for (int i = 0; i < IpAddressEdit::ByteCount; ++i)
+                m_ipAddress->byte(i)->setText(parts[i]);
+        }
+        m_ipAddress->byte(0)->setFocus();
+    }
+}
+
+void TFBoot::layOutForMode()
+{
+    m_serialPanel->setVisible(Form_Type == SerialMode);
+    m_ipPanel->setVisible(Form_Type == EthernetMode);
+    m_optionsPanel->setVisible(Form_Type == SerialMode || Form_Type == EthernetMode);
+    int height = 0;
+    for (const QWidget *panel : {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel,
+                                 static_cast<QWidget *>(m_buttons)}) {
+        // Every panel has a fixed height.
+        if (!panel->isHidden())
+            height += panel->maximumHeight();
+    }
+    setFixedSize(ClientWidth, height);
+}
+
+void TFBoot::update_ComPort()
+{
+    m_comPort->clear();
+    const QList<SerialPortEntry> ports = m_services.listPorts ? m_services.listPorts() : QList<SerialPortEntry>();
+    for (const SerialPortEntry &port : ports)
+        m_comPort->addItem(port.name, port.systemLocation);
+    m_comPort->setCurrentIndex(ports.isEmpty() ? -1 : 0);
+}
+
+UpdateChoice TFBoot::chosen() const
+{
+    return {m_updateOptions->currentIndex(), m_readBack->isChecked()};
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    if (m_busy)
+        return;
+    if (Form_Type == SerialMode) {
+        m_choice = chosen();
+        // An empty list still starts the updater, with an empty port, which then
+        // reports that it found no device.
+        const QString port = m_comPort->currentIndex() >= 0 ? m_comPort->currentData().toString() : QString();
+        const UpdateFiles files(m_workspace, m_configuration);
+        startUpdater(ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
+                         .find(ProgramLookup::Quillup),
+                     quillupArguments(port, m_choice, files));
+    } else if (Form_Type == EthernetMode) {
+        m_checkedAddress = m_ipAddress->address();
+        setBusy(true);
+        m_echoCheck.start(m_checkedAddress);
+    }
+}
+
+void TFBoot::echoCheckFinished(bool answered)
+{
+    setBusy(false);
+    if (!answered) {
+        if (m_echoCheck.ping_res() == EchoCheck::ReplyWithoutData)
+            m_prompter.warning(m_strings.text(1536));
+        else
+            m_prompter.error(m_strings.text(1537));
+        return;
+    }
+    m_lastIpAddress = m_checkedAddress;
+    m_choice = chosen();
+    const UpdateFiles files(m_workspace, m_configuration);
+    QString error;
+    if (!NetloftParameterFile::write(m_checkedAddress, m_choice, files, &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    startUpdater(
+        ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft),
+        {});
+}
+
+void TFBoot::startUpdater(const QString &program, const QStringList &arguments)
+{
+    if (!m_programRun.Start_Program(program, arguments, m_workspace.programFolder())) {
+        m_prompter.error(m_programRun.errorText());
+        return;
+    }
+    setBusy(true, QStringLiteral("Update in progress: %1 is running").arg(QFileInfo(program).fileName()));
+}
+
+void TFBoot::setBusy(bool busy, const QString &status)
+{
+    m_busy = busy;
+    m_status->setText(status);
+    m_buttons->ok()->setEnabled(!busy);
+    m_buttons->cancel()->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    Q_EMIT busyChanged(busy);
+}
+
+void TFBoot::reject()
+{
+    // The dialog stays while an update runs, so that no second one can start.
+    if (m_busy)
+        return;
+    QDialog::reject();
+}
+
+} // namespace Tessaly::Ui

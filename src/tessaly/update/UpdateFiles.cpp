@@ -1,0 +1,37 @@
+#include "tessaly/update/UpdateFiles.h"
+
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/Workspace.h"
+
+#include <QDir>
+
+namespace Tessaly {
+
+UpdateFiles::UpdateFiles(const Workspace &workspace, const ActiveConfiguration &configuration)
+    : m_programFolder(workspace.programFolder())
+    , m_masterFolder(workspace.masterFolder())
+    , m_binFolder(configuration.binFolder())
+{
+}
+
+QString UpdateFiles::masterFile(QStringView name) const
+{
+    return QDir::toNativeSeparators(m_masterFolder + u'/' + name);
+}
+
+QString UpdateFiles::binFile(QStringView name) const
+{
+    return QDir::toNativeSeparators(m_binFolder + u'/' + name);
+}
+
+QString UpdateFiles::binFolderWithSeparator() const
+{
+    return QDir::toNativeSeparators(m_binFolder + u'/');
+}
+
+QString UpdateFiles::netloftParameterFile() const
+{
+    return m_programFolder + u'/' + NetloftParameterFileName;
+}
+
+} // namespace Tessaly

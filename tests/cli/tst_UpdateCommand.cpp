@@ -1,0 +1,187 @@
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/Workspace.h"
+#include "tessaly/update/IcmpEchoClient.h"
+#include "tessaly/update/NetloftParameterFile.h"
+#include "tessaly/update/ProgramLookup.h"
+#include "tessaly/update/UpdateChoice.h"
+#include "tessaly/update/UpdateFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaly;
+using namespace Qt::StringLiterals;
+
+// tessaly-cli update in a temporary workspace, with a stand-in Netloft that
+// records how it was started.
+class tst_UpdateCommand final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void ethernetUpdateRunsNetloftAndReturnsItsStatus();
+    void missingNetloftIsReportedWithItsPath();
+    void addressThatIsNoAddressSendsNothing();
+    void compileThatStopsSendsNothing();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run run(const QStringList &arguments) const;
+    void copyConfiguration(const QString &golden, const QString &to) const;
+    QString netloft() const { return m_home->filePath(ProgramLookup::executableName(ProgramLookup::Netloft)); }
+    bool loopbackEchoAllowed() const;
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_ethernet;
+    QString m_serial;
+    QString m_exitCode = u"0"_s;
+};
+
+tst_UpdateCommand::Run tst_UpdateCommand::run(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TESSALY_HOME"_s, m_home->path());
+    environment.insert(u"STAND_IN_EXIT_CODE"_s, m_exitCode);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSALY_CLI), QStringList {u"update"_s} + arguments);
+    Run result;
+    if (!process.waitForFinished(30000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void tst_UpdateCommand::copyConfiguration(const QString &golden, const QString &to) const
+{
+    QVERIFY(QDir().mkpath(to));
+    QDirIterator inputs(QStringLiteral(GOLDEN_FOLDERS) + u'/' + golden + u"/input"_s, {u"*.xml"_s}, QDir::Files);
+    while (inputs.hasNext()) {
+        const QString input = inputs.next();
+        QVERIFY(QFile::copy(input, to + u'/' + QFileInfo(input).fileName()));
+    }
+}
+
+bool tst_UpdateCommand::loopbackEchoAllowed() const
+{
+    IcmpEchoClient client;
+    QString error;
+    return client.sendRequest(u"127.0.0.1"_s, "probe", &error);
+}
+
+void tst_UpdateCommand::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_exitCode = u"0"_s;
+    m_ethernet = m_home->filePath(u"PROJECTS/Gate way"_s);
+    m_serial = m_home->filePath(u"PROJECTS/Serial"_s);
+    copyConfiguration(u"device1_full"_s, m_ethernet);
+    copyConfiguration(u"device0_full"_s, m_serial);
+    QVERIFY(QFile::copy(QStringLiteral(STAND_IN), netloft()));
+}
+
+void tst_UpdateCommand::ethernetUpdateRunsNetloftAndReturnsItsStatus()
+{
+    if (!loopbackEchoAllowed())
+        QSKIP("this system allows no ICMP socket");
+    m_exitCode = u"3"_s;
+    const Run result
+        = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"configuration"_s, u"--no-read-back"_s});
+
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(QFile::exists(m_ethernet + u"/bin/bank2_ESP32.bin"_s));
+
+    ActiveConfiguration configuration;
+    configuration.setProjectFolder(QFileInfo(m_ethernet).absoluteFilePath());
+    const UpdateFiles files(Workspace(m_home->path()), configuration);
+    QFile written(m_home->filePath(u"Netloft.xml"_s));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(),
+             NetloftParameterFile::Compile_XML_Parameter_New_Boot(u"127.0.0.1"_s, {UpdateChoice::Configuration, false},
+                                                                  files));
+
+    // Started in the program folder, without arguments.
+    QFile started(m_home->filePath(u"started.txt"_s));
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(started.readAll(), QDir(m_home->path()).canonicalPath().toUtf8() + '\n');
+}
+
+void tst_UpdateCommand::missingNetloftIsReportedWithItsPath()
+{
+    if (!loopbackEchoAllowed())
+        QSKIP("this system allows no ICMP socket");
+    QVERIFY(QFile::remove(netloft()));
+    const Run result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QDir::toNativeSeparators(netloft()).toUtf8()), result.err.constData());
+}
+
+void tst_UpdateCommand::addressThatIsNoAddressSendsNothing()
+{
+    const Run result = run({m_ethernet, u"--ip"_s, u"300.1.1.1"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.endsWith("Error!!! Check the Ip Address\n"), result.err.constData());
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+    QVERIFY(!QFile::exists(m_home->filePath(u"started.txt"_s)));
+}
+
+void tst_UpdateCommand::compileThatStopsSendsNothing()
+{
+    QFile definitions(m_ethernet + u"/emcydef.xml"_s);
+    QVERIFY(definitions.open(QIODevice::WriteOnly));
+    definitions.write("<EMCY><row ID_EMCY=\"five\"/></EMCY>");
+    definitions.close();
+
+    const Run result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.endsWith("'five' is not a valid integer value\n"), result.err.constData());
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+}
+
+void tst_UpdateCommand::wrongUsage_data()
+{
+    QTest::addColumn<bool>("ethernet");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("Ethernet without --ip") << true << QStringList() << QByteArray("--ip ADDRESS");
+    QTest::newRow("serial with --ip") << false << QStringList {u"--ip"_s, u"127.0.0.1"_s} << QByteArray("--port NAME");
+    QTest::newRow("Ethernet with --port")
+        << true << QStringList {u"--port"_s, u"ttyUSB0"_s} << QByteArray("--ip ADDRESS");
+    QTest::newRow("Ethernet with both") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--port"_s, u"ttyUSB0"_s}
+                                        << QByteArray("--ip ADDRESS");
+    QTest::newRow("unknown option") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"eds"_s}
+                                    << QByteArray("unknown option eds");
+    QTest::newRow("--ip without value") << true << QStringList {u"--ip"_s} << QByteArray("--ip needs a value");
+    QTest::newRow("two folders") << true << QStringList {u"other"_s} << QByteArray("unexpected argument other");
+}
+
+void tst_UpdateCommand::wrongUsage()
+{
+    QFETCH(bool, ethernet);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+
+    const Run result = run(QStringList {ethernet ? m_ethernet : m_serial} + arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message), result.err.constData());
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+}
+
+QTEST_GUILESS_MAIN(tst_UpdateCommand)
+#include "tst_UpdateCommand.moc"

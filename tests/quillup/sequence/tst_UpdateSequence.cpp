@@ -1,0 +1,409 @@
+#include "quillup/sequence/UpdateSequence.h"
+#include "quillup/sim/BootLoaderDevice.h"
+#include "quillup/sim/SimulatedTransport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Quillup::Sequence::SequenceTimings;
+using Quillup::Sequence::StatusColour;
+using Quillup::Sequence::StepStatus;
+using Quillup::Sequence::UpdateRequest;
+using Quillup::Sequence::UpdateSequence;
+using Quillup::Sequence::UpdateStatus;
+using Quillup::Sim::BootLoaderDevice;
+using Quillup::Sim::SimulatedTransport;
+
+Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
+Q_DECLARE_METATYPE(SequenceTimings)
+Q_DECLARE_METATYPE(StatusColour)
+
+namespace {
+
+constexpr qint32 FirmwareFirst = 0x004000;
+constexpr qint32 ConfigurationFirst = 0x024000;
+constexpr qint32 ProtectionAddress = 0x03F000;
+constexpr int WriteCommand = 2;
+constexpr int ReadCommand = 3;
+
+// Pauses of a few milliseconds and device time-outs short enough that a silent
+// device fails within a second or two.
+SequenceTimings fastTimings()
+{
+    SequenceTimings timings;
+    timings.linkStartMs = 10;
+    timings.portOpenLimitMs = 500;
+    timings.protectionReadMs = 10;
+    timings.protectionReplyLimitMs = 500;
+    timings.stepPauseMs = 10;
+    timings.progressIntervalMs = 10;
+    timings.link.replyTimeoutMs = 100;
+    timings.link.acknowledgementTimeoutMs = 200;
+    return timings;
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * seed + i / 256 + 1);
+    return bytes;
+}
+
+QString line(const char *init, const char *firmware, const char *project)
+{
+    return QStringLiteral("INIT: %1 | FIRMWARE: %2 | PROJECT: %3")
+        .arg(QLatin1String(init), QLatin1String(firmware), QLatin1String(project));
+}
+
+// A firmware file and a configuration folder, the device in-process, and one
+// sequence run over them with everything it reported.
+struct SequenceRig
+{
+    SequenceRig()
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("MASTER"));
+        QDir(folder.path()).mkpath(QStringLiteral("PROJECTS/Demo/bin"));
+    }
+
+    QString firmwareFile() const { return folder.filePath(QStringLiteral("MASTER/sim40917.sim")); }
+    QString imageFile() const { return folder.filePath(QStringLiteral("PROJECTS/Demo/bin/bank.bin")); }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+
+    // operations: "FW FR PW PR" with NO for each one not wanted.
+    UpdateRequest request(const QString &operations) const
+    {
+        const QStringList words = operations.split(u' ');
+        return {QStringLiteral("sim"), words.at(0) == u"FW", words.at(1) == u"FR", words.at(2) == u"PW",
+                words.at(3) == u"PR",  firmwareFile(),       imageFile()};
+    }
+
+    void makeSequence(const UpdateRequest &request, const SequenceTimings &timings, bool present = true,
+                      int openDelayMs = 0)
+    {
+        sequence = std::make_unique<UpdateSequence>(request, timings, [this, present, openDelayMs] {
+            return std::make_unique<SimulatedTransport>(device, present, openDelayMs);
+        });
+        QObject::connect(sequence.get(), &UpdateSequence::statusChanged, sequence.get(),
+                         [this](const UpdateStatus &status) { statuses.append(status.line()); });
+        QObject::connect(sequence.get(), &UpdateSequence::progressChanged, sequence.get(),
+                         [this](int percent) { progress.append(percent); });
+        QObject::connect(sequence.get(), &UpdateSequence::finished, sequence.get(),
+                         [this](bool succeeded) { outcomes.append(succeeded); });
+    }
+
+    [[nodiscard]] bool run(const UpdateRequest &request, const SequenceTimings &timings, bool present = true,
+                           int openDelayMs = 0)
+    {
+        makeSequence(request, timings, present, openDelayMs);
+        sequence->start();
+        return QTest::qWaitFor([this] { return !outcomes.isEmpty(); }, 60000);
+    }
+
+    QList<qint32> frameAddresses(int command, qint32 first, qint32 last) const
+    {
+        QList<qint32> addresses;
+        for (const BootLoaderDevice::Frame &frame : device.frames()) {
+            if (frame.command == command && frame.address >= first && frame.address <= last)
+                addresses.append(frame.address);
+        }
+        return addresses;
+    }
+
+    QStringList readBackFiles() const
+    {
+        const QStringList filter {QStringLiteral("*.b79")};
+        return QDir(folder.filePath(QStringLiteral("MASTER"))).entryList(filter, QDir::Files)
+            + QDir(folder.filePath(QStringLiteral("PROJECTS/Demo/bin"))).entryList(filter, QDir::Files);
+    }
+
+    QTemporaryDir folder;
+    BootLoaderDevice device;
+    std::unique_ptr<UpdateSequence> sequence;
+    QStringList statuses;
+    QList<int> progress;
+    QList<bool> outcomes;
+};
+
+QList<qint32> blocks(qint32 first, int size)
+{
+    QList<qint32> addresses;
+    for (qint32 offset = 0; offset < size; offset += 128)
+        addresses.append(first + offset);
+    return addresses;
+}
+
+QByteArray padded(const QByteArray &bytes)
+{
+    return bytes + QByteArray((128 - bytes.size() % 128) % 128, '\0');
+}
+
+} // namespace
+
+class tst_UpdateSequence : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsTheUpdate_data()
+    {
+        QTest::addColumn<QString>("operations");
+        QTest::addColumn<int>("firmwareSize"); // -1: no file
+        QTest::addColumn<int>("imageSize"); // -1: no file
+        QTest::addColumn<BootLoaderDevice::Faults>("faults");
+        QTest::addColumn<quint32>("protection");
+        QTest::addColumn<SequenceTimings>("timings");
+        QTest::addColumn<int>("openDelayMs"); // -1: the port does not exist
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QList<bool>>("written"); // firmware, configuration end up in flash
+        QTest::addColumn<QList<bool>>("readBack"); // firmware, configuration were read back whole
+
+        const BootLoaderDevice::Faults none;
+        const SequenceTimings fast = fastTimings();
+        const char *wait = "Waiting...";
+        const char *unused = "Not Used";
+        const char *writing = "Write in Progress...";
+        const char *reading = "Read in Progress...";
+        const QStringList wholeUpdate {line(wait, wait, wait),    line("OK", wait, wait), line("OK", writing, wait),
+                                       line("OK", reading, wait), line("OK", "OK", wait), line("OK", "OK", writing),
+                                       line("OK", "OK", reading), line("OK", "OK", "OK")};
+        const QStringList configurationOnly {line(wait, unused, wait), line("OK", unused, wait),
+                                             line("OK", unused, writing), line("OK", unused, "OK")};
+
+        QTest::newRow("both written and read back; a 200-byte image compares equal")
+            << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u << fast << 0 << wholeUpdate
+            << QList<bool> {true, true} << QList<bool> {true, true};
+
+        // The product's pauses: the port is not open yet when its pause ends.
+        SequenceTimings productLink = fast;
+        productLink.linkStartMs = 1200;
+        productLink.portOpenLimitMs = 5000;
+        QTest::newRow("a port that opens after 2 s")
+            << QStringLiteral("NO NO PW NO") << -1 << 300 << none << 7u << productLink << 2000 << configurationOnly
+            << QList<bool> {false, true} << QList<bool> {false, false};
+
+        // The worker waits for the reply longer than the sequence's pause.
+        BootLoaderDevice::Faults lateReply;
+        lateReply.replyDelayMs = 1500;
+        SequenceTimings productProtection = fast;
+        productProtection.protectionReadMs = 1000;
+        productProtection.protectionReplyLimitMs = 3000;
+        productProtection.link.replyTimeoutMs = 3000;
+        productProtection.link.acknowledgementTimeoutMs = 3000;
+        QTest::newRow("a protection reply after 1.5 s")
+            << QStringLiteral("NO NO PW NO") << -1 << 128 << lateReply << 7u << productProtection << 0
+            << configurationOnly << QList<bool> {false, true} << QList<bool> {false, false};
+
+        const QStringList notFound {line(wait, wait, wait), line("Device Not Found", wait, wait)};
+        QTest::newRow("a port that does not exist")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << -1 << notFound
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("a port still opening after the limit")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << 1500 << notFound
+            << QList<bool> {false, false} << QList<bool> {false, false};
+
+        const QStringList protectedDevice {line(wait, wait, wait), line("PROTECTION", "PROTECTION", "PROTECTION")};
+        QTest::newRow("a protection word other than 0 or 7")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u << fast << 0 << protectedDevice
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        SequenceTimings slowWorker = fast;
+        slowWorker.link.replyTimeoutMs = 3000;
+        QTest::newRow("a protection word not in by the limit")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << lateReply << 0u << slowWorker << 0 << protectedDevice
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        BootLoaderDevice::Faults silentProtection;
+        silentProtection.silentProtection = true;
+        QTest::newRow("a protection read without reply gives 0, which is acceptable")
+            << QStringLiteral("NO NO PW NO") << -1 << 300 << silentProtection << 0x12u << fast << 0 << configurationOnly
+            << QList<bool> {false, true} << QList<bool> {false, false};
+
+        QTest::newRow("File Firmware not found skips the configuration")
+            << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u << fast << 0
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "File Firmware not found", wait)}
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("File Project not found") << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u << fast << 0
+                                                << QStringList {line(wait, unused, wait), line("OK", unused, wait),
+                                                                line("OK", unused, "File Project not found")}
+                                                << QList<bool> {false, false} << QList<bool> {false, false};
+
+        const QStringList firmwareRefused {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Error", wait)};
+        QTest::newRow("a firmware larger than its area is refused")
+            << QStringLiteral("FW FR PW PR") << 0x20001 << 300 << none << 0u << fast << 0 << firmwareRefused
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("an empty image is refused")
+            << QStringLiteral("NO NO PW PR") << -1 << 0 << none << 0u << fast << 0
+            << QStringList {line(wait, unused, wait), line("OK", unused, wait), line("OK", unused, "Error")}
+            << QList<bool> {false, false} << QList<bool> {false, false};
+
+        const QStringList firmwareFails {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
+                                         line("OK", "Error", wait)};
+        BootLoaderDevice::Faults dies;
+        dies.silentAfterFrames = 3;
+        QTest::newRow("a device that stops answering ends in Error")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u << fast << 0 << firmwareFails
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        BootLoaderDevice::Faults unplugged;
+        unplugged.unplugAfterFrames = 3;
+        QTest::newRow("a port that goes away ends in Error")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << unplugged << 0u << fast << 0 << firmwareFails
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        BootLoaderDevice::Faults silentOnReadBack;
+        silentOnReadBack.silentAfterFrames = 1 + 8;
+        QTest::newRow("a read-back that fails ends in Error")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << silentOnReadBack << 0u << fast << 0
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
+                            line("OK", reading, wait), line("OK", "Error", wait)}
+            << QList<bool> {true, false} << QList<bool> {false, false};
+        BootLoaderDevice::Faults forgetful;
+        forgetful.armedAfterFrames = 3;
+        forgetful.unstoredWrites = 1;
+        QTest::newRow("a difference after the read-back stops the update")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u << fast << 0
+            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
+                            line("OK", reading, wait), line("OK", "Error After Read", wait)}
+            << QList<bool> {false, false} << QList<bool> {true, false};
+    }
+    void runsTheUpdate()
+    {
+        QFETCH(QString, operations);
+        QFETCH(int, firmwareSize);
+        QFETCH(int, imageSize);
+        QFETCH(BootLoaderDevice::Faults, faults);
+        QFETCH(quint32, protection);
+        QFETCH(SequenceTimings, timings);
+        QFETCH(int, openDelayMs);
+        QFETCH(QStringList, statuses);
+        QFETCH(QList<bool>, written);
+        QFETCH(QList<bool>, readBack);
+
+        SequenceRig rig;
+        const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
+        const QByteArray image = pattern(std::max(imageSize, 0), 13);
+        if (firmwareSize >= 0)
+            SequenceRig::writeFile(rig.firmwareFile(), firmware);
+        if (imageSize >= 0)
+            SequenceRig::writeFile(rig.imageFile(), image);
+        rig.device.faults() = faults;
+        rig.device.setProtectionWord(protection);
+
+        QVERIFY(rig.run(rig.request(operations), timings, openDelayMs >= 0, std::max(openDelayMs, 0)));
+        QCOMPARE(rig.statuses, statuses);
+        const bool succeeded = statuses.last().endsWith(QLatin1String("| PROJECT: OK"));
+        QCOMPARE(rig.outcomes, QList<bool> {succeeded});
+        QCOMPARE(rig.sequence->status().line(), statuses.last());
+        QVERIFY(!rig.sequence->isRunning());
+        if (succeeded)
+            QCOMPARE(rig.progress.last(), 100);
+        for (const int percent : std::as_const(rig.progress))
+            QVERIFY(percent >= 0 && percent <= 100);
+
+        if (written.at(0))
+            QCOMPARE(rig.device.flash(FirmwareFirst, int(padded(firmware).size())), padded(firmware));
+        if (written.at(1))
+            QCOMPARE(rig.device.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
+        if (!statuses.last().contains(QLatin1String("FIRMWARE: Error")))
+            QCOMPARE(rig.frameAddresses(WriteCommand, FirmwareFirst, 0x023FFF).isEmpty(), !written.at(0));
+        QCOMPARE(rig.frameAddresses(WriteCommand, ConfigurationFirst, 0x027FFF).isEmpty(), !written.at(1));
+        if (readBack.at(0))
+            QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, 0x023FFF),
+                     blocks(FirmwareFirst, int(firmware.size())));
+        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, 0x027FFF),
+                 readBack.at(1) ? blocks(ConfigurationFirst, int(image.size())) : QList<qint32>());
+        // A device that was not found hears nothing; a protected one only the protection read.
+        if (statuses.last().startsWith(QLatin1String("INIT: Device Not Found")))
+            QVERIFY(rig.device.frames().isEmpty());
+        if (statuses.last().startsWith(QLatin1String("INIT: PROTECTION")))
+            QCOMPARE(rig.frameAddresses(ReadCommand, 0, 0x3FFFFF), QList<qint32> {ProtectionAddress});
+        QCOMPARE(rig.readBackFiles(), QStringList());
+    }
+
+    // Stopping ends the transfer after the block in flight, even while the worker
+    // is collecting a long acknowledgement, and leaves no read-back file behind.
+    void stopsWithinASecond_data()
+    {
+        QTest::addColumn<QString>("stopAt");
+        QTest::newRow("mid-write, in a chattering acknowledgement") << QStringLiteral("Write in Progress...");
+        QTest::newRow("mid-read-back") << QStringLiteral("Read in Progress...");
+    }
+    void stopsWithinASecond()
+    {
+        QFETCH(QString, stopAt);
+        SequenceRig rig;
+        SequenceRig::writeFile(rig.imageFile(), pattern(4000, 3));
+        if (stopAt.startsWith(u'W')) {
+            rig.device.faults().acknowledgementTail = 10000;
+            rig.device.faults().replyPieceSize = 1;
+            rig.device.faults().pieceGapMs = 1;
+        } else {
+            rig.device.faults().replyDelayMs = 30;
+        }
+        SequenceTimings timings = fastTimings();
+        timings.link.acknowledgementTimeoutMs = 11000;
+        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), timings);
+        rig.sequence->start();
+        QVERIFY(QTest::qWaitFor([&] { return rig.statuses.last().endsWith(stopAt); }, 20000));
+        QTest::qWait(200);
+        QVERIFY(rig.sequence->isRunning());
+
+        QElapsedTimer stopping;
+        stopping.start();
+        rig.sequence->stop();
+        QCOMPARE_LT(stopping.elapsed(), 1000);
+        QCOMPARE(rig.outcomes, QList<bool> {false});
+        QVERIFY(!rig.sequence->isRunning());
+        QCOMPARE(rig.statuses.last(), line("OK", "Not Used", qPrintable(stopAt)));
+        QCOMPARE(rig.readBackFiles(), QStringList());
+        rig.sequence.reset();
+        QCOMPARE(rig.outcomes.size(), 1);
+    }
+
+    void namesEachStatus_data()
+    {
+        QTest::addColumn<int>("step"); // 0 INIT, 1 FIRMWARE, 2 PROJECT
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StatusColour>("colour");
+        QTest::newRow("INIT 0") << 0 << 0 << QStringLiteral("Waiting...") << StatusColour::Black;
+        QTest::newRow("INIT 1") << 0 << 1 << QStringLiteral("OK") << StatusColour::Lime;
+        QTest::newRow("INIT 2") << 0 << 2 << QStringLiteral("Device Not Found") << StatusColour::Red;
+        QTest::newRow("INIT 3") << 0 << 3 << QStringLiteral("PROTECTION") << StatusColour::Red;
+        QTest::newRow("INIT 4") << 0 << 4 << QStringLiteral("Error") << StatusColour::Grey;
+        QTest::newRow("FIRMWARE 0") << 1 << 0 << QStringLiteral("Not Used") << StatusColour::Grey;
+        QTest::newRow("FIRMWARE 3") << 1 << 3 << QStringLiteral("Write in Progress...") << StatusColour::Green;
+        QTest::newRow("FIRMWARE 4") << 1 << 4 << QStringLiteral("Read in Progress...") << StatusColour::Blue;
+        QTest::newRow("FIRMWARE 6") << 1 << 6 << QStringLiteral("Error After Read") << StatusColour::Red;
+        QTest::newRow("FIRMWARE 7") << 1 << 7 << QStringLiteral("File Firmware not found") << StatusColour::Red;
+        QTest::newRow("FIRMWARE 8") << 1 << 8 << QStringLiteral("PROTECTION") << StatusColour::Red;
+        QTest::newRow("FIRMWARE 9") << 1 << 9 << QStringLiteral("Error") << StatusColour::Grey;
+        QTest::newRow("PROJECT 5") << 2 << 5 << QStringLiteral("Error") << StatusColour::Red;
+        QTest::newRow("PROJECT 7") << 2 << 7 << QStringLiteral("File Project not found") << StatusColour::Red;
+        QTest::newRow("PROJECT 8") << 2 << 8 << QStringLiteral("Error") << StatusColour::Grey;
+        QTest::newRow("PROJECT 9") << 2 << 9 << QStringLiteral("PROTECTION") << StatusColour::Red;
+        QTest::newRow("PROJECT -1") << 2 << -1 << QStringLiteral("Error") << StatusColour::Grey;
+    }
+    void namesEachStatus()
+    {
+        QFETCH(int, step);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(StatusColour, colour);
+        const StepStatus status = step == 0 ? StepStatus::ofInit(code)
+            : step == 1                     ? StepStatus::ofFirmware(code)
+                                            : StepStatus::ofProject(code);
+        QCOMPARE(status.text, text);
+        QCOMPARE(status.colour, colour);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_UpdateSequence)
+#include "tst_UpdateSequence.moc"

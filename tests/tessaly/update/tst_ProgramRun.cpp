@@ -1,0 +1,137 @@
+#include "tessaly/update/ProgramRun.h"
+
+#include "tessaly/update/ProcessStarter.h"
+#include "tessaly/update/ProgramLookup.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaly;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class tst_ProgramRun final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void programThatExitsAtOnce();
+    void programThatOutlivesTheLimitKeepsRunning();
+    void missingProgramIsReportedWithItsPath();
+    void secondStartIsRefusedWhileOneRuns();
+    void lookupPrefersTheProgramFolder();
+};
+
+void tst_ProgramRun::init()
+{
+    qunsetenv("STAND_IN_SLEEP_MS");
+    qunsetenv("STAND_IN_EXIT_CODE");
+}
+
+void tst_ProgramRun::programThatExitsAtOnce()
+{
+    QTemporaryDir folder;
+    const QString working = folder.filePath(u"work \"dir\""_s);
+    QVERIFY(QDir().mkpath(working));
+    qputenv("STAND_IN_EXIT_CODE", "3");
+    ProcessStarter starter;
+    ProgramRun run(starter);
+    QSignalSpy ended(&run, &ProgramRun::ended);
+
+    const QStringList arguments {u"/dev/ttyUSB0"_s, u"FW"_s, u"a \"quoted\" path\\"_s, u""_s, u"$HOME; rm -rf x"_s};
+    QVERIFY(run.Start_Program(QStringLiteral(STAND_IN), arguments, working));
+    QVERIFY(run.isRunning());
+    QVERIFY(ended.wait(10000));
+
+    QVERIFY(!run.isRunning());
+    QCOMPARE(run.exitCode(), 3);
+    QCOMPARE(linesOf(working + u"/started.txt"_s), QStringList {QDir(working).canonicalPath()} + arguments);
+}
+
+void tst_ProgramRun::programThatOutlivesTheLimitKeepsRunning()
+{
+    QTemporaryDir folder;
+    qputenv("STAND_IN_SLEEP_MS", "1500");
+    ProcessStarter starter;
+    ProgramRun run(starter, 200ms);
+    QSignalSpy ended(&run, &ProgramRun::ended);
+    QElapsedTimer clock;
+    clock.start();
+
+    QVERIFY(run.Start_Program(QStringLiteral(STAND_IN), {}, folder.path()));
+    QVERIFY(ended.wait(5000));
+    QVERIFY2(clock.elapsed() < 1400, "the wait ended with the limit, not with the program");
+    QVERIFY(!run.isRunning());
+    QCOMPARE(run.exitCode(), std::nullopt);
+
+    // Nobody waits for it any more, yet it runs to its end.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(u"ended.txt"_s)), 10000);
+}
+
+void tst_ProgramRun::missingProgramIsReportedWithItsPath()
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(u"Netloft"_s);
+    ProcessStarter starter;
+    ProgramRun run(starter);
+    QSignalSpy ended(&run, &ProgramRun::ended);
+
+    QVERIFY(!run.Start_Program(missing, {}, folder.path()));
+    QVERIFY(!run.isRunning());
+    QVERIFY2(run.errorText().contains(QDir::toNativeSeparators(missing)), qPrintable(run.errorText()));
+    QCOMPARE(ended.size(), 0);
+}
+
+void tst_ProgramRun::secondStartIsRefusedWhileOneRuns()
+{
+    QTemporaryDir folder;
+    qputenv("STAND_IN_SLEEP_MS", "500");
+    ProcessStarter starter;
+    ProgramRun run(starter);
+    QSignalSpy ended(&run, &ProgramRun::ended);
+
+    QVERIFY(run.Start_Program(QStringLiteral(STAND_IN), {}, folder.path()));
+    QVERIFY(!run.Start_Program(QStringLiteral(STAND_IN), {}, folder.path()));
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(run.exitCode(), 0);
+}
+
+void tst_ProgramRun::lookupPrefersTheProgramFolder()
+{
+    QTemporaryDir program;
+    QTemporaryDir executable;
+    const QString name = ProgramLookup::executableName(ProgramLookup::Netloft);
+    const ProgramLookup lookup(program.path(), executable.path());
+
+    // In neither folder: where it was expected first.
+    QCOMPARE(lookup.find(ProgramLookup::Netloft), QDir::cleanPath(program.filePath(name)));
+
+    QVERIFY(QFile::copy(QStringLiteral(STAND_IN), executable.filePath(name)));
+    QCOMPARE(lookup.find(ProgramLookup::Netloft), QDir::cleanPath(executable.filePath(name)));
+
+    QVERIFY(QFile::copy(QStringLiteral(STAND_IN), program.filePath(name)));
+    QCOMPARE(lookup.find(ProgramLookup::Netloft), QDir::cleanPath(program.filePath(name)));
+}
+
+QTEST_GUILESS_MAIN(tst_ProgramRun)
+#include "tst_ProgramRun.moc"

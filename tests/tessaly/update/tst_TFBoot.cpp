@@ -1,0 +1,456 @@
+#include "tessaly/update/TFBoot.h"
+
+#include "FakeEchoClient.h"
+#include "ModalAnswer.h"
+#include "RecordingPrompter.h"
+#include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/Workspace.h"
+#include "tessaly/update/NetloftParameterFile.h"
+#include "tessaly/update/ProgramLookup.h"
+#include "tessaly/update/ProgramStarter.h"
+#include "tessaly/update/StartedProgram.h"
+#include "tessaly/update/UpdateFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Tessaly;
+using namespace Qt::StringLiterals;
+using Kind = RecordingPrompter::Kind;
+using Ui::SerialPortEntry;
+using Ui::TFBoot;
+
+namespace {
+
+class FakeStartedProgram final : public StartedProgram
+{
+public:
+    bool running = true;
+    bool isRunning() const override { return running; }
+    void release() override { deleteLater(); }
+    void end()
+    {
+        running = false;
+        Q_EMIT ended(false, 0);
+    }
+};
+
+// Records each start; the test ends the program when it likes.
+class FakeProgramStarter final : public ProgramStarter
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString workingFolder;
+    };
+
+    bool refuse = false;
+    QList<Start> starts;
+    QPointer<FakeStartedProgram> last;
+
+    std::unique_ptr<StartedProgram> start(const QString &program, const QStringList &arguments,
+                                          const QString &workingFolder, QString *error) override
+    {
+        starts.append({program, arguments, workingFolder});
+        if (refuse) {
+            *error = u"Cannot start "_s + program + u": not found"_s;
+            return nullptr;
+        }
+        auto started = std::make_unique<FakeStartedProgram>();
+        last = started.get();
+        return started;
+    }
+};
+
+template<typename Control> Control *control(QWidget *dialog, const QString &name)
+{
+    auto *found = dialog->findChild<Control *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+} // namespace
+
+class tst_TFBoot final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void laysOutEachMode_data();
+    void laysOutEachMode();
+    void serialUpdateStartsQuillupWithThePortAndOptions();
+    void portListIsRefilledByItsButton();
+    void emptyPortListStillStartsTheUpdater();
+    void dialogWaitsForTheUpdaterAndStartsNoSecond();
+    void ethernetUpdateWritesNetloftXmlAndStartsNetloft();
+    void dotMovesToTheNextAddressField();
+    void failedEchoCheckShowsWhy_data();
+    void failedEchoCheckShowsWhy();
+    void storedAddressThatIsNoAddressKeepsTheFields();
+    void choiceIsKeptForTheNextShowing();
+    void updaterThatCannotStartIsReported();
+    void otherModeOffersNothing();
+
+private:
+    std::unique_ptr<TFBoot> makeDialog(quint32 formType);
+    // Shows the dialog modally and runs script inside its event loop.
+    void showAnd(TFBoot &dialog, const std::function<void(TFBoot &)> &script);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<Workspace> m_workspace;
+    ActiveConfiguration m_configuration;
+    StringTable m_strings;
+    RecordingPrompter m_prompter;
+    FakeEchoClient m_echo;
+    FakeProgramStarter m_starter;
+    QList<SerialPortEntry> m_ports;
+    QString m_lastIpAddress;
+};
+
+void tst_TFBoot::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_workspace = std::make_unique<Workspace>(m_home->path());
+    m_configuration.setProjectName(u"Gate way"_s);
+    m_configuration.setProjectFolder(m_workspace->projectsFolder() + u"/Gate way"_s);
+    m_strings.buildDefaultTable();
+    m_prompter.clear();
+    m_echo.behaviour = FakeEchoClient::Behaviour::Answer;
+    m_echo.hosts.clear();
+    m_starter.starts.clear();
+    m_starter.refuse = false;
+    m_ports = {{u"ttyUSB0"_s, u"/dev/ttyUSB0"_s}, {u"ttyUSB1"_s, u"/dev/ttyUSB1"_s}};
+    m_lastIpAddress = u"192.168.2.205"_s;
+}
+
+void tst_TFBoot::cleanup()
+{
+    if (m_starter.last)
+        m_starter.last->end();
+}
+
+std::unique_ptr<TFBoot> tst_TFBoot::makeDialog(quint32 formType)
+{
+    auto dialog = std::make_unique<TFBoot>(m_strings, m_prompter, *m_workspace, m_configuration, m_lastIpAddress,
+                                           TFBoot::Services {m_echo, m_starter, [this] { return m_ports; }});
+    dialog->setFormType(formType);
+    return dialog;
+}
+
+void tst_TFBoot::showAnd(TFBoot &dialog, const std::function<void(TFBoot &)> &script)
+{
+    answerModal([&](QDialog *) {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        script(dialog);
+    });
+    dialog.exec();
+}
+
+void tst_TFBoot::laysOutEachMode_data()
+{
+    QTest::addColumn<quint32>("formType");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("addressPanel");
+
+    QTest::newRow("serial") << 0u << u"Update Device by Serial"_s << u"Update Device Using the Serial Port"_s
+                            << u"P_Serial"_s;
+    QTest::newRow("Ethernet") << 1u << u"Update Device by Ethernet (UDP)"_s
+                              << u"Update Device Using the Ethernet Port"_s << u"P_IP_Address"_s;
+}
+
+void tst_TFBoot::laysOutEachMode()
+{
+    QFETCH(quint32, formType);
+    QFETCH(QString, caption);
+    QFETCH(QString, description);
+    QFETCH(QString, addressPanel);
+
+    auto dialog = makeDialog(formType);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        QCOMPARE(shown.windowTitle(), caption);
+        QCOMPARE(control<Ui::TitlePanel>(&shown, u"P_Title"_s)->description(), description);
+        QCOMPARE(control<Ui::TitlePanel>(&shown, u"P_Title"_s)->code(), u"SW40917"_s);
+        QCOMPARE(shown.width(), 449);
+        int height = 0;
+        int top = 0;
+        for (const QString &panel : {u"P_Title"_s, addressPanel, u"P_Options"_s, u"P_Button"_s}) {
+            QWidget *widget = control<QWidget>(&shown, panel);
+            QVERIFY2(widget->isVisible(), qPrintable(panel));
+            QCOMPARE(widget->y(), top);
+            top += widget->height();
+            height += widget->height();
+        }
+        QCOMPARE(shown.height(), height);
+        const QString otherPanel = formType == 0 ? u"P_IP_Address"_s : u"P_Serial"_s;
+        QVERIFY(!control<QWidget>(&shown, otherPanel)->isVisible());
+
+        auto *options = control<QComboBox>(&shown, u"CB_Update_Options"_s);
+        QCOMPARE(options->count(), 3);
+        QCOMPARE(options->itemText(0), u"Firmware + Configuration"_s);
+        QCOMPARE(options->itemText(2), u"Configuration"_s);
+        QCOMPARE(options->currentIndex(), 0);
+        QVERIFY(control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->isChecked());
+        QCOMPARE(control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->text(), u"Read Back"_s);
+        QCOMPARE(control<QPushButton>(&shown, u"Btn_Update"_s)->text(), u"Execute Update Firmware"_s);
+        QCOMPARE(control<QPushButton>(&shown, u"Btn_Update"_s)->toolTip(), u"Start the update of Device"_s);
+        QCOMPARE(control<QPushButton>(&shown, u"Btn_Cancel"_s)->text(), u"Cancel"_s);
+        if (formType == 0) {
+            QCOMPARE(QApplication::focusWidget(), control<QWidget>(&shown, u"CB_COM_Port"_s));
+            QCOMPARE(control<QPushButton>(&shown, u"Btn_COM_List"_s)->toolTip(), u"Update COM Ports List"_s);
+        } else {
+            QCOMPARE(QApplication::focusWidget(), control<QWidget>(&shown, u"E_IP1"_s));
+            QCOMPARE(control<QLineEdit>(&shown, u"E_IP4"_s)->toolTip(), u"Insert fourth byte of IP Address"_s);
+        }
+    });
+}
+
+void tst_TFBoot::serialUpdateStartsQuillupWithThePortAndOptions()
+{
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        auto *ports = control<QComboBox>(&shown, u"CB_COM_Port"_s);
+        QCOMPARE(ports->count(), 2);
+        QCOMPARE(ports->itemText(0), u"ttyUSB0"_s);
+        QCOMPARE(ports->currentIndex(), 0);
+        ports->setCurrentIndex(1);
+        control<QComboBox>(&shown, u"CB_Update_Options"_s)->setCurrentIndex(1);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        m_starter.last->end();
+    });
+
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(m_starter.starts.size(), 1);
+    const FakeProgramStarter::Start &start = m_starter.starts.first();
+    QCOMPARE(start.program, QDir::cleanPath(m_home->filePath(ProgramLookup::executableName(ProgramLookup::Quillup))));
+    const UpdateFiles files(*m_workspace, m_configuration);
+    QCOMPARE(start.arguments,
+             QStringList({u"/dev/ttyUSB1"_s, u"FW"_s, u"FR"_s, u"NO"_s, u"NO"_s,
+                          files.masterFile(UpdateFiles::SerialFirmware), files.binFolderWithSeparator()}));
+    QCOMPARE(start.workingFolder, m_workspace->programFolder());
+    QCOMPARE(dialog->updateChoice(), (UpdateChoice {UpdateChoice::Firmware, true}));
+}
+
+void tst_TFBoot::portListIsRefilledByItsButton()
+{
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        m_ports = {{u"ttyACM0"_s, u"/dev/ttyACM0"_s}};
+        control<QPushButton>(&shown, u"Btn_COM_List"_s)->click();
+        auto *ports = control<QComboBox>(&shown, u"CB_COM_Port"_s);
+        QCOMPARE(ports->count(), 1);
+        QCOMPARE(ports->currentText(), u"ttyACM0"_s);
+    });
+}
+
+void tst_TFBoot::emptyPortListStillStartsTheUpdater()
+{
+    m_ports.clear();
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        m_starter.last->end();
+    });
+    QCOMPARE(m_starter.starts.size(), 1);
+    QCOMPARE(m_starter.starts.first().arguments.first(), QString());
+}
+
+void tst_TFBoot::dialogWaitsForTheUpdaterAndStartsNoSecond()
+{
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        auto *update = control<QPushButton>(&shown, u"Btn_Update"_s);
+        update->click();
+        QVERIFY(shown.isBusy());
+        QVERIFY(!update->isEnabled());
+        QVERIFY(!control<QPushButton>(&shown, u"Btn_Cancel"_s)->isEnabled());
+        QVERIFY(!control<QLabel>(&shown, u"L_Update_Running"_s)->text().isEmpty());
+        QCOMPARE(shown.cursor().shape(), Qt::BusyCursor);
+        // Neither a second click nor Escape does anything while the updater runs.
+        update->click();
+        shown.reject();
+        QVERIFY(shown.isVisible());
+        QCOMPARE(m_starter.starts.size(), 1);
+
+        m_starter.last->end();
+        QVERIFY(!shown.isBusy());
+        QVERIFY(update->isEnabled());
+        QVERIFY(control<QLabel>(&shown, u"L_Update_Running"_s)->text().isEmpty());
+        // The dialog stays open, and another update may start.
+        QVERIFY(shown.isVisible());
+        update->click();
+        QCOMPARE(m_starter.starts.size(), 2);
+        m_starter.last->end();
+    });
+}
+
+void tst_TFBoot::ethernetUpdateWritesNetloftXmlAndStartsNetloft()
+{
+    auto dialog = makeDialog(1);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP1"_s)->text(), u"192"_s);
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP4"_s)->text(), u"205"_s);
+        control<QLineEdit>(&shown, u"E_IP4"_s)->setText(u"007"_s);
+        control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->setChecked(false);
+        QSignalSpy busy(&shown, &TFBoot::busyChanged);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        // Busy for the check, free, then busy while Netloft runs.
+        QTRY_COMPARE(busy.size(), 3);
+        m_starter.last->end();
+    });
+
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(m_echo.hosts.size(), 2);
+    QCOMPARE(m_echo.hosts.first(), u"192.168.2.007"_s);
+    QCOMPARE(m_lastIpAddress, u"192.168.2.007"_s);
+    QCOMPARE(dialog->ping_res(), 1);
+
+    QFile written(m_home->filePath(u"Netloft.xml"_s));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const UpdateFiles files(*m_workspace, m_configuration);
+    QCOMPARE(written.readAll(),
+             NetloftParameterFile::Compile_XML_Parameter_New_Boot(
+                 u"192.168.2.007"_s, {UpdateChoice::FirmwareAndConfiguration, false}, files));
+    QCOMPARE(m_starter.starts.size(), 1);
+    QCOMPARE(m_starter.starts.first().program,
+             QDir::cleanPath(m_home->filePath(ProgramLookup::executableName(ProgramLookup::Netloft))));
+    QCOMPARE(m_starter.starts.first().arguments, QStringList());
+    QCOMPARE(m_starter.starts.first().workingFolder, m_workspace->programFolder());
+}
+
+void tst_TFBoot::dotMovesToTheNextAddressField()
+{
+    auto dialog = makeDialog(1);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        for (int i = 1; i <= 4; ++i)
+            control<QLineEdit>(&shown, u"E_IP"_s + QString::number(i))->clear();
+        control<QLineEdit>(&shown, u"E_IP1"_s)->setFocus();
+        // Each key goes to the field that has the focus at the time.
+        QTest::keyClicks(nullptr, u"192.168.0.5."_s);
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP1"_s)->text(), u"192"_s);
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP2"_s)->text(), u"168"_s);
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP3"_s)->text(), u"0"_s);
+        QCOMPARE(control<QLineEdit>(&shown, u"E_IP4"_s)->text(), u"5"_s);
+        // In the fourth field "." stays where it is.
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(&shown, u"E_IP4"_s));
+    });
+}
+
+void tst_TFBoot::failedEchoCheckShowsWhy_data()
+{
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no answer") << int(FakeEchoClient::Behaviour::AnswerWithoutData) << int(Kind::Warning)
+                               << u"Device Not Found!"_s;
+    QTest::newRow("no address") << int(FakeEchoClient::Behaviour::Unresolvable) << int(Kind::Error)
+                                << u"Error!!! Check the Ip Address"_s;
+}
+
+void tst_TFBoot::failedEchoCheckShowsWhy()
+{
+    QFETCH(int, behaviour);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    m_echo.behaviour = FakeEchoClient::Behaviour(behaviour);
+    auto dialog = makeDialog(1);
+    if (m_echo.behaviour == FakeEchoClient::Behaviour::Unresolvable)
+        QTest::ignoreMessage(QtWarningMsg, "Echo check of 300.1.1.1 failed: no such host");
+    showAnd(*dialog, [&](TFBoot &shown) {
+        control<QLineEdit>(&shown, u"E_IP1"_s)->setText(u"300"_s);
+        for (int i = 2; i <= 4; ++i)
+            control<QLineEdit>(&shown, u"E_IP"_s + QString::number(i))->setText(u"1"_s);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        // A check that gets only replies without data runs its whole five seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isBusy(), 8000);
+        QVERIFY(shown.isVisible());
+    });
+
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(int(m_prompter.messages().first().kind), kind);
+    QCOMPARE(m_prompter.messages().first().text, message);
+    QCOMPARE(m_lastIpAddress, u"192.168.2.205"_s);
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+    QVERIFY(m_starter.starts.isEmpty());
+}
+
+void tst_TFBoot::storedAddressThatIsNoAddressKeepsTheFields()
+{
+    m_lastIpAddress = u"device.local"_s;
+    auto dialog = makeDialog(1);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(control<QLineEdit>(&shown, u"E_IP"_s + QString::number(i))->text(), u"0"_s);
+    });
+}
+
+void tst_TFBoot::choiceIsKeptForTheNextShowing()
+{
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        control<QComboBox>(&shown, u"CB_Update_Options"_s)->setCurrentIndex(2);
+        control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->setChecked(false);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        m_starter.last->end();
+    });
+    // Changed but not started: forgotten.
+    showAnd(*dialog, [&](TFBoot &shown) {
+        QCOMPARE(control<QComboBox>(&shown, u"CB_Update_Options"_s)->currentIndex(), 2);
+        QVERIFY(!control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->isChecked());
+        control<QComboBox>(&shown, u"CB_Update_Options"_s)->setCurrentIndex(1);
+    });
+    showAnd(*dialog,
+            [&](TFBoot &shown) { QCOMPARE(control<QComboBox>(&shown, u"CB_Update_Options"_s)->currentIndex(), 2); });
+    QCOMPARE(m_starter.starts.first().arguments.mid(1, 4), QStringList({u"NO"_s, u"NO"_s, u"PW"_s, u"NO"_s}));
+}
+
+void tst_TFBoot::updaterThatCannotStartIsReported()
+{
+    m_starter.refuse = true;
+    auto dialog = makeDialog(1);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        QTRY_VERIFY(!m_prompter.messages().isEmpty());
+        QVERIFY(!shown.isBusy());
+    });
+    const QString netloft = QDir::cleanPath(m_home->filePath(ProgramLookup::executableName(ProgramLookup::Netloft)));
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(m_prompter.messages().first().kind, Kind::Error);
+    QVERIFY2(m_prompter.messages().first().text.contains(netloft), qPrintable(m_prompter.texts().join(u'\n')));
+}
+
+void tst_TFBoot::otherModeOffersNothing()
+{
+    auto dialog = makeDialog(2);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        for (const QString &panel : {u"P_Serial"_s, u"P_IP_Address"_s, u"P_Options"_s})
+            QVERIFY(!control<QWidget>(&shown, panel)->isVisible());
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        QVERIFY(!shown.isBusy());
+    });
+    QVERIFY(m_starter.starts.isEmpty());
+    QVERIFY(m_echo.hosts.isEmpty());
+    QVERIFY(m_prompter.messages().isEmpty());
+}
+
+QTEST_MAIN(tst_TFBoot)
+#include "tst_TFBoot.moc"

@@ -77,7 +77,8 @@ void UpdateSequence::start()
     m_status.init = InitWaiting;
     m_status.firmware = m_request.writeFirmware ? Waiting : NotUsed;
     m_status.project = m_request.writeConfiguration ? Waiting : NotUsed;
-    report();
+    if (!report())
+        return;
 
     // The worker opens the port itself once it runs.
     m_link = std::make_unique<Tarm_SER>(m_makeTransport(), m_timings.link);
@@ -179,6 +180,8 @@ void UpdateSequence::startConfiguration()
 
 void UpdateSequence::writeArea()
 {
+    if (!m_running)
+        return;
     const QString &file = m_area == Area::Firmware ? m_request.firmwareFile : m_request.imageFile;
     if (!QFileInfo(file).isFile()) {
         areaStatus() = FileNotFound;
@@ -208,7 +211,8 @@ void UpdateSequence::afterWrite()
         return;
     }
     areaStatus() = Reading;
-    report();
+    if (!report())
+        return;
     const int area = m_area == Area::Firmware ? FirmwareArea : ConfigurationArea;
     m_readBack = m_area == Area::Firmware ? readBackFileBeside(m_request.firmwareFile, QLatin1String("USB"))
                                           : readBackFileBeside(m_request.imageFile, QLatin1String("ParGen_"));
@@ -245,6 +249,8 @@ void UpdateSequence::areaEnded()
 
 void UpdateSequence::end()
 {
+    if (!m_running)
+        return;
     m_running = false;
     Q_EMIT finished(m_status.succeeded());
 }
@@ -254,9 +260,11 @@ int &UpdateSequence::areaStatus()
     return m_area == Area::Firmware ? m_status.firmware : m_status.project;
 }
 
-void UpdateSequence::report()
+bool UpdateSequence::report()
 {
     Q_EMIT statusChanged(m_status);
+    // A receiver may have stopped the update.
+    return m_running;
 }
 
 void UpdateSequence::reportProgress()
@@ -271,6 +279,8 @@ void UpdateSequence::reportProgress()
 
 void UpdateSequence::waitForWorker(int pauseMs, int limitMs, std::function<bool()> ready, Step next)
 {
+    if (!m_running)
+        return;
     m_ready = std::move(ready);
     m_limitMs = limitMs;
     m_next = next;
@@ -285,6 +295,8 @@ void UpdateSequence::pause(int pauseMs, Step next)
 
 void UpdateSequence::waitForTransfer(Step next)
 {
+    if (!m_running)
+        return;
     T_Auto.start();
     m_afterTransfer = next;
     waitForWorker(

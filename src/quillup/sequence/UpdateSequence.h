@@ -75,7 +75,8 @@ private:
     void end();
 
     int &areaStatus();
-    void report();
+    // Reports the status; false when a receiver stopped the update meanwhile.
+    bool report();
     void reportProgress();
 
     // Runs next after pauseMs, and once the worker is done (ready() is true) or,

@@ -2,15 +2,13 @@
 #include "quillup/link/SerialPortTransport.h"
 #include "quillup/sim/PtyBootLoader.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "quillup/support/UpdateWorkspace.h"
 #include "support/RecordingPrompter.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,41 +40,15 @@ SequenceTimings fastTimings()
     return timings;
 }
 
-QByteArray pattern(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * seed + i / 256 + 1);
-    return bytes;
-}
-
-QString line(const char *init, const char *firmware, const char *project)
-{
-    return QStringLiteral("INIT: %1 | FIRMWARE: %2 | PROJECT: %3")
-        .arg(QLatin1String(init), QLatin1String(firmware), QLatin1String(project));
-}
-
-// The configurator's workspace in miniature, the simulated device on a
-// pseudo-terminal and the updater window, run to the end of its sequence.
-struct UpdateRig
+// The workspace, the simulated device on a pseudo-terminal and the updater
+// window, run to the end of its sequence.
+struct UpdateRig : UpdateWorkspace
 {
     UpdateRig()
     {
         QString error;
         if (!device.start(&error))
             qFatal("cannot start the simulator: %s", qPrintable(error));
-        QDir(folder.path()).mkpath(QStringLiteral("MASTER"));
-        QDir(folder.path()).mkpath(QStringLiteral("PROJECTS/Demo/bin"));
-    }
-
-    QString firmwareFile() const { return folder.filePath(QStringLiteral("MASTER/sim40917.sim")); }
-    QString imageFolder() const { return folder.filePath(QStringLiteral("PROJECTS/Demo/bin")) + QLatin1Char('/'); }
-
-    void writeFile(const QString &path, const QByteArray &content) const
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
     }
 
     QStringList arguments(const QString &operations, const QString &port = {}) const
@@ -102,12 +74,8 @@ struct UpdateRig
     QList<qint32> frameAddresses(int command, qint32 first, qint32 last)
     {
         QList<qint32> addresses;
-        device.withDevice([&](BootLoaderDevice &boot) {
-            for (const BootLoaderDevice::Frame &frame : boot.frames()) {
-                if (frame.command == command && frame.address >= first && frame.address <= last)
-                    addresses.append(frame.address);
-            }
-        });
+        device.withDevice(
+            [&](BootLoaderDevice &boot) { addresses = ::frameAddresses(boot.frames(), command, first, last); });
         return addresses;
     }
 
@@ -118,27 +86,11 @@ struct UpdateRig
         return bytes;
     }
 
-    QStringList readBackFiles() const
-    {
-        const QStringList filter {QStringLiteral("*.b79")};
-        return QDir(folder.filePath(QStringLiteral("MASTER"))).entryList(filter, QDir::Files)
-            + QDir(imageFolder()).entryList(filter, QDir::Files);
-    }
-
-    QTemporaryDir folder;
     PtyBootLoader device;
     RecordingPrompter prompter;
     std::unique_ptr<TFUpdate> window;
     QStringList statuses;
 };
-
-QList<qint32> blocks(qint32 first, int size)
-{
-    QList<qint32> addresses;
-    for (qint32 offset = 0; offset < size; offset += 128)
-        addresses.append(first + offset);
-    return addresses;
-}
 
 } // namespace
 
@@ -164,67 +116,70 @@ private Q_SLOTS:
 
         QTest::newRow("NO NO PW PR: configuration written and read back")
             << QStringLiteral("NO NO PW PR") << 1000 << 300 << none << 0u
-            << QStringList {line(wait, unused, wait), line("OK", unused, wait),
-                            line("OK", unused, "Write in Progress..."), line("OK", unused, "Read in Progress..."),
-                            line("OK", unused, "OK")}
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "Write in Progress..."),
+                            statusLine("OK", unused, "Read in Progress..."), statusLine("OK", unused, "OK")}
             << QList<bool> {false, true} << QList<bool> {false, true};
 
         QTest::newRow("fw nr pw no: both written, nothing read back")
             << QStringLiteral("fw nr pw no") << 1000 << 300 << none << 7u
-            << QStringList {line(wait, wait, wait),
-                            line("OK", wait, wait),
-                            line("OK", "Write in Progress...", wait),
-                            line("OK", "OK", wait),
-                            line("OK", "OK", "Write in Progress..."),
-                            line("OK", "OK", "OK")}
+            << QStringList {statusLine(wait, wait, wait),
+                            statusLine("OK", wait, wait),
+                            statusLine("OK", "Write in Progress...", wait),
+                            statusLine("OK", "OK", wait),
+                            statusLine("OK", "OK", "Write in Progress..."),
+                            statusLine("OK", "OK", "OK")}
             << QList<bool> {true, true} << QList<bool> {false, false};
 
         QTest::newRow("FW FR PW PR: a 200-byte image read back as 256 bytes compares equal")
             << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u
-            << QStringList {line(wait, wait, wait),
-                            line("OK", wait, wait),
-                            line("OK", "Write in Progress...", wait),
-                            line("OK", "Read in Progress...", wait),
-                            line("OK", "OK", wait),
-                            line("OK", "OK", "Write in Progress..."),
-                            line("OK", "OK", "Read in Progress..."),
-                            line("OK", "OK", "OK")}
+            << QStringList {statusLine(wait, wait, wait),
+                            statusLine("OK", wait, wait),
+                            statusLine("OK", "Write in Progress...", wait),
+                            statusLine("OK", "Read in Progress...", wait),
+                            statusLine("OK", "OK", wait),
+                            statusLine("OK", "OK", "Write in Progress..."),
+                            statusLine("OK", "OK", "Read in Progress..."),
+                            statusLine("OK", "OK", "OK")}
             << QList<bool> {true, true} << QList<bool> {true, true};
 
         BootLoaderDevice::Faults silentProtection;
         silentProtection.silentProtection = true;
         QTest::newRow("protection read without reply is acceptable")
             << QStringLiteral("NO NO PW NO") << -1 << 300 << silentProtection << 0x12u
-            << QStringList {line(wait, unused, wait), line("OK", unused, wait),
-                            line("OK", unused, "Write in Progress..."), line("OK", unused, "OK")}
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "Write in Progress..."), statusLine("OK", unused, "OK")}
             << QList<bool> {false, true} << QList<bool> {false, false};
 
         QTest::newRow("PROTECTION") << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u
-                                    << QStringList {line(wait, wait, wait),
-                                                    line("PROTECTION", "PROTECTION", "PROTECTION")}
+                                    << QStringList {statusLine(wait, wait, wait),
+                                                    statusLine("PROTECTION", "PROTECTION", "PROTECTION")}
                                     << QList<bool> {false, false} << QList<bool> {false, false};
 
         QTest::newRow("File Firmware not found skips the configuration")
             << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "File Firmware not found", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                            statusLine("OK", "File Firmware not found", wait)}
             << QList<bool> {false, false} << QList<bool> {false, false};
 
-        QTest::newRow("File Project not found") << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u
-                                                << QStringList {line(wait, unused, wait), line("OK", unused, wait),
-                                                                line("OK", unused, "File Project not found")}
-                                                << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("File Project not found")
+            << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "File Project not found")}
+            << QList<bool> {false, false} << QList<bool> {false, false};
 
         QTest::newRow("image larger than its area is refused")
             << QStringLiteral("NO NO PW PR") << -1 << 0x4001 << none << 0u
-            << QStringList {line(wait, unused, wait), line("OK", unused, wait), line("OK", unused, "Error")}
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "Error")}
             << QList<bool> {false, false} << QList<bool> {false, false};
 
         BootLoaderDevice::Faults dies;
         dies.silentAfterFrames = 3;
         QTest::newRow("a device that stops answering ends in Error")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Write in Progress...", wait),
-                            line("OK", "Error", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                            statusLine("OK", "Write in Progress...", wait), statusLine("OK", "Error", wait)}
             << QList<bool> {false, false} << QList<bool> {false, false};
 
         BootLoaderDevice::Faults forgetful;
@@ -232,8 +187,9 @@ private Q_SLOTS:
         forgetful.unstoredWrites = 1;
         QTest::newRow("a difference after the read-back stops the update")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Write in Progress...", wait),
-                            line("OK", "Read in Progress...", wait), line("OK", "Error After Read", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                            statusLine("OK", "Write in Progress...", wait),
+                            statusLine("OK", "Read in Progress...", wait), statusLine("OK", "Error After Read", wait)}
             << QList<bool> {false, false} << QList<bool> {true, false};
     }
     void runsTheSequence()
@@ -253,7 +209,7 @@ private Q_SLOTS:
         if (firmwareSize >= 0)
             rig.writeFile(rig.firmwareFile(), firmware);
         if (imageSize >= 0)
-            rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), image);
+            rig.writeFile(rig.imageFile(), image);
         rig.device.withDevice([&](BootLoaderDevice &device) {
             device.faults() = faults;
             device.setProtectionWord(protection);
@@ -287,17 +243,17 @@ private Q_SLOTS:
     void reportsADeviceThatIsNotFound()
     {
         UpdateRig rig;
-        rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), pattern(300, 3));
+        rig.writeFile(rig.imageFile(), pattern(300, 3));
         QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW PR"), rig.folder.filePath(QStringLiteral("ttyNone")))));
         QCOMPARE(rig.statuses,
-                 (QStringList {line("Waiting...", "Not Used", "Waiting..."),
-                               line("Device Not Found", "Not Used", "Waiting...")}));
+                 (QStringList {statusLine("Waiting...", "Not Used", "Waiting..."),
+                               statusLine("Device Not Found", "Not Used", "Waiting...")}));
     }
 
     void showsEachStatusInItsColour()
     {
         UpdateRig rig;
-        rig.writeFile(rig.imageFolder() + QLatin1String("bank.bin"), pattern(200, 3));
+        rig.writeFile(rig.imageFile(), pattern(200, 3));
         QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW NO"))));
         const auto colour = [&](const char *name) {
             return rig.window->findChild<QLabel *>(QLatin1String(name))->palette().color(QPalette::WindowText);
@@ -369,11 +325,8 @@ private Q_SLOTS:
     // worker collecting it for seconds; closing the window must not wait for that.
     void closesWithinASecondMidWrite()
     {
-        QTemporaryDir folder;
-        const QString image = folder.filePath(QStringLiteral("bank.bin"));
-        QFile file(image);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern(1000, 5)) == 1000);
-        file.close();
+        const UpdateWorkspace workspace;
+        UpdateWorkspace::writeFile(workspace.imageFile(), pattern(1000, 5));
         BootLoaderDevice device;
         device.faults().acknowledgementTail = 10000;
         device.faults().replyPieceSize = 1;
@@ -386,7 +339,7 @@ private Q_SLOTS:
         RecordingPrompter prompter;
         auto window = std::make_unique<TFUpdate>(
             CommandLine::parse({QStringLiteral("sim"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("PW"),
-                                QStringLiteral("NO"), QString(), folder.path() + u'/'}),
+                                QStringLiteral("NO"), QString(), workspace.imageFolder()}),
             [&device] { return std::make_unique<SimulatedTransport>(device); }, prompter, timings);
         QStringList statuses;
         connect(window.get(), &TFUpdate::statusShown, window.get(),
@@ -394,7 +347,7 @@ private Q_SLOTS:
         QSignalSpy finished(window.get(), &TFUpdate::sequenceFinished);
         window->show();
         QVERIFY(QTest::qWaitFor([&] { return statuses.size() == 3; }, 10000));
-        QCOMPARE(statuses.last(), line("OK", "Not Used", "Write in Progress..."));
+        QCOMPARE(statuses.last(), statusLine("OK", "Not Used", "Write in Progress..."));
         QTest::qWait(300);
 
         QElapsedTimer closing;

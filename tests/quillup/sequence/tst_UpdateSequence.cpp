@@ -1,12 +1,10 @@
 #include "quillup/sequence/UpdateSequence.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "quillup/support/UpdateWorkspace.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Quillup::Sequence::SequenceTimings;
@@ -46,40 +44,10 @@ SequenceTimings fastTimings()
     return timings;
 }
 
-QByteArray pattern(int size, int seed)
+// The workspace, the device in-process, and one sequence run over them with
+// everything it reported.
+struct SequenceRig : UpdateWorkspace
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * seed + i / 256 + 1);
-    return bytes;
-}
-
-QString line(const char *init, const char *firmware, const char *project)
-{
-    return QStringLiteral("INIT: %1 | FIRMWARE: %2 | PROJECT: %3")
-        .arg(QLatin1String(init), QLatin1String(firmware), QLatin1String(project));
-}
-
-// A firmware file and a configuration folder, the device in-process, and one
-// sequence run over them with everything it reported.
-struct SequenceRig
-{
-    SequenceRig()
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("MASTER"));
-        QDir(folder.path()).mkpath(QStringLiteral("PROJECTS/Demo/bin"));
-    }
-
-    QString firmwareFile() const { return folder.filePath(QStringLiteral("MASTER/sim40917.sim")); }
-    QString imageFile() const { return folder.filePath(QStringLiteral("PROJECTS/Demo/bin/bank.bin")); }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
-
     // operations: "FW FR PW PR" with NO for each one not wanted.
     UpdateRequest request(const QString &operations) const
     {
@@ -112,36 +80,15 @@ struct SequenceRig
 
     QList<qint32> frameAddresses(int command, qint32 first, qint32 last) const
     {
-        QList<qint32> addresses;
-        for (const BootLoaderDevice::Frame &frame : device.frames()) {
-            if (frame.command == command && frame.address >= first && frame.address <= last)
-                addresses.append(frame.address);
-        }
-        return addresses;
+        return ::frameAddresses(device.frames(), command, first, last);
     }
 
-    QStringList readBackFiles() const
-    {
-        const QStringList filter {QStringLiteral("*.b79")};
-        return QDir(folder.filePath(QStringLiteral("MASTER"))).entryList(filter, QDir::Files)
-            + QDir(folder.filePath(QStringLiteral("PROJECTS/Demo/bin"))).entryList(filter, QDir::Files);
-    }
-
-    QTemporaryDir folder;
     BootLoaderDevice device;
     std::unique_ptr<UpdateSequence> sequence;
     QStringList statuses;
     QList<int> progress;
     QList<bool> outcomes;
 };
-
-QList<qint32> blocks(qint32 first, int size)
-{
-    QList<qint32> addresses;
-    for (qint32 offset = 0; offset < size; offset += 128)
-        addresses.append(first + offset);
-    return addresses;
-}
 
 QByteArray padded(const QByteArray &bytes)
 {
@@ -174,11 +121,12 @@ private Q_SLOTS:
         const char *unused = "Not Used";
         const char *writing = "Write in Progress...";
         const char *reading = "Read in Progress...";
-        const QStringList wholeUpdate {line(wait, wait, wait),    line("OK", wait, wait), line("OK", writing, wait),
-                                       line("OK", reading, wait), line("OK", "OK", wait), line("OK", "OK", writing),
-                                       line("OK", "OK", reading), line("OK", "OK", "OK")};
-        const QStringList configurationOnly {line(wait, unused, wait), line("OK", unused, wait),
-                                             line("OK", unused, writing), line("OK", unused, "OK")};
+        const QStringList wholeUpdate {statusLine(wait, wait, wait),    statusLine("OK", wait, wait),
+                                       statusLine("OK", writing, wait), statusLine("OK", reading, wait),
+                                       statusLine("OK", "OK", wait),    statusLine("OK", "OK", writing),
+                                       statusLine("OK", "OK", reading), statusLine("OK", "OK", "OK")};
+        const QStringList configurationOnly {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                                             statusLine("OK", unused, writing), statusLine("OK", unused, "OK")};
 
         QTest::newRow("both written and read back; a 200-byte image compares equal")
             << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u << fast << 0 << wholeUpdate
@@ -204,7 +152,7 @@ private Q_SLOTS:
             << QStringLiteral("NO NO PW NO") << -1 << 128 << lateReply << 7u << productProtection << 0
             << configurationOnly << QList<bool> {false, true} << QList<bool> {false, false};
 
-        const QStringList notFound {line(wait, wait, wait), line("Device Not Found", wait, wait)};
+        const QStringList notFound {statusLine(wait, wait, wait), statusLine("Device Not Found", wait, wait)};
         QTest::newRow("a port that does not exist")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << -1 << notFound
             << QList<bool> {false, false} << QList<bool> {false, false};
@@ -212,7 +160,8 @@ private Q_SLOTS:
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << 1500 << notFound
             << QList<bool> {false, false} << QList<bool> {false, false};
 
-        const QStringList protectedDevice {line(wait, wait, wait), line("PROTECTION", "PROTECTION", "PROTECTION")};
+        const QStringList protectedDevice {statusLine(wait, wait, wait),
+                                           statusLine("PROTECTION", "PROTECTION", "PROTECTION")};
         QTest::newRow("a protection word other than 0 or 7")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u << fast << 0 << protectedDevice
             << QList<bool> {false, false} << QList<bool> {false, false};
@@ -229,24 +178,28 @@ private Q_SLOTS:
 
         QTest::newRow("File Firmware not found skips the configuration")
             << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u << fast << 0
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", "File Firmware not found", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                            statusLine("OK", "File Firmware not found", wait)}
             << QList<bool> {false, false} << QList<bool> {false, false};
-        QTest::newRow("File Project not found") << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u << fast << 0
-                                                << QStringList {line(wait, unused, wait), line("OK", unused, wait),
-                                                                line("OK", unused, "File Project not found")}
-                                                << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("File Project not found")
+            << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u << fast << 0
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "File Project not found")}
+            << QList<bool> {false, false} << QList<bool> {false, false};
 
-        const QStringList firmwareRefused {line(wait, wait, wait), line("OK", wait, wait), line("OK", "Error", wait)};
+        const QStringList firmwareRefused {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                                           statusLine("OK", "Error", wait)};
         QTest::newRow("a firmware larger than its area is refused")
             << QStringLiteral("FW FR PW PR") << 0x20001 << 300 << none << 0u << fast << 0 << firmwareRefused
             << QList<bool> {false, false} << QList<bool> {false, false};
         QTest::newRow("an empty image is refused")
             << QStringLiteral("NO NO PW PR") << -1 << 0 << none << 0u << fast << 0
-            << QStringList {line(wait, unused, wait), line("OK", unused, wait), line("OK", unused, "Error")}
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, "Error")}
             << QList<bool> {false, false} << QList<bool> {false, false};
 
-        const QStringList firmwareFails {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
-                                         line("OK", "Error", wait)};
+        const QStringList firmwareFails {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                                         statusLine("OK", writing, wait), statusLine("OK", "Error", wait)};
         BootLoaderDevice::Faults dies;
         dies.silentAfterFrames = 3;
         QTest::newRow("a device that stops answering ends in Error")
@@ -261,16 +214,16 @@ private Q_SLOTS:
         silentOnReadBack.silentAfterFrames = 1 + 8;
         QTest::newRow("a read-back that fails ends in Error")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << silentOnReadBack << 0u << fast << 0
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
-                            line("OK", reading, wait), line("OK", "Error", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
+                            statusLine("OK", reading, wait), statusLine("OK", "Error", wait)}
             << QList<bool> {true, false} << QList<bool> {false, false};
         BootLoaderDevice::Faults forgetful;
         forgetful.armedAfterFrames = 3;
         forgetful.unstoredWrites = 1;
         QTest::newRow("a difference after the read-back stops the update")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u << fast << 0
-            << QStringList {line(wait, wait, wait), line("OK", wait, wait), line("OK", writing, wait),
-                            line("OK", reading, wait), line("OK", "Error After Read", wait)}
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
+                            statusLine("OK", reading, wait), statusLine("OK", "Error After Read", wait)}
             << QList<bool> {false, false} << QList<bool> {true, false};
     }
     void runsTheUpdate()
@@ -361,10 +314,38 @@ private Q_SLOTS:
         QCOMPARE_LT(stopping.elapsed(), 1000);
         QCOMPARE(rig.outcomes, QList<bool> {false});
         QVERIFY(!rig.sequence->isRunning());
-        QCOMPARE(rig.statuses.last(), line("OK", "Not Used", qPrintable(stopAt)));
+        QCOMPARE(rig.statuses.last(), statusLine("OK", "Not Used", qPrintable(stopAt)));
         QCOMPARE(rig.readBackFiles(), QStringList());
         rig.sequence.reset();
         QCOMPARE(rig.outcomes.size(), 1);
+    }
+
+    // A front end may stop the update from its status or progress handler.
+    void stopsFromAReceiver_data()
+    {
+        QTest::addColumn<QString>("stopAt");
+        QTest::newRow("the first status") << QStringLiteral("PROJECT: Waiting...");
+        QTest::newRow("the write") << QStringLiteral("Write in Progress...");
+        QTest::newRow("the read-back") << QStringLiteral("Read in Progress...");
+        QTest::newRow("the end") << QStringLiteral("PROJECT: OK");
+    }
+    void stopsFromAReceiver()
+    {
+        QFETCH(QString, stopAt);
+        SequenceRig rig;
+        SequenceRig::writeFile(rig.imageFile(), pattern(300, 3));
+        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastTimings());
+        QObject::connect(rig.sequence.get(), &UpdateSequence::statusChanged, rig.sequence.get(),
+                         [&rig, &stopAt](const UpdateStatus &status) {
+                             if (status.line().endsWith(stopAt))
+                                 rig.sequence->stop();
+                         });
+        rig.sequence->start();
+        QVERIFY(QTest::qWaitFor([&] { return !rig.outcomes.isEmpty(); }, 10000));
+        QTest::qWait(100);
+        QCOMPARE(rig.outcomes, QList<bool> {false});
+        QVERIFY(rig.statuses.last().endsWith(stopAt));
+        QCOMPARE(rig.readBackFiles(), QStringList());
     }
 
     void namesEachStatus_data()

@@ -4,6 +4,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/StringsCommand.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,9 @@ int usage(QTextStream &err)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Shares the configurator's per-user workspace, which the first start of either creates.
+    QCoreApplication::setApplicationName(QStringLiteral("tessaly"));
+    Tessaly::Workspace::fromEnvironment();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

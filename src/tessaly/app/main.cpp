@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
 
     const Tessaly::Workspace workspace = Tessaly::Workspace::fromEnvironment();

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-}
 if [ -z "$build" ]; then
-    build=build-package
+    build="build-package"
     bash tools/install-packages.sh >&2
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
         -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF >&2

@@ -6,6 +6,7 @@
 #include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
 {
     prepareHeapForDocuments();
     QCoreApplication app(argc, argv);
+    // Shares the configurator's per-user workspace, which the first start of either creates.
+    QCoreApplication::setApplicationName(QStringLiteral("tessaly"));
+    Tessaly::Workspace::fromEnvironment();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

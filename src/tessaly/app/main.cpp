@@ -9,8 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // Only the name: a display name would be appended to every window title.
-    QApplication::setApplicationName(QStringLiteral("Tessaly"));
+    // Only the name, in the case of the per-user folder that tessaly-cli shares: a
+    // display name would be appended to every window title.
+    QApplication::setApplicationName(QStringLiteral("tessaly"));
 
     const Tessaly::Workspace workspace = Tessaly::Workspace::fromEnvironment();
     Tessaly::Ui::MessageBoxPrompter prompter;

@@ -1,7 +1,13 @@
 #include "tessaly/project/Workspace.h"
 
+#include "tessaly/project/WorkspaceSeed.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 namespace Tessaly {
 
@@ -12,8 +18,35 @@ Workspace::Workspace(const QString &programFolder)
 
 Workspace Workspace::fromEnvironment()
 {
-    const QString home = qEnvironmentVariable("TESSALY_HOME");
-    return Workspace(home.isEmpty() ? QCoreApplication::applicationDirPath() : home);
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    // The programs name themselves "tessaly", so this is ~/.local/share/tessaly on
+    // Linux and %APPDATA%/tessaly on Windows.
+    const QString perUserFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const Workspace workspace(chooseFolder(qEnvironmentVariable("TESSALY_HOME"), executableFolder, perUserFolder));
+    if (workspace.programFolder() == QDir::cleanPath(perUserFolder)) {
+        const QStringList failures = WorkspaceSeed::installed(executableFolder).fill(workspace);
+        for (const QString &failure : failures)
+            std::fprintf(stderr, "tessaly: %s\n", qPrintable(failure));
+    }
+    return workspace;
+}
+
+QString Workspace::chooseFolder(const QString &tessalyHome, const QString &executableFolder,
+                                const QString &perUserFolder)
+{
+    if (!tessalyHome.isEmpty())
+        return tessalyHome;
+    // Without a per-user folder (no home) the executable's folder is all there is.
+    if (holdsWorkspace(executableFolder) || perUserFolder.isEmpty())
+        return executableFolder;
+    return perUserFolder;
+}
+
+bool Workspace::holdsWorkspace(const QString &folder)
+{
+    const Workspace candidate(folder);
+    return QFileInfo(candidate.languageFolder()).isDir() || QFileInfo(candidate.projectsFolder()).isDir()
+        || QFileInfo(candidate.settingsFile()).isFile();
 }
 
 void Workspace::createFolders() const

@@ -4,17 +4,26 @@
 
 namespace Tessaly {
 
-// The folders the configurator works in, all beside its executable: MASTER holds
-// the firmware images, PROJECTS one folder per configuration, LANGUAGE the
-// language files and flags. TESSALY_HOME replaces the executable's folder, for
-// tests and for installs whose program folder is read-only.
+// The folders the configurator works in: MASTER holds the firmware images,
+// PROJECTS one folder per configuration, LANGUAGE the language files and flags,
+// and Tessaly.xml the program's settings.
 class Workspace final
 {
 public:
     explicit Workspace(const QString &programFolder);
 
-    // The executable's folder, or TESSALY_HOME when that is set.
+    // TESSALY_HOME when set; else the executable's folder when it holds a workspace
+    // (a build tree, a portable copy, a Windows install); else the per-user data
+    // folder (~/.local/share/tessaly), which is filled from the installed data
+    // first, since an installed program folder is read-only.
     static Workspace fromEnvironment();
+
+    // The choice fromEnvironment makes, given its three candidates.
+    static QString chooseFolder(const QString &tessalyHome, const QString &executableFolder,
+                                const QString &perUserFolder);
+
+    // A folder holds a workspace when it has a LANGUAGE or PROJECTS folder or the settings.
+    static bool holdsWorkspace(const QString &folder);
 
     const QString &programFolder() const { return m_programFolder; }
     QString masterFolder() const { return m_programFolder + u"/MASTER"; }

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the built tree into a temporary root and runs the installed tessaly-cli
+# as a new user would: the per-user workspace is created from the installed data,
+# the demo configuration checks and compiles, and a second start keeps the user's
+# changes.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
+root="$work/root/usr"
+for program in tessaly tessaly-cli quillup quillup-sim; do
+    [ -x "$root/bin/$program" ] || fail "bin/$program not installed"
+done
+for file in share/tessaly/LANGUAGE/English.lng share/tessaly/LANGUAGE/DefaultFlag.bmp \
+    share/tessaly/PROJECTS/Demo/ParGen.xml share/tessaly/Tessaly.xml \
+    share/applications/tessaly.desktop share/icons/hicolor/scalable/apps/tessaly.svg \
+    share/man/man1/tessaly-cli.1.gz share/man/man1/quillup-sim.1.gz; do
+    [ -f "$root/$file" ] || fail "$file not installed"
+done
+
+export HOME="$work/home"
+unset TESSALY_HOME XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME"
+workspace="$HOME/.local/share/tessaly"
+demo="$workspace/PROJECTS/Demo"
+cli="$root/bin/tessaly-cli"
+
+checked=$("$cli" check "$demo") || fail "check of the demo failed: $checked"
+for folder in MASTER PROJECTS LANGUAGE; do
+    [ -d "$workspace/$folder" ] || fail "the workspace has no $folder"
+done
+cmp -s "$root/share/tessaly/LANGUAGE/Deutsch.lng" "$workspace/LANGUAGE/Deutsch.lng" || fail "Deutsch.lng not copied"
+cmp -s "$root/share/tessaly/Tessaly.xml" "$workspace/Tessaly.xml" || fail "Tessaly.xml not copied"
+[ "$(grep -c ': OK$' <<< "$checked")" -eq 6 ] || fail "check did not print OK for all six files: $checked"
+
+"$cli" compile "$demo" > /dev/null || fail "compile of the demo failed"
+for image in bank.bin bank1_ESP32.bin bank2_ESP32.bin; do
+    [ -s "$demo/bin/$image" ] || fail "compile wrote no $image"
+done
+
+# The user changes files; a later start (here of the strings command, which reads
+# the language folder) leaves them as they are.
+echo "changed by the user" >> "$demo/ParGen.xml"
+echo "changed by the user" > "$workspace/LANGUAGE/Deutsch.lng"
+cp "$demo/ParGen.xml" "$work/ParGen.expected"
+"$cli" strings > /dev/null || fail "strings failed"
+cmp -s "$demo/ParGen.xml" "$work/ParGen.expected" || fail "a second start replaced ParGen.xml"
+[ "$(cat "$workspace/LANGUAGE/Deutsch.lng")" = "changed by the user" ] || fail "a second start replaced Deutsch.lng"
+echo "installed tessaly-cli: workspace created, demo checked and compiled, user's files kept"

@@ -55,7 +55,7 @@ private Q_SLOTS:
     void writesAndReadsThroughAPseudoTerminal()
     {
         PtyRig rig;
-        QVERIFY(QTest::qWaitFor([&] { return rig.link.Port_Open() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link.Port_Open() == Tarm_SER::PortState::Open; }, 5000));
         const QByteArray content = pattern(1000);
         const QString image = rig.folder.filePath(QStringLiteral("bank.bin"));
         QFile file(image);
@@ -63,7 +63,7 @@ private Q_SLOTS:
         file.close();
 
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(1, image, length), 1);
+        QCOMPARE(rig.link.Start_Write(1, image, length), Tarm_SER::StartResult::Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
         const QByteArray padded = content + QByteArray(24, '\0');
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(stored, padded);
 
         const QString readBack = rig.folder.filePath(QStringLiteral("read.b79"));
-        QCOMPARE(rig.link.Start_Read(1, length, readBack), 1);
+        QCOMPARE(rig.link.Start_Read(1, length, readBack), Tarm_SER::StartResult::Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
         QFile back(readBack);
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void failsWhenTheFarEndCloses()
     {
         PtyRig rig;
-        QVERIFY(QTest::qWaitFor([&] { return rig.link.Port_Open() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link.Port_Open() == Tarm_SER::PortState::Open; }, 5000));
         rig.line.withDevice([](BootLoaderDevice &device) { device.faults().unplugAfterFrames = 3; });
         const QString image = rig.folder.filePath(QStringLiteral("image.bin"));
         QFile file(image);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         file.close();
 
         qint32 length = 0;
-        QCOMPARE(rig.link.Start_Write(0, image, length), 1);
+        QCOMPARE(rig.link.Start_Write(0, image, length), Tarm_SER::StartResult::Started);
         QVERIFY(rig.finished());
         QVERIFY(rig.link.lastOperationFailed());
         QCOMPARE(rig.link.currentAddress(), 0x004000 + 3 * 128);
@@ -106,9 +106,9 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         link.setPortName(folder.filePath(QStringLiteral("ttyNone")));
         link.start();
-        QTest::qWait(300);
-        QCOMPARE(link.Port_Open(), 0);
-        QCOMPARE(link.Start_Protection_Read(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return link.Port_Open() != Tarm_SER::PortState::Opening; }, 5000));
+        QCOMPARE(link.Port_Open(), Tarm_SER::PortState::Failed);
+        QCOMPARE(link.Start_Protection_Read(), Tarm_SER::StartResult::Started);
         QVERIFY(QTest::qWaitFor([&] { return link.State() == Tarm_SER::Idle; }, 5000));
         QCOMPARE(link.Protection_Value(), 0);
     }

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "quillup/link/DeviceArea.h"
 #include "quillup/sim/PtyBootLoader.h"
 
@@ -29,13 +30,7 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    Run run(const QStringList &arguments) const;
+    CliRun run(const QStringList &arguments) const;
     QByteArray flash(const Quillup::DeviceArea &area, int size);
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -44,20 +39,9 @@ private:
     QByteArray m_firmware;
 };
 
-tst_SerialUpdateCommand::Run tst_SerialUpdateCommand::run(const QStringList &arguments) const
+CliRun tst_SerialUpdateCommand::run(const QStringList &arguments) const
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TESSALY_HOME"_s, m_home->path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {u"update"_s} + arguments);
-    Run result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return CliRun::of(QStringList {u"update"_s} + arguments, m_home->path());
 }
 
 QByteArray tst_SerialUpdateCommand::flash(const Quillup::DeviceArea &area, int size)
@@ -71,12 +55,7 @@ void tst_SerialUpdateCommand::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     m_configuration = m_home->filePath(u"PROJECTS/Line 4"_s);
-    QVERIFY(QDir().mkpath(m_configuration));
-    QDirIterator inputs(QStringLiteral(GOLDEN_FOLDERS) + u"/device0_full/input"_s, {u"*.xml"_s}, QDir::Files);
-    while (inputs.hasNext()) {
-        const QString input = inputs.next();
-        QVERIFY(QFile::copy(input, m_configuration + u'/' + QFileInfo(input).fileName()));
-    }
+    QVERIFY(copyGoldenConfiguration(u"device0_full"_s, m_configuration));
     QVERIFY(QDir().mkpath(m_home->filePath(u"MASTER"_s)));
     m_firmware.clear();
     for (int i = 0; i < 1000; ++i)
@@ -93,7 +72,7 @@ void tst_SerialUpdateCommand::init()
 
 void tst_SerialUpdateCommand::updateWritesAndReadsBackBothAreas()
 {
-    const Run result = run({m_configuration, u"--port"_s, m_device->portName()});
+    const CliRun result = run({m_configuration, u"--port"_s, m_device->portName()});
 
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray());
@@ -115,7 +94,7 @@ void tst_SerialUpdateCommand::updateWritesAndReadsBackBothAreas()
 
 void tst_SerialUpdateCommand::firmwareOnlyWithoutReadBack()
 {
-    const Run result
+    const CliRun result
         = run({m_configuration, u"--port"_s, m_device->portName(), u"--option"_s, u"firmware"_s, u"--no-read-back"_s});
 
     QCOMPARE(result.exitCode, 0);
@@ -127,7 +106,7 @@ void tst_SerialUpdateCommand::firmwareOnlyWithoutReadBack()
 void tst_SerialUpdateCommand::protectedDeviceFails()
 {
     m_device->withDevice([](BootLoaderDevice &device) { device.setProtectionWord(5); });
-    const Run result = run({m_configuration, u"--port"_s, m_device->portName()});
+    const CliRun result = run({m_configuration, u"--port"_s, m_device->portName()});
 
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.endsWith("INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"),
@@ -136,7 +115,7 @@ void tst_SerialUpdateCommand::protectedDeviceFails()
 
 void tst_SerialUpdateCommand::portThatIsNoPortFails()
 {
-    const Run result = run({m_configuration, u"--port"_s, m_home->filePath(u"no-such-port"_s)});
+    const CliRun result = run({m_configuration, u"--port"_s, m_home->filePath(u"no-such-port"_s)});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains("INIT: Device Not Found"), result.err.constData());
 }
@@ -152,7 +131,7 @@ void tst_SerialUpdateCommand::wrongUsage_data()
 void tst_SerialUpdateCommand::wrongUsage()
 {
     QFETCH(QStringList, arguments);
-    const Run result = run(QStringList {m_configuration} + arguments);
+    const CliRun result = run(QStringList {m_configuration} + arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains("--port NAME"), result.err.constData());
 }

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/update/IcmpEchoClient.h"
@@ -32,14 +33,7 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    Run run(const QStringList &arguments) const;
-    void copyConfiguration(const QString &golden, const QString &to) const;
+    CliRun run(const QStringList &arguments) const;
     QString netloft() const { return m_home->filePath(ProgramLookup::executableName(ProgramLookup::Netloft)); }
     bool loopbackEchoAllowed() const;
 
@@ -49,31 +43,11 @@ private:
     QString m_exitCode = u"0"_s;
 };
 
-tst_UpdateCommand::Run tst_UpdateCommand::run(const QStringList &arguments) const
+CliRun tst_UpdateCommand::run(const QStringList &arguments) const
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TESSALY_HOME"_s, m_home->path());
-    environment.insert(u"STAND_IN_EXIT_CODE"_s, m_exitCode);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {u"update"_s} + arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-void tst_UpdateCommand::copyConfiguration(const QString &golden, const QString &to) const
-{
-    QVERIFY(QDir().mkpath(to));
-    QDirIterator inputs(QStringLiteral(GOLDEN_FOLDERS) + u'/' + golden + u"/input"_s, {u"*.xml"_s}, QDir::Files);
-    while (inputs.hasNext()) {
-        const QString input = inputs.next();
-        QVERIFY(QFile::copy(input, to + u'/' + QFileInfo(input).fileName()));
-    }
+    QProcessEnvironment exitCode;
+    exitCode.insert(u"STAND_IN_EXIT_CODE"_s, m_exitCode);
+    return CliRun::of(QStringList {u"update"_s} + arguments, m_home->path(), exitCode);
 }
 
 bool tst_UpdateCommand::loopbackEchoAllowed() const
@@ -89,8 +63,8 @@ void tst_UpdateCommand::init()
     m_exitCode = u"0"_s;
     m_ethernet = m_home->filePath(u"PROJECTS/Gate way"_s);
     m_serial = m_home->filePath(u"PROJECTS/Serial"_s);
-    copyConfiguration(u"device1_full"_s, m_ethernet);
-    copyConfiguration(u"device0_full"_s, m_serial);
+    QVERIFY(copyGoldenConfiguration(u"device1_full"_s, m_ethernet));
+    QVERIFY(copyGoldenConfiguration(u"device0_full"_s, m_serial));
     QVERIFY(QFile::copy(QStringLiteral(STAND_IN), netloft()));
 }
 
@@ -99,7 +73,7 @@ void tst_UpdateCommand::ethernetUpdateRunsNetloftAndReturnsItsStatus()
     if (!loopbackEchoAllowed())
         QSKIP("this system allows no ICMP socket");
     m_exitCode = u"3"_s;
-    const Run result
+    const CliRun result
         = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"configuration"_s, u"--no-read-back"_s});
 
     QCOMPARE(result.exitCode, 3);
@@ -126,14 +100,14 @@ void tst_UpdateCommand::missingNetloftIsReportedWithItsPath()
     if (!loopbackEchoAllowed())
         QSKIP("this system allows no ICMP socket");
     QVERIFY(QFile::remove(netloft()));
-    const Run result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    const CliRun result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(QDir::toNativeSeparators(netloft()).toUtf8()), result.err.constData());
 }
 
 void tst_UpdateCommand::addressThatIsNoAddressSendsNothing()
 {
-    const Run result = run({m_ethernet, u"--ip"_s, u"300.1.1.1"_s});
+    const CliRun result = run({m_ethernet, u"--ip"_s, u"300.1.1.1"_s});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.endsWith("Error!!! Check the Ip Address\n"), result.err.constData());
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
@@ -147,7 +121,7 @@ void tst_UpdateCommand::compileThatStopsSendsNothing()
     definitions.write("<EMCY><row ID_EMCY=\"five\"/></EMCY>");
     definitions.close();
 
-    const Run result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    const CliRun result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.endsWith("'five' is not a valid integer value\n"), result.err.constData());
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
@@ -177,7 +151,7 @@ void tst_UpdateCommand::wrongUsage()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
 
-    const Run result = run(QStringList {ethernet ? m_ethernet : m_serial} + arguments);
+    const CliRun result = run(QStringList {ethernet ? m_ethernet : m_serial} + arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(message), result.err.constData());
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// Runs tessaly-cli with arguments and, when home is given, that workspace as
+// TESSALY_HOME; exit code -1 when it did not end normally within the time.
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    static CliRun of(const QStringList &arguments, const QString &home = {}, const QProcessEnvironment &extra = {},
+                     int timeoutMs = 60000)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!home.isEmpty())
+            environment.insert(QStringLiteral("TESSALY_HOME"), home);
+        for (const QString &name : extra.keys())
+            environment.insert(name, extra.value(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TESSALY_CLI), arguments);
+        CliRun result;
+        if (!process.waitForFinished(timeoutMs))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+};
+
+// Copies the project files of a golden configuration (its input folder) to folder.
+inline bool copyGoldenConfiguration(const QString &golden, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QDirIterator inputs(QStringLiteral(GOLDEN_FOLDERS) + u'/' + golden + QStringLiteral("/input"),
+                        {QStringLiteral("*.xml")}, QDir::Files);
+    while (inputs.hasNext()) {
+        const QString input = inputs.next();
+        if (!QFile::copy(input, folder + u'/' + QFileInfo(input).fileName()))
+            return false;
+    }
+    return true;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly/project/ActiveConfiguration.h"
-#include "tessaly/app/ProgramSettings.h"
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/i18n/StringTable.h"
 

@@ -1,7 +1,7 @@
 #include "tessaly/app/TFTessaloFirmWare.h"
 
-#include "tessaly/app/MakerSite.h"
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/MakerSite.h"
+#include "tessaly/common/UrlOpener.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/output/OutputBuilder.h"

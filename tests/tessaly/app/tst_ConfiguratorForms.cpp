@@ -4,7 +4,7 @@
 #include "RecordingPrompter.h"
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/UrlOpener.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "tessaly/app/SettingsFile.h"
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/UrlOpener.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 

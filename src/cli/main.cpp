@@ -1,9 +1,11 @@
 #include "cli/CheckCommand.h"
+#include "cli/CheckUpdateCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/StringsCommand.h"
+#include "cli/VersionCommand.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +29,8 @@ const std::array commands = {
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
     Command {u"check", u"check <configuration folder>", runCheckCommand},
+    Command {u"--version", u"--version", runVersionCommand},
+    Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };
 
 int usage(QTextStream &err)

@@ -1,6 +1,6 @@
 #include "tessaly/options/TFAbout.h"
 
-#include "tessaly/common/UrlOpener.h"
+#include "RecordingUrlOpener.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,17 +8,6 @@
 
 using namespace Tessaly;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class RecordingUrlOpener final : public UrlOpener
-{
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
-
-} // namespace
 
 class tst_TFAbout final : public QObject
 {

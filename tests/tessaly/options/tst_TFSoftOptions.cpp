@@ -1,9 +1,9 @@
 #include "tessaly/options/TFSoftOptions.h"
 
 #include "RecordingPrompter.h"
+#include "RecordingUrlOpener.h"
 #include "ScriptedHttpTextSource.h"
 #include "tessaly/common/ProgramSettings.h"
-#include "tessaly/common/UrlOpener.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/options/VersionCheck.h"
 
@@ -24,13 +24,6 @@ using namespace Tessaly;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordingUrlOpener final : public UrlOpener
-{
-public:
-    void open(const QUrl &url) override { opened.append(url); }
-    QList<QUrl> opened;
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

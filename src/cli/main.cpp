@@ -1,4 +1,5 @@
 #include "cli/CheckCommand.h"
+#include "cli/CheckUpdateCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
@@ -7,6 +8,7 @@
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "tessaly/project/Workspace.h"
+#include "cli/VersionCommand.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +36,8 @@ const std::array commands = {
              u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option firmware+configuration|firmware|configuration] "
              u"[--no-read-back]",
              runUpdateCommand},
+    Command {u"--version", u"--version", runVersionCommand},
+    Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };
 
 int usage(QTextStream &err)

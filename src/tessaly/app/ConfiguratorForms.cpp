@@ -4,9 +4,12 @@
 #include "tessaly/mapping/TFEMCYDefine.h"
 #include "tessaly/mapping/TFRPDODefine.h"
 #include "tessaly/mapping/TFTPDODefine.h"
+#include "tessaly/options/TFAbout.h"
+#include "tessaly/options/TFSoftOptions.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/settings/TFParGen.h"
+#include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/TFEMCYAccess.h"
 #include "tessaly/tables/TFNodeGuard.h"
 #include "tessaly/tables/TFPDOReceive.h"
@@ -24,17 +27,30 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
     const StringTable &strings = window.strings();
     const ActiveConfiguration &configuration = window.configuration();
 
+    // The grids read the table options live, so a change applies to every table.
+    const ProgramSettings &settings = window.settings();
+    const auto withTableOptions = [&settings](auto *dialog) {
+        dialog->grid()->setTableOptions(&settings);
+        return dialog;
+    };
+
+    window.attachForm(Form::About, new TFAbout(window.urlOpener(), &window));
     window.attachForm(Form::NewProject, new TFNew_Project(strings, prompter, window.workspace(), &window));
     window.attachForm(Form::OpenConf, new TFOpenConf(strings, window.workspace(), configuration, &window));
+    window.attachForm(Form::SoftOptions,
+                      new TFSoftOptions(
+                          window.strings(), prompter, window.settings(), window.workspace().languageFolder(),
+                          window.urlOpener(), window.versionCheck(), [&window] { window.Change_Language(); }, &window));
     window.attachForm(Form::ParGen, new TFParGen(strings, prompter, configuration, &window));
-    window.attachForm(Form::SDOClient, new TFSDOClient(strings, prompter, configuration, &window));
-    window.attachForm(Form::EMCYAccess, new TFEMCYAccess(strings, prompter, configuration, &window));
+    window.attachForm(Form::SDOClient, withTableOptions(new TFSDOClient(strings, prompter, configuration, &window)));
+    window.attachForm(Form::EMCYAccess, withTableOptions(new TFEMCYAccess(strings, prompter, configuration, &window)));
     window.attachForm(Form::EMCYDefine, new TFEMCYDefine(strings, prompter, configuration, &window));
-    window.attachForm(Form::PDOReceive, new TFPDOReceive(strings, prompter, configuration, &window));
+    window.attachForm(Form::PDOReceive, withTableOptions(new TFPDOReceive(strings, prompter, configuration, &window)));
     window.attachForm(Form::RPDODefine, new TFRPDODefine(strings, prompter, configuration, &window));
-    window.attachForm(Form::PDOTransmit, new TFPDOTransmit(strings, prompter, configuration, &window));
+    window.attachForm(Form::PDOTransmit,
+                      withTableOptions(new TFPDOTransmit(strings, prompter, configuration, &window)));
     window.attachForm(Form::TPDODefine, new TFTPDODefine(strings, prompter, configuration, &window));
-    window.attachForm(Form::NodeGuard, new TFNodeGuard(strings, prompter, configuration, &window));
+    window.attachForm(Form::NodeGuard, withTableOptions(new TFNodeGuard(strings, prompter, configuration, &window)));
 
     // The update dialog reaches the device through the system's echo and starts the
     // updaters as processes; both live as long as the window.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/app/ProgramSettings.h"
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/project/Workspace.h"

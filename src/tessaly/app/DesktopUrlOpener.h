@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/UrlOpener.h"
 
 namespace Tessaly::Ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/app/ProgramSettings.h"
+#include "tessaly/common/ProgramSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "tessaly/app/TFTessaloFirmWare.h"
 
-#include "tessaly/app/MakerSite.h"
-#include "tessaly/app/UrlOpener.h"
 #include "tessaly/common/ErrorNotingPrompter.h"
+#include "tessaly/common/MakerSite.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/common/UrlOpener.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
@@ -110,16 +110,20 @@ void setLabelText(QLabel *label, const QString &text)
 } // namespace
 
 TFTessaloFirmWare::TFTessaloFirmWare(const Workspace &workspace, Prompter &prompter, UrlOpener &urlOpener,
-                                     QWidget *parent)
+                                     VersionCheck &versionCheck, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_state(workspace)
     , m_prompter(prompter)
     , m_urlOpener(urlOpener)
+    , m_versionCheck(versionCheck)
+    , m_timerUpdate(versionCheck)
 {
     layOut();
     m_state.startUp();
+    connect(&m_timerUpdate, &VersionTimer::checked, this, &TFTessaloFirmWare::showVersionLink);
+    m_timerUpdate.setEnabled(m_state.settings().versionCheckEnabled());
 
     setWindowTitle(ProductIdentity::MainCaption.toString());
     setLabelText(m_swCode, ProductIdentity::SoftwareCode.toString());
@@ -261,8 +265,10 @@ void TFTessaloFirmWare::Btn_Click(Button which)
         showForm(Form::About);
         return;
     case Button::Opz:
-        if (showForm(Form::SoftOptions) == QDialog::Accepted)
+        if (showForm(Form::SoftOptions) == QDialog::Accepted) {
             Save_Setting();
+            m_timerUpdate.setEnabled(m_state.settings().versionCheckEnabled());
+        }
         return;
     default:
         break;
@@ -428,6 +434,16 @@ void TFTessaloFirmWare::showConfigurationBox()
 void TFTessaloFirmWare::showJobStatus(const QString &text)
 {
     m_status->setText(text);
+}
+
+// What Timer_UpdateTimer shows: the link to the download page, or nothing.
+void TFTessaloFirmWare::showVersionLink(bool newer)
+{
+    if (newer) {
+        m_update->setText(MakerSite::downloadLink(m_state.strings().text(19)));
+        m_update->adjustSize();
+    }
+    m_update->setVisible(newer);
 }
 
 void TFTessaloFirmWare::showEvent(QShowEvent *event)

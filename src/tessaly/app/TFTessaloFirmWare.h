@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/app/ConfiguratorState.h"
+#include "tessaly/options/VersionTimer.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,6 +18,7 @@ class QPushButton;
 namespace Tessaly {
 class Prompter;
 class UrlOpener;
+class VersionCheck;
 } // namespace Tessaly
 
 namespace Tessaly::Ui {
@@ -51,7 +53,9 @@ public:
     };
     static constexpr int FormCount = int(Form::Boot) + 1;
 
-    TFTessaloFirmWare(const Workspace &workspace, Prompter &prompter, UrlOpener &urlOpener, QWidget *parent = nullptr);
+    // versionCheck serves the periodic check of Timer_Update and the options dialog.
+    TFTessaloFirmWare(const Workspace &workspace, Prompter &prompter, UrlOpener &urlOpener, VersionCheck &versionCheck,
+                      QWidget *parent = nullptr);
 
     // Hands a created dialog to the window: its step button shows it from now on and
     // a language change reaches its Set_Lang (when it has one). Until a form is
@@ -70,6 +74,9 @@ public:
     ProgramSettings &settings() { return m_state.settings(); }
     const ActiveConfiguration &configuration() const { return m_state.configuration(); }
     int deviceType() const { return m_state.deviceType(); }
+    UrlOpener &urlOpener() const { return m_urlOpener; }
+    VersionCheck &versionCheck() const { return m_versionCheck; }
+    VersionTimer &Timer_Update() { return m_timerUpdate; }
 
     // After the string table was reloaded: this window's texts, then every
     // attached window's, in a fixed order.
@@ -118,6 +125,7 @@ private:
     void showConfigurationBox();
     // The band under the dividing line says what the last job wrote, or why not.
     void showJobStatus(const QString &text);
+    void showVersionLink(bool newer);
 
     QPushButton *button(Button which) const { return m_buttons[std::size_t(which)]; }
 
@@ -130,6 +138,8 @@ private:
     ConfiguratorState m_state;
     Prompter &m_prompter;
     UrlOpener &m_urlOpener;
+    VersionCheck &m_versionCheck;
+    VersionTimer m_timerUpdate;
     std::array<AttachedForm, FormCount> m_forms;
     bool m_shownOnce = false;
 

@@ -2,6 +2,9 @@
 #include "tessaly/app/DesktopUrlOpener.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/common/MessageBoxPrompter.h"
+#include "tessaly/options/NetworkTextSource.h"
+#include "tessaly/options/VersionCheck.h"
+#include "tessaly/options/VersionService.h"
 #include "tessaly/project/Workspace.h"
 
 #include <QApplication>
@@ -16,10 +19,12 @@ int main(int argc, char *argv[])
     const Tessaly::Workspace workspace = Tessaly::Workspace::fromEnvironment();
     Tessaly::Ui::MessageBoxPrompter prompter;
     Tessaly::Ui::DesktopUrlOpener urlOpener;
+    Tessaly::NetworkTextSource http;
+    Tessaly::VersionCheck versionCheck(http, Tessaly::VersionService::baseUrl());
 
     // The window's creation runs the start-up: the string table is loaded before
     // any dialog takes its texts from it.
-    Tessaly::Ui::TFTessaloFirmWare window(workspace, prompter, urlOpener);
+    Tessaly::Ui::TFTessaloFirmWare window(workspace, prompter, urlOpener, versionCheck);
     Tessaly::Ui::attachConfiguratorForms(window, prompter);
 
     window.show();

@@ -3,6 +3,7 @@
 #include "tessaly/common/OutsideFile.h"
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/PlainFileName.h"
+#include "tessaly/common/TrimControl.h"
 #include "tessaly/i18n/DefaultTexts.h"
 
 #include <QFile>
@@ -14,19 +15,6 @@ namespace {
 
 constexpr char16_t Pilcrow = u'\u00B6';
 constexpr QStringView CommentMark = u"/#/";
-
-// Removes every leading and trailing character up to the blank: blanks, tabs and
-// other control characters.
-QStringView trimControl(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= u' ')
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 QString decodeWindows1252(const QByteArray &bytes)
 {

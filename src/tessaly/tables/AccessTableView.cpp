@@ -1,5 +1,6 @@
 #include "tessaly/tables/AccessTableView.h"
 
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/tables/AccessTableDelegate.h"
 #include "tessaly/tables/AccessTableItemModel.h"
 #include "tessaly/tables/TabSeparatedText.h"
@@ -44,6 +45,9 @@ AccessTableView::AccessTableView(QWidget *parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The header row is as high as every other row.
     horizontalHeader()->setFixedHeight(RowHeight);
+    // A double click on a column border fits the column only when the user asked for it.
+    disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, &AccessTableView::autoSizeColumn);
 
     // The corner above the row numbers carries column 0's header, which the corner
     // button does not draw by itself.
@@ -201,6 +205,31 @@ void AccessTableView::moveCurrent(int rowStep)
     selectionModel()->setCurrentIndex(m_model->index(row, current.column()), QItemSelectionModel::ClearAndSelect);
 }
 
+// Enter moves down, or along the row as Tab does when the user chose "Jump into next
+// field" (from the last field to the first of the next row).
+void AccessTableView::moveAfterEnter(int rowStep)
+{
+    if (!m_options || !m_options->enable_jump_field_tables) {
+        moveCurrent(rowStep);
+        return;
+    }
+    moveAlongRow(rowStep < 0 ? MovePrevious : MoveNext);
+}
+
+// As Tab moves: to the next visible field, after the last to the next row.
+void AccessTableView::moveAlongRow(CursorAction action)
+{
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (next.isValid())
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+}
+
+void AccessTableView::autoSizeColumn(int column)
+{
+    if (m_options && m_options->Double_Click_Auto_Size)
+        resizeColumnToContents(column);
+}
+
 void AccessTableView::keyPressEvent(QKeyEvent *event)
 {
     if (state() != QAbstractItemView::EditingState) {
@@ -224,7 +253,7 @@ void AccessTableView::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // Taken here: it must neither press the dialog's default button nor be lost.
-            moveCurrent(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            moveAfterEnter(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
             return;
         default:
             break;
@@ -240,15 +269,12 @@ void AccessTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdi
     switch (hint) {
     case QAbstractItemDelegate::SubmitModelCache:
         QTableView::closeEditor(editor, hint);
-        moveCurrent(1);
+        moveAfterEnter(1);
         return;
     case QAbstractItemDelegate::EditNextItem:
     case QAbstractItemDelegate::EditPreviousItem: {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        const QModelIndex next
-            = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
-        if (next.isValid())
-            selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+        moveAlongRow(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious);
         return;
     }
     default:

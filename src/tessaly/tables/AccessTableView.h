@@ -2,6 +2,10 @@
 
 #include <QTableView>
 
+namespace Tessaly {
+struct ProgramSettings;
+}
+
 namespace Tessaly::Ui {
 
 class AccessTableItemModel;
@@ -20,6 +24,10 @@ public:
     explicit AccessTableView(QWidget *parent = nullptr);
 
     void setTableModel(AccessTableItemModel *model);
+    // The two table options are read from these settings at the moment they act, so a
+    // change in the options dialog reaches every grid. Without settings both are off.
+    void setTableOptions(const ProgramSettings *settings) { m_options = settings; }
+
     // The header of column 0, shown in the corner above the row numbers.
     void setCornerText(const QString &text);
 
@@ -46,9 +54,13 @@ protected Q_SLOTS:
 private:
     QList<int> visibleColumns() const;
     void moveCurrent(int rowStep);
+    void moveAfterEnter(int rowStep);
+    void moveAlongRow(CursorAction action);
+    void autoSizeColumn(int column);
 
     AccessTableItemModel *m_model = nullptr;
     QString m_cornerText;
+    const ProgramSettings *m_options = nullptr;
 };
 
 } // namespace Tessaly::Ui

@@ -2,10 +2,13 @@
 
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
+#include "ScriptedHttpTextSource.h"
 #include "support/TestFiles.h"
 #include "tessaly/app/SettingsFile.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/UrlOpener.h"
+#include "tessaly/options/VersionCheck.h"
+#include "tessaly/settings/TFParGen.h"
 #include "tessaly/update/TFBoot.h"
 
 #include <QApplication>
@@ -50,12 +53,14 @@ struct Program
 {
     explicit Program(const QString &home)
         : workspace(home)
+        , versionCheck(http, QUrl(u"http://127.0.0.1:9"_s))
     {
         ProgramSettings settings;
         settings.projectname = u"Demo"_s;
         SettingsFile::write(home + u"/Tessaly.xml"_s, settings, nullptr);
         copyFolder(QStringLiteral(DEMO_CONFIGURATION), home + u"/PROJECTS/Demo"_s);
-        window = std::make_unique<Ui::TFTessaloFirmWare>(workspace, prompter, urls);
+        copyFolder(QStringLiteral(LANGUAGE_FOLDER), home + u"/LANGUAGE"_s);
+        window = std::make_unique<Ui::TFTessaloFirmWare>(workspace, prompter, urls, versionCheck);
         Ui::attachConfiguratorForms(*window, prompter);
         window->show();
     }
@@ -67,6 +72,8 @@ struct Program
     Workspace workspace;
     RecordingPrompter prompter;
     IgnoringUrlOpener urls;
+    ScriptedHttpTextSource http;
+    VersionCheck versionCheck;
     std::unique_ptr<Ui::TFTessaloFirmWare> window;
 };
 
@@ -83,6 +90,8 @@ private Q_SLOTS:
     void updateDeviceSaysWhyNothingWasWritten();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
+    void languageSwitchReachesEveryWindow();
+    void aboutBoxShowsFromInfo();
 };
 
 void tst_ConfiguratorForms::stepOpensItsDialog_data()
@@ -212,6 +221,53 @@ void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
     QCOMPARE(QDir(program.project(QString())).entryList(QDir::Files), before);
     QVERIFY(program.prompter.messages().isEmpty());
     QCOMPARE(program.status(), QString());
+}
+
+void tst_ConfiguratorForms::languageSwitchReachesEveryWindow()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    auto *parGen = program.window->findChild<Ui::TFParGen *>();
+    QVERIFY(parGen);
+
+    // Switched, seen everywhere at once, then cancelled: the saved language stays.
+    const auto switchToDeutsch = [&program, parGen](const QString &closeWith) {
+        answerModal([&program, parGen, closeWith](QDialog *options) {
+            QLabel *deutsch = nullptr;
+            for (QLabel *label : options->findChildren<QLabel *>()) {
+                if (label->objectName().startsWith(u"L_L"_s) && label->text() == u"Deutsch"_s)
+                    deutsch = label;
+            }
+            QVERIFY(deutsch);
+            program.prompter.answerNext(true);
+            QTest::mouseClick(deutsch, Qt::LeftButton);
+            QCOMPARE(options->windowTitle(), u"Software-Optionen"_s);
+            QCOMPARE(program.window->findChild<QPushButton *>(u"Btn_New"_s)->text(), u"Neue Konfiguration"_s);
+            QCOMPARE(parGen->windowTitle(), u"Kommunikation einstellen"_s);
+            options->findChild<QPushButton *>(closeWith)->click();
+        });
+        program.click(u"Btn_Opz"_s);
+    };
+
+    switchToDeutsch(u"Btn_Cancel"_s);
+    QCOMPARE(program.prompter.texts(), QStringList({u"Do you want to change the Language from English to Deutsch?"_s}));
+    QCOMPARE(program.window->settings().language, u"English"_s);
+    QCOMPARE(program.window->findChild<QPushButton *>(u"Btn_New"_s)->text(), u"Neue Konfiguration"_s);
+    QCOMPARE(SettingsFile::read(home.filePath(u"Tessaly.xml"_s)).language, u"English"_s);
+
+    switchToDeutsch(u"Btn_OK"_s);
+    QCOMPARE(program.window->settings().language, u"Deutsch"_s);
+    QCOMPARE(SettingsFile::read(home.filePath(u"Tessaly.xml"_s)).language, u"Deutsch"_s);
+}
+
+void tst_ConfiguratorForms::aboutBoxShowsFromInfo()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    QString shown;
+    answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
+    program.click(u"Btn_Info"_s);
+    QCOMPARE(shown, u"Tessaly::Ui::TFAbout"_s);
 }
 
 QTEST_MAIN(tst_ConfiguratorForms)

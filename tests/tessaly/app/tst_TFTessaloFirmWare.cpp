@@ -2,8 +2,10 @@
 
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
+#include "ScriptedHttpTextSource.h"
 #include "tessaly/app/SettingsFile.h"
-#include "tessaly/app/UrlOpener.h"
+#include "tessaly/common/UrlOpener.h"
+#include "tessaly/options/VersionCheck.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 
@@ -71,7 +73,8 @@ class Configurator
 public:
     explicit Configurator(const QString &home)
         : workspace(home)
-        , window(workspace, prompter, urls)
+        , versionCheck(http, QUrl(u"http://127.0.0.1:9"_s))
+        , window(workspace, prompter, urls, versionCheck)
     {
         window.attachForm(Form::NewProject, new Ui::TFNew_Project(window.strings(), prompter, workspace, &window));
         window.attachForm(Form::OpenConf,
@@ -99,6 +102,8 @@ public:
     Workspace workspace;
     RecordingPrompter prompter;
     RecordingUrlOpener urls;
+    ScriptedHttpTextSource http;
+    VersionCheck versionCheck;
     QStringList languageLog;
     TFTessaloFirmWare window;
 };
@@ -152,6 +157,9 @@ private Q_SLOTS:
     void reportsSettingsThatCannotBeSaved();
     void makerLinkOpensHomePage();
     void languageChangeReachesEveryWindow();
+    void versionTimerFollowsSettings_data();
+    void versionTimerFollowsSettings();
+    void versionLinkFollowsTheCheck();
 };
 
 void tst_TFTessaloFirmWare::showsItsTexts_data()
@@ -662,6 +670,67 @@ void tst_TFTessaloFirmWare::languageChangeReachesEveryWindow()
     QCOMPARE(program.text(u"L_Step_1"_s), u"Schritt 1"_s);
     // The configuration box keeps its words until a configuration is opened or created.
     QCOMPARE(program.text(u"L_Name_Conf"_s), u"None Configuration Opened "_s);
+}
+
+void tst_TFTessaloFirmWare::versionTimerFollowsSettings_data()
+{
+    QTest::addColumn<bool>("internet");
+    QTest::addColumn<bool>("update");
+
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("internet only") << true << false;
+    QTest::newRow("update only") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void tst_TFTessaloFirmWare::versionTimerFollowsSettings()
+{
+    QFETCH(bool, internet);
+    QFETCH(bool, update);
+
+    QTemporaryDir home;
+    ProgramSettings settings;
+    settings.enable_internet = internet;
+    settings.enable_update = update;
+    QVERIFY(SettingsFile::write(home.filePath(u"Tessaly.xml"_s), settings, nullptr));
+    Configurator program(home.path());
+    QCOMPARE(program.window.Timer_Update().isEnabled(), internet && update);
+    QCOMPARE(program.window.Timer_Update().interval(), std::chrono::milliseconds(60'000));
+
+    // The options confirmed with OK arm the timer by the new settings.
+    ScriptedDialog *options = program.scripted(Form::SoftOptions, u"FSoftOptions"_s);
+    options->result = QDialog::Accepted;
+    options->onShow = [&] {
+        program.window.settings().enable_internet = !internet;
+        program.window.settings().enable_update = true;
+    };
+    program.click(u"Btn_Opz"_s);
+    QCOMPARE(program.window.Timer_Update().isEnabled(), !internet);
+    QCOMPARE(program.window.Timer_Update().isCounting(), !internet);
+}
+
+void tst_TFTessaloFirmWare::versionLinkFollowsTheCheck()
+{
+    QTemporaryDir home;
+    Configurator program(home.path());
+    program.window.show();
+    QVERIFY(!program.shows(u"LL_Update"_s));
+    auto *link = program.child<QLabel>(u"LL_Update"_s);
+
+    program.http.answer = {u"VER. 2.002"_s, QString()};
+    program.window.Timer_Update().Timer_UpdateTimer();
+    QTRY_VERIFY(program.shows(u"LL_Update"_s));
+    QVERIFY2(link->text().contains(u">New Version Available. Click Here for more Details</a>"_s),
+             qPrintable(link->text()));
+    Q_EMIT link->linkActivated(u"https://www.norvane.com/Home/download/download.asp#HD40917"_s);
+    QCOMPARE(program.urls.opened, QList<QUrl> {QUrl(u"https://www.norvane.com/Home/download/download.asp#HD40917"_s)});
+    QVERIFY(link->text().contains(u"href=\"https://www.norvane.com/Home/download/download.asp#HD40917\""_s));
+
+    program.http.answer = {QString(), u"Connection refused"_s};
+    program.window.Timer_Update().Timer_UpdateTimer();
+    QTRY_VERIFY(!program.shows(u"LL_Update"_s));
+    QCOMPARE(program.http.requested.size(), 2);
+    QCOMPARE(program.prompter.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_TFTessaloFirmWare)

@@ -17,7 +17,7 @@ struct ProgramSettings
     QString language = QStringLiteral("English");
     bool enable_internet = false;
     bool enable_update = false;
-    // Stored and edited only; no table consults them.
+    // The two table options, read by the access-table grids.
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
 

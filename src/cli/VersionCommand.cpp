@@ -1,0 +1,17 @@
+#include "cli/VersionCommand.h"
+
+#include "tessaly/common/ProductIdentity.h"
+
+namespace Tessaly::Cli {
+
+int runVersionCommand(CliContext &context)
+{
+    if (!context.arguments.isEmpty()) {
+        context.err << "usage: tessaly-cli --version\n";
+        return ExitUsage;
+    }
+    context.out << "Tessaly " << ProductIdentity::SoftwareVersion.toString() << '\n';
+    return 0;
+}
+
+} // namespace Tessaly::Cli

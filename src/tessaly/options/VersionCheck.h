@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+
+namespace Tessaly {
+
+class HttpTextSource;
+
+// What one version check found out.
+struct VersionCheckResult
+{
+    // The service names a version newer than this program's.
+    bool newer = false;
+    // The answer as received; empty when the request failed.
+    QString answer;
+    // Why no answer came (time-out, status code, refused connection, answer too
+    // long); empty when the service answered.
+    QString failure;
+};
+
+// Check_Version: asks the maker's version service for the newest version of this
+// program and compares it with its own. Any failure counts as "no newer version".
+class VersionCheck final
+{
+public:
+    // serviceBase: the service's base address (see VersionService::baseUrl()).
+    VersionCheck(HttpTextSource &source, const QUrl &serviceBase);
+
+    // Starts one check; done follows from the event loop, unless context is gone by then.
+    void Check_Version(QObject *context, std::function<void(const VersionCheckResult &)> done);
+
+    // Conv_Version: "d.ddd" as the four-digit integer of its digits, so "2.001" is
+    // 2001; a text with a blank counts from after the first blank ("VER. 2.002").
+    // -1 when it cannot be read.
+    static int Conv_Version(QStringView Ver_str);
+
+    // Whether a service answer names a version newer than this program's.
+    static bool namesNewerVersion(QStringView answer);
+
+    const QUrl &requestUrl() const { return m_requestUrl; }
+
+private:
+    HttpTextSource &m_source;
+    QUrl m_serviceBase;
+    QUrl m_requestUrl;
+};
+
+} // namespace Tessaly

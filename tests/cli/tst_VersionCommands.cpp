@@ -1,0 +1,118 @@
+#include "LocalHttpServer.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs tessaly-cli while this test's event loop keeps serving the local server.
+Run runCli(const QStringList &arguments, const QUrl &service = QUrl())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &proxy :
+         {u"http_proxy"_s, u"https_proxy"_s, u"all_proxy"_s, u"HTTP_PROXY"_s, u"HTTPS_PROXY"_s, u"ALL_PROXY"_s})
+        environment.remove(proxy);
+    // Never the maker's site: without a local server the address leads nowhere.
+    environment.insert(u"TESSALY_VERSION_URL"_s, service.isEmpty() ? u"http://127.0.0.1:9"_s : service.toString());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSALY_CLI), arguments);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class tst_VersionCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printsItsVersion();
+    void checkUpdate_data();
+    void checkUpdate();
+    void checkUpdateWithoutServer();
+};
+
+void tst_VersionCommands::printsItsVersion()
+{
+    const Run run = runCli({u"--version"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "Tessaly 2.001\n"_ba);
+}
+
+void tst_VersionCommands::checkUpdate_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("cause");
+
+    QTest::newRow("newer") << 200 << "  VER. 2.002\r\n"_ba << 0 << "New version available: VER. 2.002\n"_ba
+                           << QByteArray();
+    QTest::newRow("same") << 200 << "VER. 2.001"_ba << 1 << "No update available\n"_ba << QByteArray();
+    QTest::newRow("none known") << 200 << "VER. 0.000"_ba << 1 << "No update available\n"_ba << QByteArray();
+    QTest::newRow("error status") << 503 << "VER. 9.999"_ba << 1 << "No update available\n"_ba
+                                  << "status 503"_ba;
+    QTest::newRow("answer too long") << 200 << QByteArray(5000, 'V') << 1 << "No update available\n"_ba
+                                     << "longer than 4096 bytes"_ba;
+}
+
+void tst_VersionCommands::checkUpdate()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, cause);
+
+    LocalHttpServer server;
+    QVERIFY(server.isListening());
+    server.status = status;
+    server.body = body;
+    const Run run = runCli({u"check-update"_s}, server.baseUrl());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    if (cause.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.contains(cause), run.err.constData());
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void tst_VersionCommands::checkUpdateWithoutServer()
+{
+    QUrl base;
+    {
+        LocalHttpServer closed;
+        base = closed.baseUrl();
+    }
+    const Run run = runCli({u"check-update"_s}, base);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, "No update available\n"_ba);
+    QVERIFY2(run.err.toLower().contains("refused"), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_VersionCommands)
+#include "tst_VersionCommands.moc"

@@ -101,14 +101,14 @@ int main(int argc, char *argv[])
             dialog.highPartList()->setCurrentIndex(1);
             clock.restart();
             create->click();
-            dialog.registerList()->repaint();
+            dialog.registerList()->viewport()->repaint();
             createFigures.add(clock.nsecsElapsed());
 
             dialog.registerList()->setCurrentRow(RegistersPerFrame);
             dialog.indexField()->setText(QStringLiteral("60001"));
             clock.restart();
             modify->click();
-            dialog.registerList()->repaint();
+            dialog.registerList()->viewport()->repaint();
             modifyFigures.add(clock.nsecsElapsed());
             if (dialog.registerList()->count() != RegistersPerFrame + 1)
                 qFatal("Create or Modify did not take");

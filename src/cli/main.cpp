@@ -7,8 +7,8 @@
 #include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
-#include "tessaly/project/Workspace.h"
 #include "cli/VersionCommand.h"
+#include "tessaly/project/Workspace.h"
 
 #include <QCoreApplication>
 

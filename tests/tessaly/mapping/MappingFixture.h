@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/EnglishStrings.h"
-#include "support/FileContents.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "support/EnglishStrings.h"
-#include "support/FileContents.h"
+#include "support/TestFiles.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/tables/AccessTable.h"
-
-#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDomDocument>

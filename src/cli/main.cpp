@@ -3,6 +3,7 @@
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
+#include "cli/MapCommand.h"
 #include "cli/StringsCommand.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ const std::array commands = {
     Command {u"compile", u"compile <configuration folder>", runCompileCommand},
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
-    Command {u"check", u"check <configuration folder>", runCheckCommand},
+    Command {u"check", u"check <configuration folder> [--strict] [--format text|json]", runCheckCommand},
+    Command {u"map", u"map <configuration folder> [--format text|csv|json]", runMapCommand},
 };
 
 int usage(QTextStream &err)

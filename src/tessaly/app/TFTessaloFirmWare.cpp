@@ -7,6 +7,8 @@
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/report/FindingsDialog.h"
+#include "tessaly/report/RegisterMapFile.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -346,21 +348,34 @@ void TFTessaloFirmWare::HardwareChange()
 
 void TFTessaloFirmWare::Build_EDS_File()
 {
+    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+        return;
     QFileDialog saveEds(this);
     saveEds.setObjectName(QStringLiteral("SaveEDS"));
     saveEds.setAcceptMode(QFileDialog::AcceptSave);
-    saveEds.setNameFilter(OutputBuilder::EdsFileFilter.toString());
+    // The second file type writes the Modbus register map instead of the EDS file.
+    saveEds.setNameFilters({OutputBuilder::EdsFileFilter.toString(), RegisterMapFile::FileFilter.toString()});
     saveEds.setDefaultSuffix(OutputBuilder::EdsDefaultSuffix.toString());
+    connect(&saveEds, &QFileDialog::filterSelected, &saveEds, [&saveEds](const QString &filter) {
+        saveEds.setDefaultSuffix(filter == RegisterMapFile::FileFilter ? RegisterMapFile::DefaultSuffix.toString()
+                                                                       : OutputBuilder::EdsDefaultSuffix.toString());
+    });
     saveEds.setDirectory(configuration().projectFolder());
     // An existing file of the chosen name is replaced without a question.
     saveEds.setOption(QFileDialog::DontConfirmOverwrite);
     if (saveEds.exec() != QDialog::Accepted || saveEds.selectedFiles().isEmpty())
         return;
-    OutputBuilder(m_prompter).Write_EDS_File(configuration(), saveEds.selectedFiles().constFirst());
+    const QString path = saveEds.selectedFiles().constFirst();
+    if (saveEds.selectedNameFilter() == RegisterMapFile::FileFilter)
+        RegisterMapFile::write(configuration(), path, m_prompter);
+    else
+        OutputBuilder(m_prompter).Write_EDS_File(configuration(), path);
 }
 
 void TFTessaloFirmWare::Update_Device()
 {
+    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+        return;
     const std::optional<int> formType = OutputBuilder(m_prompter).compileDeviceImages(configuration());
     if (!formType)
         return;

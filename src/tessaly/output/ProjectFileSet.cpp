@@ -1,8 +1,9 @@
 #include "tessaly/output/ProjectFileSet.h"
 
-#include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/project/ActiveConfiguration.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace Tessaly {
@@ -42,6 +43,11 @@ ProjectFileSet ProjectFileSet::load(const ActiveConfiguration &configuration, st
     for (File file : files)
         set.m_documents[file] = ProjectXmlDocument::load(pathOf(configuration, file));
     return set;
+}
+
+QString ProjectFileSet::fileName(File file)
+{
+    return QFileInfo(pathOf(ActiveConfiguration(), file)).fileName();
 }
 
 bool ProjectFileSet::reportUnreadable(Prompter &prompter) const

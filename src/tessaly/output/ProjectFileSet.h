@@ -39,6 +39,9 @@ public:
     // there was none.
     bool reportUnreadable(Prompter &prompter) const;
 
+    // The file's name in the configuration folder, as messages name it.
+    static QString fileName(File file);
+
     bool exists(File file) const { return m_documents[file].isLoaded(); }
     const ProjectXmlDocument &document(File file) const { return m_documents[file]; }
     QDomElement root(File file) const { return m_documents[file].root(); }

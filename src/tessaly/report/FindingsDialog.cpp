@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace Tessaly {
+namespace Tessaly::Ui {
 
 namespace {
 
@@ -99,4 +99,4 @@ QString FindingsDialog::text() const
     return lines.join(u'\n') + u'\n';
 }
 
-} // namespace Tessaly
+} // namespace Tessaly::Ui

@@ -12,6 +12,8 @@ namespace Tessaly {
 class ActiveConfiguration;
 class StringTable;
 
+namespace Ui {
+
 // Lists every finding about a configuration before a job that builds on it: what the
 // table dialogs would refuse and what the configuration report found. Sortable by
 // severity, file and row; Copy puts the lines on the clipboard. Continue goes on with
@@ -35,4 +37,5 @@ private:
     QTableWidget *m_table;
 };
 
+} // namespace Ui
 } // namespace Tessaly

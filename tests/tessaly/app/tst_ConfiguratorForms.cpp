@@ -84,6 +84,9 @@ private Q_SLOTS:
     void updateDeviceWritesTheImages();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
+    void registerMapIsTheSecondFileType();
+    void findingsShownBeforeUpdate_data();
+    void findingsShownBeforeUpdate();
 };
 
 void tst_ConfiguratorForms::stepOpensItsDialog_data()
@@ -164,6 +167,61 @@ void tst_ConfiguratorForms::cancelledEdsFileWritesNothing()
 
     QCOMPARE(QDir(program.project(QString())).entryList(QDir::Files), before);
     QVERIFY(program.prompter.messages().isEmpty());
+}
+
+void tst_ConfiguratorForms::registerMapIsTheSecondFileType()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    const QString chosen = program.project(u"Registers.csv"_s);
+
+    answerModal([&](QDialog *modal) {
+        auto *save = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(save);
+        QCOMPARE(save->nameFilters(),
+                 QStringList({u"Electronic Data Sheet (*.eds)"_s, u"Modbus register map (*.csv)"_s}));
+        save->selectNameFilter(u"Modbus register map (*.csv)"_s);
+        save->selectFile(chosen);
+        QMetaObject::invokeMethod(save, "accept");
+    });
+    program.click(u"Btn_EDS_File"_s);
+
+    QVERIFY(program.prompter.messages().isEmpty());
+    QVERIFY(readAll(chosen).startsWith("Register,Hex,Direction,Source,Details,Mnemonic,File,Row,Also claimed by\r\n"));
+    QVERIFY(QDir(program.project(QString())).entryList({u"*.eds"_s}).isEmpty());
+}
+
+void tst_ConfiguratorForms::findingsShownBeforeUpdate_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("Continue") << u"Btn_Continue"_s << true;
+    QTest::newRow("Cancel") << u"Btn_Cancel"_s << false;
+}
+
+void tst_ConfiguratorForms::findingsShownBeforeUpdate()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, compiled);
+
+    QTemporaryDir home;
+    Program program(home.path());
+    QDir(program.project(u"bin"_s)).removeRecursively();
+    // Two receive PDOs on one COB-ID: a warning.
+    QFile rpdo(program.project(u"rpdodef.xml"_s));
+    QVERIFY(rpdo.open(QIODevice::WriteOnly));
+    rpdo.write("<rpdodef><row cobid=\"0x185\" dimension=\"8\"/><row cobid=\"0x185\" dimension=\"8\"/></rpdodef>");
+    rpdo.close();
+
+    QString shown;
+    answerModal([&](QDialog *modal) {
+        shown = modal->objectName();
+        modal->findChild<QPushButton *>(button)->click();
+    });
+    program.click(u"Btn_CreateBin"_s);
+
+    QCOMPARE(shown, u"FindingsDialog"_s);
+    QCOMPARE(QFile::exists(program.project(u"bin/bank.bin"_s)), compiled);
 }
 
 QTEST_MAIN(tst_ConfiguratorForms)

@@ -10,6 +10,7 @@
 #include <QTest>
 
 using namespace Tessaly;
+using namespace Tessaly::Ui;
 using namespace Qt::StringLiterals;
 
 class tst_FindingsDialog final : public QObject

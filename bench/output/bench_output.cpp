@@ -11,6 +11,8 @@
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/report/ConfigurationReport.h"
+#include "tessaly/report/RegisterMapFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -231,6 +233,21 @@ int main(int argc, char *argv[])
     if (prompter.messages != 0)
         qFatal("the largest configuration should compile without messages (%d)", prompter.messages);
 
+    // The configuration report that runs before Update Device, and the register map;
+    // both read the nine files themselves.
+    std::vector<double> report, map;
+    qsizetype findings = 0;
+    qsizetype mapSize = 0;
+    for (int run = 0; run < repetitions; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        findings = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings().size();
+        report.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        mapSize = RegisterMapFormat::csv(RegisterClaims::read(ConfigurationReport::loadFiles(configuration))).size();
+        map.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
     std::vector<double> cliCompile, cliEds;
     for (int run = 0; run < std::min(repetitions, 10); ++run) {
         for (auto &[arguments, times] :
@@ -265,5 +282,8 @@ int main(int argc, char *argv[])
     line("Update Device compile + EDS file, files written", median(whole));
     line("tessaly-cli compile (process start included)", median(cliCompile));
     line("tessaly-cli eds (process start included)", median(cliEds));
+    out << "Configuration report: " << findings << " findings; register map CSV: " << mapSize << " bytes.\n";
+    line("configuration report, files parsed (goal 50)", median(report));
+    line("register map CSV, files parsed (goal 50)", median(map));
     return 0;
 }

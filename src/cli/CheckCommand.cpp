@@ -2,94 +2,127 @@
 
 #include "cli/ConfigurationArgument.h"
 
-#include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
-#include "tessaly/mapping/EmergencyMapping.h"
-#include "tessaly/mapping/MappingDescription.h"
-#include "tessaly/mapping/MappingFileCheck.h"
-#include "tessaly/mapping/ReceivePdoMapping.h"
-#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/project/ActiveConfiguration.h"
-#include "tessaly/settings/CommunicationSettings.h"
-#include "tessaly/tables/AccessTable.h"
-#include "tessaly/tables/ClientSdoTable.h"
-#include "tessaly/tables/EmergencyTable.h"
-#include "tessaly/tables/NodeGuardTable.h"
-#include "tessaly/tables/ReceivePdoTable.h"
-#include "tessaly/tables/TransmitPdoTable.h"
+#include "tessaly/report/ConfigurationReport.h"
+#include "tessaly/report/ProjectFileChecks.h"
 
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-#include <array>
-#include <optional>
+#include <algorithm>
 
 namespace Tessaly::Cli {
 
 namespace {
 
-// The message the settings window shows on OK, or nothing for a missing file.
-std::optional<QString> checkSettings(const QString &path, const StringTable &strings)
+constexpr QStringView Usage = u"usage: tessaly-cli check <configuration folder> [--strict] [--format text|json]\n";
+
+struct CheckOptions
 {
-    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
-    if (document.isUnreadable())
-        return document.error();
-    if (!document.isLoaded())
+    QString folder;
+    bool strict = false;
+    bool json = false;
+};
+
+std::optional<CheckOptions> parseOptions(const QStringList &arguments)
+{
+    CheckOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--strict") {
+            options.strict = true;
+        } else if (argument == u"--format" && i + 1 < arguments.size()
+                   && (arguments.at(i + 1) == u"text" || arguments.at(i + 1) == u"json")) {
+            options.json = arguments.at(++i) == u"json";
+        } else if (!argument.startsWith(u"--") && options.folder.isNull()) {
+            options.folder = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.folder.isNull())
         return std::nullopt;
-    return CommunicationSettings::fromDocument(document).validate(strings);
+    return options;
 }
 
-// The message a table window shows when it is opened and OK is pressed at once.
-std::optional<QString> checkTable(const AccessTableDescription &description, const ActiveConfiguration &configuration,
-                                  const StringTable &strings)
+QString statusText(const ProjectFileCheck &check)
 {
-    const QString path = (configuration.*description.file)();
-    // A link that points nowhere is no absent table but one that cannot be read.
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return std::nullopt;
-    AccessTable table(description);
-    const AccessTable::FillResult filled = table.fill(path, configuration.parGenFile());
-    if (!filled.error.isEmpty())
-        return filled.error;
-    return table.check(strings);
+    switch (check.status) {
+    case ProjectFileCheck::Status::Absent:
+        return QStringLiteral("absent");
+    case ProjectFileCheck::Status::Ok:
+        return QStringLiteral("OK");
+    case ProjectFileCheck::Status::Failed:
+        break;
+    }
+    return check.message;
+}
+
+void printText(QTextStream &out, const QList<ProjectFileCheck> &files, const QList<Finding> &findings)
+{
+    for (const ProjectFileCheck &file : files)
+        out << file.file << ": " << statusText(file) << '\n';
+    for (const Finding &finding : findings)
+        out << finding.line() << '\n';
+}
+
+void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QList<Finding> &findings)
+{
+    QJsonArray fileResults;
+    for (const ProjectFileCheck &file : files) {
+        QJsonObject result {
+            {QStringLiteral("file"), file.file},
+            {QStringLiteral("status"),
+             file.status == ProjectFileCheck::Status::Failed ? QStringLiteral("failed") : statusText(file).toLower()}};
+        if (file.status == ProjectFileCheck::Status::Failed)
+            result.insert(QStringLiteral("message"), file.message);
+        fileResults.append(result);
+    }
+    QJsonArray findingResults;
+    for (const Finding &finding : findings) {
+        QJsonObject result {{QStringLiteral("severity"), Finding::severityName(finding.severity)},
+                            {QStringLiteral("file"), finding.file},
+                            {QStringLiteral("text"), finding.text}};
+        if (finding.row > 0)
+            result.insert(QStringLiteral("row"), finding.row);
+        findingResults.append(result);
+    }
+    const QJsonObject document {{QStringLiteral("files"), fileResults}, {QStringLiteral("findings"), findingResults}};
+    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
 } // namespace
 
 int runCheckCommand(CliContext &context)
 {
-    if (context.arguments.size() != 1) {
-        context.err << "usage: tessaly-cli check <configuration folder>\n";
+    const std::optional<CheckOptions> options = parseOptions(context.arguments);
+    if (!options) {
+        context.err << Usage.toString();
         return ExitUsage;
     }
     const std::optional<ActiveConfiguration> opened
-        = configurationArgument(context, u"check", context.arguments.first(), FolderUse::Reading);
+        = configurationArgument(context, u"check", options->folder, FolderUse::Reading);
     if (!opened)
         return ExitUsage;
     const ActiveConfiguration &configuration = *opened;
     StringTable strings;
     strings.buildDefaultTable();
 
-    bool failed = false;
-    const auto report = [&](const QString &path, const std::optional<QString> &message) {
-        context.out << QFileInfo(path).fileName() << ": ";
-        if (!message)
-            context.out << "absent";
-        else if (message->isEmpty())
-            context.out << "OK";
-        else
-            context.out << *message;
-        context.out << '\n';
-        failed = failed || (message && !message->isEmpty());
-    };
+    const QList<ProjectFileCheck> files = checkProjectFiles(configuration, strings);
+    bool failed = std::any_of(files.begin(), files.end(), [](const ProjectFileCheck &file) {
+        return file.status == ProjectFileCheck::Status::Failed;
+    });
 
-    report(configuration.parGenFile(), checkSettings(configuration.parGenFile(), strings));
-    const std::array tables = {&clientSdoTable, &receivePdoTable, &transmitPdoTable, &emergencyTable, &nodeGuardTable};
-    for (const auto table : tables) {
-        const AccessTableDescription &description = table();
-        report((configuration.*description.file)(), checkTable(description, configuration, strings));
-    }
-    for (const auto mapping : {&receivePdoMapping, &transmitPdoMapping, &emergencyMapping})
-        report((configuration.*mapping().mappingFile)(), checkMappingFile(mapping(), configuration));
+    const ConfigurationReport report = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration));
+    const QList<Finding> &findings = report.findings();
+    failed = failed || report.hasErrors() || (options->strict && !findings.isEmpty());
+
+    if (options->json)
+        printJson(context.out, files, findings);
+    else
+        printText(context.out, files, findings);
     context.out.flush();
     return failed ? 1 : 0;
 }

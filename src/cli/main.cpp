@@ -5,6 +5,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/ProcessHeap.h"
+#include "cli/MapCommand.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VersionCommand.h"
@@ -31,7 +32,8 @@ const std::array commands = {
     Command {u"compile", u"compile <configuration folder>", runCompileCommand},
     Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
     Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
-    Command {u"check", u"check <configuration folder>", runCheckCommand},
+    Command {u"check", u"check <configuration folder> [--strict] [--format text|json]", runCheckCommand},
+    Command {u"map", u"map <configuration folder> [--format text|csv|json]", runMapCommand},
     Command {u"update",
              u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option firmware+configuration|firmware|configuration] "
              u"[--no-read-back]",

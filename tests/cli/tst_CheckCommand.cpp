@@ -1,6 +1,10 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +20,9 @@ private Q_SLOTS:
     void malformedFileShowsItsReadingError();
     void unreadableInPlaceOfAFile_data();
     void unreadableInPlaceOfAFile();
+    void findingsDecideTheExitStatus_data();
+    void findingsDecideTheExitStatus();
+    void jsonHoldsFilesAndFindings();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -29,7 +36,7 @@ Q_DECLARE_METATYPE(Files)
 namespace {
 
 const QByteArray Ethernet = "<Par_Gen><Select_Device_Type>1</Select_Device_Type></Par_Gen>";
-const QByteArray NoEthernet = "<Par_Gen><Select_Device_Type>0</Select_Device_Type><CAN_id>5</CAN_id></Par_Gen>";
+const QByteArray NoEthernet = "<Par_Gen><Select_Device_Type>0</Select_Device_Type><CAN_id>10</CAN_id></Par_Gen>";
 const QByteArray SharedRegister = "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\" SMA=\"10\"/>"
                                   "<row COB-ID=\"0x182\" Dimension=\"2\" SMA=\"12\"/></Trasmit_PDO>";
 
@@ -37,12 +44,19 @@ const QStringList FileOrder = {"ParGen.xml",  "sdo.xml",       "rpdodef.xml", "T
                                "emcydef.xml", "NodeGuard.xml", "sdopdo.xml",  "Transmit_PDO_Define.xml",
                                "emcyword.xml"};
 
-// The expected report: every file absent except the lines given.
-QByteArray report(const QMap<QString, QString> &lines)
+const QString SharedRegisterFinding
+    = QStringLiteral("warning: Transmit_Pdo.xml row 2: register 12 (0x000C) is sent both by the transmit PDO "
+                     "(Transmit_Pdo.xml row 1) and by the transmit PDO (Transmit_Pdo.xml row 2): one write goes out "
+                     "in two frames");
+
+// The expected report: every file absent except the lines given, then the findings.
+QByteArray report(const QMap<QString, QString> &lines, const QStringList &findings = {})
 {
     QByteArray text;
     for (const QString &file : FileOrder)
         text += (file + QStringLiteral(": ") + lines.value(file, QStringLiteral("absent")) + u'\n').toUtf8();
+    for (const QString &finding : findings)
+        text += (finding + u'\n').toUtf8();
     return text;
 }
 
@@ -99,20 +113,25 @@ void tst_CheckCommand::checksEveryFile_data()
                    {"rpdodef.xml", "Error row 1!! TimeOut must be between 0 and 100000000 ms"},
                    {"Transmit_Pdo.xml", "Error row 1!! Timer must be between 0 and 100000000 ms"},
                    {"emcydef.xml", "Error row 2!! Error Register must be between 0x00 and 0xFF"},
-                   {"NodeGuard.xml", "Error row 1!! Device ID must be between 1 and 127"}})
+                   {"NodeGuard.xml", "Error row 1!! Device ID must be between 1 and 127"}},
+                  {"error: sdo.xml row 1: register 70000 does not fit 16 bits and becomes register 4464 (0x1170)",
+                   "error: Transmit_Pdo.xml row 1: COB-ID 0x181 of this transmit PDO is also used by the receive PDO "
+                   "of rpdodef.xml row 1"})
         << 1;
     QTest::newRow("settings fail")
         << Files {{"ParGen.xml", "<Par_Gen><Select_Device_Type>0</Select_Device_Type><CAN_id>0</CAN_id></Par_Gen>"}}
         << report({{"ParGen.xml", "Error CANopen!! ID Device must be between 1 and 127"}}) << 1;
     QTest::newRow("registers without Ethernet port")
         << Files {{"ParGen.xml", NoEthernet}, {"Transmit_Pdo.xml", SharedRegister}}
-        << report({{"ParGen.xml", "OK"}, {"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}) << 1;
+        << report({{"ParGen.xml", "OK"}, {"Transmit_Pdo.xml", "Error row 2!! Address is already used "}},
+                  {SharedRegisterFinding})
+        << 1;
     QTest::newRow("no registers with Ethernet port")
         << Files {{"ParGen.xml", Ethernet}, {"Transmit_Pdo.xml", SharedRegister}}
         << report({{"ParGen.xml", "OK"}, {"Transmit_Pdo.xml", "OK"}}) << 0;
     QTest::newRow("device type 0 without settings file")
         << Files {{"Transmit_Pdo.xml", SharedRegister}}
-        << report({{"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}) << 1;
+        << report({{"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}, {SharedRegisterFinding}) << 1;
     QTest::newRow("rows past the limit are left out")
         << Files {{"NodeGuard.xml",
                    "<Node_Guarding>"
@@ -170,7 +189,10 @@ void tst_CheckCommand::malformedFileShowsItsReadingError()
     int exitCode = -1;
     const QList<QByteArray> lines = run({folder.path()}, &exitCode).split('\n');
     QCOMPARE(exitCode, 1);
-    QCOMPARE(lines.size(), 10);
+    // The nine file lines, one finding per unreadable file, and the empty end.
+    QCOMPARE(lines.size(), 13);
+    QVERIFY(lines.at(9).startsWith("error: ParGen.xml: "));
+    QVERIFY(lines.at(10).startsWith("error: sdo.xml: "));
     // The PDO tables cannot lay out their columns without the settings file.
     for (int line : {0, 2, 3}) {
         QVERIFY2(lines.at(line).contains(QDir::toNativeSeparators(folder.filePath("ParGen.xml")).toUtf8()),
@@ -207,12 +229,77 @@ void tst_CheckCommand::unreadableInPlaceOfAFile()
              "sdo.xml: Cannot read " + QDir::toNativeSeparators(folder.filePath("sdo.xml")).toUtf8() + ": " + reason);
 }
 
+void tst_CheckCommand::findingsDecideTheExitStatus_data()
+{
+    QTest::addColumn<QByteArray>("rpdodef");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<int>("exitCode");
+
+    // Two receive PDOs on one COB-ID are a warning; with another COB-ID, nothing.
+    const QByteArray shared = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x181\" dimension=\"8\"/>"
+                              "</rpdodef>";
+    const QByteArray distinct = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x182\" "
+                                "dimension=\"8\"/></rpdodef>";
+    QTest::newRow("warning") << shared << false << 0;
+    QTest::newRow("warning, strict") << shared << true << 1;
+    QTest::newRow("nothing, strict") << distinct << true << 0;
+}
+
+void tst_CheckCommand::findingsDecideTheExitStatus()
+{
+    QFETCH(QByteArray, rpdodef);
+    QFETCH(bool, strict);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("rpdodef.xml"), rpdodef));
+    QStringList arguments = {folder.path()};
+    if (strict)
+        arguments.prepend("--strict");
+    int actualExitCode = -1;
+    run(arguments, &actualExitCode);
+    QCOMPARE(actualExitCode, exitCode);
+}
+
+void tst_CheckCommand::jsonHoldsFilesAndFindings()
+{
+    QTemporaryDir folder;
+    const Files files = {{"ParGen.xml", NoEthernet},
+                         {"sdo.xml",
+                          "<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"10\" IndexB=\"0x2000\" "
+                          "SubindexB=\"1\" nbyteB=\"2\"/></sdo>"},
+                         {"NodeGuard.xml", "<Node_Guarding><row NodeID=\"128\"/></Node_Guarding>"}};
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        QVERIFY(writeFile(folder.filePath(file.key()), file.value()));
+    int exitCode = -1;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run({folder.path(), "--format", "json"}, &exitCode), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(exitCode, 1);
+
+    const QJsonArray fileResults = document["files"].toArray();
+    QCOMPARE(fileResults.size(), FileOrder.size());
+    QCOMPARE(fileResults.at(1).toObject(), QJsonObject({{"file", "sdo.xml"}, {"status", "ok"}}));
+    QCOMPARE(fileResults.at(2).toObject(), QJsonObject({{"file", "rpdodef.xml"}, {"status", "absent"}}));
+    QCOMPARE(fileResults.at(5).toObject(),
+             QJsonObject({{"file", "NodeGuard.xml"},
+                          {"status", "failed"},
+                          {"message", "Error row 1!! Device ID must be between 1 and 127"}}));
+    QCOMPARE(document["findings"].toArray(),
+             QJsonArray({QJsonObject({{"severity", "error"},
+                                      {"file", "sdo.xml"},
+                                      {"row", 1},
+                                      {"text", "Device ID 10 is the gateway's own CANopen node ID"}})}));
+}
+
 void tst_CheckCommand::wrongUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no folder") << QStringList {};
     QTest::newRow("two folders") << QStringList {".", "."};
     QTest::newRow("not a folder") << QStringList {"no such folder"};
+    QTest::newRow("unknown format") << QStringList {".", "--format", "xml"};
+    QTest::newRow("unknown option") << QStringList {".", "--lenient"};
 }
 
 void tst_CheckCommand::wrongUsage()

@@ -9,6 +9,8 @@
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/report/FindingsDialog.h"
+#include "tessaly/report/RegisterMapFile.h"
 #include "tessaly/update/TFBoot.h"
 
 #include <QCloseEvent>
@@ -368,11 +370,18 @@ void TFTessaloFirmWare::HardwareChange()
 
 void TFTessaloFirmWare::Build_EDS_File()
 {
+    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+        return;
     QFileDialog saveEds(this);
     saveEds.setObjectName(QStringLiteral("SaveEDS"));
     saveEds.setAcceptMode(QFileDialog::AcceptSave);
-    saveEds.setNameFilter(OutputBuilder::EdsFileFilter.toString());
+    // The second file type writes the Modbus register map instead of the EDS file.
+    saveEds.setNameFilters({OutputBuilder::EdsFileFilter.toString(), RegisterMapFile::FileFilter.toString()});
     saveEds.setDefaultSuffix(OutputBuilder::EdsDefaultSuffix.toString());
+    connect(&saveEds, &QFileDialog::filterSelected, &saveEds, [&saveEds](const QString &filter) {
+        saveEds.setDefaultSuffix(filter == RegisterMapFile::FileFilter ? RegisterMapFile::DefaultSuffix.toString()
+                                                                       : OutputBuilder::EdsDefaultSuffix.toString());
+    });
     saveEds.setDirectory(configuration().projectFolder());
     // An existing file of the chosen name is replaced without a question.
     saveEds.setOption(QFileDialog::DontConfirmOverwrite);
@@ -380,14 +389,22 @@ void TFTessaloFirmWare::Build_EDS_File()
         return;
     const QString path = saveEds.selectedFiles().constFirst();
     ErrorNotingPrompter prompter(m_prompter);
-    if (OutputBuilder(prompter).Write_EDS_File(configuration(), path))
+    if (saveEds.selectedNameFilter() == RegisterMapFile::FileFilter) {
+        if (RegisterMapFile::write(configuration(), path, prompter))
+            showJobStatus(QStringLiteral("Register map written to ") + QDir::toNativeSeparators(path));
+        else
+            showJobStatus(QStringLiteral("Register map not written: ") + prompter.lastError());
+    } else if (OutputBuilder(prompter).Write_EDS_File(configuration(), path)) {
         showJobStatus(QStringLiteral("EDS file written to ") + QDir::toNativeSeparators(path));
-    else
+    } else {
         showJobStatus(QStringLiteral("EDS file not written: ") + prompter.lastError());
+    }
 }
 
 void TFTessaloFirmWare::Update_Device()
 {
+    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+        return;
     ErrorNotingPrompter prompter(m_prompter);
     const std::optional<int> formType = OutputBuilder(prompter).compileDeviceImages(configuration());
     if (formType) {

@@ -92,6 +92,9 @@ private Q_SLOTS:
     void cancelledEdsFileWritesNothing();
     void languageSwitchReachesEveryWindow();
     void aboutBoxShowsFromInfo();
+    void registerMapIsTheSecondFileType();
+    void findingsShownBeforeUpdate_data();
+    void findingsShownBeforeUpdate();
 };
 
 void tst_ConfiguratorForms::stepOpensItsDialog_data()
@@ -268,6 +271,61 @@ void tst_ConfiguratorForms::aboutBoxShowsFromInfo()
     answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
     program.click(u"Btn_Info"_s);
     QCOMPARE(shown, u"Tessaly::Ui::TFAbout"_s);
+}
+
+void tst_ConfiguratorForms::registerMapIsTheSecondFileType()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    const QString chosen = program.project(u"Registers.csv"_s);
+
+    answerModal([&](QDialog *modal) {
+        auto *save = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(save);
+        QCOMPARE(save->nameFilters(),
+                 QStringList({u"Electronic Data Sheet (*.eds)"_s, u"Modbus register map (*.csv)"_s}));
+        save->selectNameFilter(u"Modbus register map (*.csv)"_s);
+        save->selectFile(chosen);
+        QMetaObject::invokeMethod(save, "accept");
+    });
+    program.click(u"Btn_EDS_File"_s);
+
+    QVERIFY(program.prompter.messages().isEmpty());
+    QVERIFY(readFile(chosen).startsWith("Register,Hex,Direction,Source,Details,Mnemonic,File,Row,Also claimed by\r\n"));
+    QVERIFY(QDir(program.project(QString())).entryList({u"*.eds"_s}).isEmpty());
+}
+
+void tst_ConfiguratorForms::findingsShownBeforeUpdate_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("Continue") << u"Btn_Continue"_s << true;
+    QTest::newRow("Cancel") << u"Btn_Cancel"_s << false;
+}
+
+void tst_ConfiguratorForms::findingsShownBeforeUpdate()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, compiled);
+
+    QTemporaryDir home;
+    Program program(home.path());
+    QDir(program.project(u"bin"_s)).removeRecursively();
+    // Two receive PDOs on one COB-ID: a warning.
+    QVERIFY(writeFile(program.project(u"rpdodef.xml"_s),
+                      "<rpdodef><row cobid=\"0x185\" dimension=\"8\"/><row cobid=\"0x185\" dimension=\"8\"/></rpdodef>"));
+
+    QString shown;
+    answerModal([&](QDialog *modal) {
+        shown = modal->objectName();
+        // Continue compiles and opens the update dialog, which the next answer closes.
+        answerModal([](QDialog *) {});
+        modal->findChild<QPushButton *>(button)->click();
+    });
+    program.click(u"Btn_CreateBin"_s);
+
+    QCOMPARE(shown, u"FindingsDialog"_s);
+    QCOMPARE(QFile::exists(program.project(u"bin/bank.bin"_s)), compiled);
 }
 
 QTEST_MAIN(tst_ConfiguratorForms)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tessaly/report/Finding.h"
+
+#include <QDialog>
+#include <QList>
+
+class QTableWidget;
+
+namespace Tessaly {
+
+class ActiveConfiguration;
+class StringTable;
+
+namespace Ui {
+
+// Lists every finding about a configuration before a job that builds on it: what the
+// table dialogs would refuse and what the configuration report found. Sortable by
+// severity, file and row; Copy puts the lines on the clipboard. Continue goes on with
+// the job, Cancel stops it.
+class FindingsDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindingsDialog)
+
+public:
+    explicit FindingsDialog(const QList<Finding> &findings, QWidget *parent = nullptr);
+
+    // Runs the checks; with findings, shows them and returns whether the user chose
+    // Continue. Without findings nothing is shown and the job goes on.
+    static bool confirmBeforeJob(QWidget *parent, const ActiveConfiguration &configuration, const StringTable &strings);
+
+    // The lines in the order the table shows them.
+    QString text() const;
+
+private:
+    QTableWidget *m_table;
+};
+
+} // namespace Ui
+} // namespace Tessaly

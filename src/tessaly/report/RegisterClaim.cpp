@@ -1,0 +1,115 @@
+#include "tessaly/report/RegisterClaim.h"
+
+#include <QStringList>
+
+namespace Tessaly {
+
+namespace {
+
+QString hex(int value, int digits)
+{
+    return u"0x" + QString::number(value, 16).toUpper().rightJustified(digits, u'0');
+}
+
+QString byteName(int byte)
+{
+    return byte == 0 ? QStringLiteral("none") : QString::number(byte);
+}
+
+} // namespace
+
+RegisterClaim::Role RegisterClaim::role() const
+{
+    switch (source) {
+    case Source::TransmitPdo:
+    case Source::TransmitPdoRange:
+        return Role::Sent;
+    case Source::StartCommand:
+        return Role::Command;
+    case Source::ClientSdo:
+    case Source::ReceivePdo:
+    case Source::Emergency:
+    case Source::NodeState:
+        break;
+    }
+    return Role::Filled;
+}
+
+QString RegisterClaim::sourceName(Source source)
+{
+    switch (source) {
+    case Source::ClientSdo:
+        return QStringLiteral("client SDO");
+    case Source::ReceivePdo:
+        return QStringLiteral("receive PDO mapping");
+    case Source::Emergency:
+        return QStringLiteral("emergency mapping");
+    case Source::TransmitPdo:
+        return QStringLiteral("transmit PDO mapping");
+    case Source::TransmitPdoRange:
+        return QStringLiteral("transmit PDO");
+    case Source::NodeState:
+        return QStringLiteral("node state");
+    case Source::StartCommand:
+        return QStringLiteral("start command");
+    }
+    return {};
+}
+
+QString RegisterClaim::directionName(Direction direction)
+{
+    switch (direction) {
+    case Direction::ReadOnly:
+        return QStringLiteral("read only");
+    case Direction::ReadWrite:
+        return QStringLiteral("read/write");
+    case Direction::Write:
+        return QStringLiteral("write");
+    }
+    return {};
+}
+
+QString RegisterClaim::description() const
+{
+    const QString halves = QStringLiteral("high byte %1, low byte %2").arg(byteName(highByte), byteName(lowByte));
+    switch (source) {
+    case Source::ClientSdo:
+        return QStringLiteral("node %1 object %2 sub %3, %4 %5, %6")
+            .arg(node)
+            .arg(hex(index, 4))
+            .arg(subindex)
+            .arg(size)
+            .arg(size == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"), halves);
+    case Source::ReceivePdo:
+        return QStringLiteral("receive PDO %1 (COB-ID %2), %3").arg(pdoNumber).arg(hex(cobId, 3), halves);
+    case Source::Emergency:
+        return QStringLiteral("emergency entry %1 (node %2, error code %3), %4")
+            .arg(frameRow)
+            .arg(node)
+            .arg(hex(errorCode, 4), halves);
+    case Source::TransmitPdo:
+        return QStringLiteral("transmit PDO %1 (COB-ID %2), %3%4")
+            .arg(pdoNumber)
+            .arg(hex(cobId, 3), halves, sendOnWrite ? QStringLiteral(", sent on write") : QString());
+    case Source::TransmitPdoRange:
+        return secondByte == 0
+            ? QStringLiteral("transmit PDO %1 (COB-ID %2), byte %3").arg(pdoNumber).arg(hex(cobId, 3)).arg(firstByte)
+            : QStringLiteral("transmit PDO %1 (COB-ID %2), bytes %3 and %4")
+                  .arg(pdoNumber)
+                  .arg(hex(cobId, 3))
+                  .arg(firstByte)
+                  .arg(secondByte);
+    case Source::NodeState:
+        return QStringLiteral("state of the guarded nodes, register %1 of 2").arg(frameRow);
+    case Source::StartCommand:
+        return QStringLiteral("CANopen network start command");
+    }
+    return {};
+}
+
+QString RegisterClaim::place() const
+{
+    return row > 0 ? QStringLiteral("%1 row %2").arg(file).arg(row) : file;
+}
+
+} // namespace Tessaly

@@ -1,0 +1,261 @@
+#include "tessaly/report/RegisterClaims.h"
+
+#include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/output/IntegerConversion.h"
+#include "tessaly/settings/DeviceType.h"
+
+#include <algorithm>
+
+namespace Tessaly {
+
+namespace {
+
+using File = ProjectFileSet;
+using Source = RegisterClaim::Source;
+using Direction = RegisterClaim::Direction;
+
+int numberOr(const QString &text, int defaultValue)
+{
+    return fileNumber(text).value_or(defaultValue);
+}
+
+// A frame of a PDO or emergency table, as the mappings refer to it by position.
+struct Frame
+{
+    int cobId;
+    int dimension;
+    QString mnemonic;
+};
+
+QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension)
+{
+    QList<Frame> frames;
+    for (const QDomElement &row : files.rows(table)) {
+        // A dimension that is not a number offers 8 bytes, as in the mapping editor.
+        frames.append({numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8),
+                       row.attribute(QStringLiteral("Mnemonic"))});
+    }
+    return frames;
+}
+
+} // namespace
+
+std::optional<int> fileNumber(const QString &text)
+{
+    return parseStrictInteger(text.trimmed());
+}
+
+RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
+{
+    RegisterClaims result;
+    const QDomElement settings = files.root(File::ParGen);
+    result.m_deviceType = ParseIntegerText(settings.firstChildElement(QStringLiteral("Select_Device_Type")).text(), 0);
+    if (files.exists(File::ParGen))
+        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(QStringLiteral("CAN_id")).text());
+
+    result.readClientSdo(files);
+    result.readReceivePdoMapping(files);
+    result.readEmergencyMapping(files);
+    if (result.m_deviceType == DeviceWithoutEthernet)
+        result.readTransmitPdoRanges(files);
+    else
+        result.readTransmitPdoMapping(files);
+    result.readSettings(files);
+    std::stable_sort(
+        result.m_claims.begin(), result.m_claims.end(),
+        [](const RegisterClaim &a, const RegisterClaim &b) { return a.registerNumber < b.registerNumber; });
+    return result;
+}
+
+void RegisterClaims::readClientSdo(const ProjectFileSet &files)
+{
+    const QString conf = QStringLiteral("conf");
+    const QList<QDomElement> rows = files.rows(File::Sdo);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        // The packed image ends the table at an empty access byte.
+        if (m_deviceType == DeviceWithoutEthernet && row.hasAttribute(conf) && row.attribute(conf).isEmpty())
+            break;
+        // conf packs Hi Byte into bits 7 to 5, ReadWrite into bit 4, Lo Byte into bits 3 to 0.
+        const int access = ParseIntegerText(row.attribute(conf), 0) & 0xFF;
+        RegisterClaim claim;
+        claim.source = Source::ClientSdo;
+        claim.direction = (access & 0x10) != 0 ? Direction::ReadWrite : Direction::ReadOnly;
+        claim.file = File::fileName(File::Sdo);
+        claim.row = i + 1;
+        claim.mnemonic = row.attribute(QStringLiteral("mnemonico"));
+        claim.node = numberOr(row.attribute(QStringLiteral("devIDB")), -1);
+        claim.index = numberOr(row.attribute(QStringLiteral("IndexB")), -1);
+        claim.subindex = numberOr(row.attribute(QStringLiteral("SubindexB")), -1);
+        claim.size = numberOr(row.attribute(QStringLiteral("nbyteB")), -1);
+        claim.highByte = access >> 5;
+        claim.lowByte = access & 0x0F;
+        add(claim, row.attribute(QStringLiteral("IndexA")));
+    }
+}
+
+void RegisterClaims::readReceivePdoMapping(const ProjectFileSet &files)
+{
+    const QList<Frame> frames = pdoFrames(files, File::RpdoDef, QStringLiteral("cobid"), QStringLiteral("dimension"));
+    const QList<QDomElement> rows = files.rows(File::SdoPdo);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        const int pdo = ParseIntegerText(row.attribute(QStringLiteral("nrpdo")), -1);
+        if (pdo < 1 || pdo > frames.size())
+            continue;
+        const Frame &frame = frames.at(pdo - 1);
+        const int bytes = ParseIntegerText(row.attribute(QStringLiteral("poscomp")), 0);
+        RegisterClaim claim;
+        claim.source = Source::ReceivePdo;
+        claim.direction = Direction::ReadOnly;
+        claim.file = File::fileName(File::SdoPdo);
+        claim.row = i + 1;
+        claim.mnemonic = frame.mnemonic;
+        claim.cobId = frame.cobId;
+        claim.size = frame.dimension;
+        claim.pdoNumber = pdo;
+        claim.frameRow = pdo;
+        claim.highByte = (bytes >> 4) & 0x0F;
+        claim.lowByte = bytes & 0x0F;
+        add(claim, row.attribute(QStringLiteral("index")));
+    }
+}
+
+void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
+{
+    constexpr int EmergencyBytes = 5;
+    const QList<QDomElement> entries = files.rows(File::EmcyDef);
+    const QList<QDomElement> wordRows = files.rows(File::EmcyWord);
+    const int count = int(std::min(entries.size(), wordRows.size()));
+    // The mapping file nests its registers under one element per entry; its rows are
+    // the registers, numbered through the file as the other mapping files number theirs.
+    int fileRow = 0;
+    for (int i = 0; i < count; ++i) {
+        const QDomElement &entry = entries.at(i);
+        for (const QDomElement &word : childElements(wordRows.at(i))) {
+            ++fileRow;
+            const int bytes = ParseIntegerText(word.attribute(QStringLiteral("Dati_Byte")), 0);
+            RegisterClaim claim;
+            claim.source = Source::Emergency;
+            claim.direction = Direction::ReadOnly;
+            claim.file = File::fileName(File::EmcyWord);
+            claim.row = fileRow;
+            claim.mnemonic = entry.attribute(QStringLiteral("Mnemonic"));
+            claim.node = numberOr(entry.attribute(QStringLiteral("ID_EMCY")), -1);
+            claim.errorCode = numberOr(entry.attribute(QStringLiteral("EMCY_Error_Code")), -1);
+            claim.size = EmergencyBytes;
+            claim.frameRow = i + 1;
+            claim.highByte = (bytes >> 4) & 0x0F;
+            claim.lowByte = bytes & 0x0F;
+            add(claim, word.attribute(QStringLiteral("Dati_Word")));
+        }
+    }
+}
+
+void RegisterClaims::readTransmitPdoMapping(const ProjectFileSet &files)
+{
+    const QList<Frame> frames
+        = pdoFrames(files, File::TransmitPdo, QStringLiteral("COB-ID"), QStringLiteral("Dimension"));
+    const QList<QDomElement> rows = files.rows(File::TransmitPdoDefine);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        const int pdo = ParseIntegerText(row.attribute(QStringLiteral("NrPdo")), -1);
+        if (pdo < 1 || pdo > frames.size())
+            continue;
+        const Frame &frame = frames.at(pdo - 1);
+        const int bytes = ParseIntegerText(row.attribute(QStringLiteral("PosComp")), 0);
+        RegisterClaim claim;
+        claim.source = Source::TransmitPdo;
+        claim.direction = Direction::Write;
+        claim.file = File::fileName(File::TransmitPdoDefine);
+        claim.row = i + 1;
+        claim.mnemonic = frame.mnemonic;
+        claim.cobId = frame.cobId;
+        claim.size = frame.dimension;
+        claim.pdoNumber = pdo;
+        claim.frameRow = pdo;
+        claim.highByte = (bytes >> 4) & 0x0F;
+        claim.lowByte = bytes & 0x0F;
+        claim.sendOnWrite = ParseIntegerText(row.attribute(QStringLiteral("Send_on_Write")), 0) != 0;
+        add(claim, row.attribute(QStringLiteral("Index")));
+    }
+}
+
+void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
+{
+    const QList<QDomElement> rows = files.rows(File::TransmitPdo);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QDomElement &row = rows.at(i);
+        const std::optional<int> start = fileNumber(row.attribute(QStringLiteral("SMA")));
+        if (!start)
+            continue;
+        // A frame of d bytes fills (d + 1) / 2 registers, two bytes each.
+        const int dimension = numberOr(row.attribute(QStringLiteral("Dimension")), 8);
+        const int registers = (std::clamp(dimension, 0, 8) + 1) / 2;
+        for (int k = 0; k < registers; ++k) {
+            RegisterClaim claim;
+            claim.source = Source::TransmitPdoRange;
+            claim.direction = Direction::Write;
+            claim.file = File::fileName(File::TransmitPdo);
+            claim.row = i + 1;
+            claim.mnemonic = row.attribute(QStringLiteral("Mnemonic"));
+            claim.cobId = numberOr(row.attribute(QStringLiteral("COB-ID")), -1);
+            claim.size = dimension;
+            claim.pdoNumber = i + 1;
+            claim.frameRow = i + 1;
+            claim.firstByte = 2 * k + 1;
+            claim.secondByte = 2 * k + 2 <= dimension ? 2 * k + 2 : 0;
+            add(claim, QString::number(qint64(*start) + k));
+        }
+    }
+}
+
+void RegisterClaims::readSettings(const ProjectFileSet &files)
+{
+    if (!files.exists(File::ParGen))
+        return;
+    const QDomElement root = files.root(File::ParGen);
+    const bool packed = m_deviceType == DeviceWithoutEthernet;
+    // The packed image reads a missing register as 0, the ESP32 block takes its own defaults.
+    const auto registerText = [packed](const QDomElement &element, const QString &attribute, int esp32Default) {
+        return element.hasAttribute(attribute) ? element.attribute(attribute)
+                                               : QString::number(packed ? 0 : esp32Default);
+    };
+
+    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
+    const QString enable = nodeGuard.attribute(QStringLiteral("enable"));
+    if (packed ? enable.toLower() == u"true" : enable == u"true") {
+        const std::array<QString, 2> attributes = {QStringLiteral("add_word_1"), QStringLiteral("add_word_2")};
+        for (int i = 0; i < 2; ++i) {
+            RegisterClaim claim;
+            claim.source = Source::NodeState;
+            claim.direction = Direction::ReadOnly;
+            claim.file = File::fileName(File::ParGen);
+            claim.frameRow = i + 1;
+            add(claim, registerText(nodeGuard, attributes[i], 12 + i));
+        }
+    }
+
+    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
+    if (startOnModbus.attribute(QStringLiteral("start")) == u"true") {
+        RegisterClaim claim;
+        claim.source = Source::StartCommand;
+        claim.direction = Direction::Write;
+        claim.file = File::fileName(File::ParGen);
+        // The register sits in the element written right after the first one of that name.
+        add(claim, registerText(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11));
+    }
+}
+
+void RegisterClaims::add(RegisterClaim claim, const QString &registerText)
+{
+    // A register that is not a number reaches no register of the device.
+    const std::optional<int> value = fileNumber(registerText);
+    if (!value)
+        return;
+    claim.writtenValue = *value;
+    claim.registerNumber = *value & 0xFFFF;
+    m_claims.append(std::move(claim));
+}
+
+} // namespace Tessaly

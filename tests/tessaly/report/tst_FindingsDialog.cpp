@@ -1,0 +1,109 @@
+#include "ModalAnswer.h"
+#include "OutputTestFolder.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/report/FindingsDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Tessaly;
+using namespace Tessaly::Ui;
+using namespace Qt::StringLiterals;
+
+class tst_FindingsDialog final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_strings.buildDefaultTable(); }
+    void nothingShownWithoutFindings();
+    void listsTableAndReportFindings_data();
+    void listsTableAndReportFindings();
+    void sortsAndCopies();
+
+private:
+    StringTable m_strings;
+};
+
+namespace {
+
+// A refused table row and a register filled twice.
+void writeConflicts(OutputTestFolder &folder)
+{
+    folder.write(u"ParGen.xml"_s,
+                 u"<Par_Gen><Select_Device_Type>1</Select_Device_Type><CAN_id>10</CAN_id></Par_Gen>"_s);
+    folder.write(u"sdo.xml"_s,
+                 u"<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                 "nbyteB=\"2\"/></sdo>"_s);
+    folder.write(u"rpdodef.xml"_s, u"<rpdodef><row cobid=\"0x100\" dimension=\"8\"/></rpdodef>"_s);
+    folder.write(u"sdopdo.xml"_s, u"<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/></sdopdo>"_s);
+}
+
+} // namespace
+
+void tst_FindingsDialog::nothingShownWithoutFindings()
+{
+    OutputTestFolder folder;
+    folder.write(u"ParGen.xml"_s,
+                 u"<Par_Gen><Select_Device_Type>1</Select_Device_Type><CAN_id>10</CAN_id></Par_Gen>"_s);
+    bool shown = false;
+    answerModal([&shown](QDialog *) { shown = true; });
+
+    QVERIFY(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings));
+    QCoreApplication::processEvents();
+    QVERIFY(!shown);
+}
+
+void tst_FindingsDialog::listsTableAndReportFindings_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("Continue") << u"Btn_Continue"_s << true;
+    QTest::newRow("Cancel") << u"Btn_Cancel"_s << false;
+}
+
+void tst_FindingsDialog::listsTableAndReportFindings()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, goesOn);
+
+    OutputTestFolder folder;
+    writeConflicts(folder);
+    QString listed;
+    answerModal([&](QDialog *modal) {
+        auto *dialog = qobject_cast<FindingsDialog *>(modal);
+        QVERIFY(dialog);
+        listed = dialog->text();
+        dialog->findChild<QPushButton *>(button)->click();
+    });
+
+    QCOMPARE(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings), goesOn);
+    QCOMPARE(listed,
+             u"error: rpdodef.xml: Error row 1!! Cob-ID must be between 0x181 and 0x57F\n"
+             "error: sdopdo.xml row 1: register 100 (0x0064) is filled both by the client SDO (sdo.xml row 1) and "
+             "by the receive PDO mapping (sdopdo.xml row 1): it holds whichever value arrives last\n"_s);
+}
+
+void tst_FindingsDialog::sortsAndCopies()
+{
+    const QList<Finding> findings = {{Finding::Severity::Warning, u"sdo.xml"_s, 12, u"b"_s},
+                                     {Finding::Severity::Error, u"sdo.xml"_s, 3, u"a"_s},
+                                     {Finding::Severity::Error, u"bank.bin"_s, 0, u"c"_s}};
+    FindingsDialog dialog(findings);
+    auto *table = dialog.findChild<QTableWidget *>(u"Findings"_s);
+    QVERIFY(table);
+
+    table->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(dialog.text(), u"error: bank.bin: c\nerror: sdo.xml row 3: a\nwarning: sdo.xml row 12: b\n"_s);
+    table->sortByColumn(0, Qt::DescendingOrder);
+    QVERIFY(dialog.text().startsWith(u"warning: "_s));
+
+    dialog.findChild<QPushButton *>(u"Btn_Copy"_s)->click();
+    QCOMPARE(QApplication::clipboard()->text(), dialog.text());
+}
+
+QTEST_MAIN(tst_FindingsDialog)
+#include "tst_FindingsDialog.moc"

@@ -145,7 +145,7 @@ void tst_CheckCommand::checksEveryFile_data()
         << Files {{"rpdodef.xml", threePdos},
                   {"sdopdo.xml", "<sdopdo><row index=\"1\" nrpdo=\"1\"/><row index=\"2\" nrpdo=\"3\"/></sdopdo>"},
                   {"emcydef.xml", "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>"},
-                  {"emcyword.xml", "<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"5\"/></EMCY_ROW></EMCY_Word>"}}
+                  {"emcyword.xml", "<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"5\" Dati_Byte=\"18\"/></EMCY_ROW></EMCY_Word>"}}
         << report({{"rpdodef.xml", "OK"}, {"emcydef.xml", "OK"}, {"sdopdo.xml", "OK"}, {"emcyword.xml", "OK"}}) << 0;
     QTest::newRow("mapping rows a save would drop")
         << Files {{"rpdodef.xml", threePdos},
@@ -157,7 +157,9 @@ void tst_CheckCommand::checksEveryFile_data()
         << report({{"rpdodef.xml", "OK"},
                    {"sdopdo.xml", "rows 1, 3, 4 would be dropped on the next save"},
                    {"Transmit_PDO_Define.xml", "row 1 would be dropped on the next save"},
-                   {"emcyword.xml", "rows 1, 2 would be dropped on the next save"}})
+                   {"emcyword.xml", "rows 1, 2 would be dropped on the next save"}},
+                  {"error: bank.bin: 1 values are not numbers and are stored as 0xFFFF (\"Error in conversion "
+                   "string\")"})
         << 1;
 }
 

@@ -34,7 +34,7 @@ for folder in MASTER PROJECTS LANGUAGE; do
 done
 cmp -s "$root/share/tessaly/LANGUAGE/Deutsch.lng" "$workspace/LANGUAGE/Deutsch.lng" || fail "Deutsch.lng not copied"
 cmp -s "$root/share/tessaly/Tessaly.xml" "$workspace/Tessaly.xml" || fail "Tessaly.xml not copied"
-[ "$(grep -c ': OK$' <<< "$checked")" -eq 6 ] || fail "check did not print OK for all six files: $checked"
+[ "$(grep -c ': OK$' <<< "$checked")" -eq 9 ] || fail "check did not print OK for all nine files: $checked"
 
 "$cli" compile "$demo" > /dev/null || fail "compile of the demo failed"
 for image in bank.bin bank1_ESP32.bin bank2_ESP32.bin; do

@@ -109,10 +109,11 @@ ProjectFileSet ConfigurationReport::loadFiles(const ActiveConfiguration &configu
 ConfigurationReport ConfigurationReport::build(const ProjectFileSet &files)
 {
     ConfigurationReport report;
-    for (int file = File::ParGen; file <= File::NodeGuard; ++file) {
-        const ProjectXmlDocument &document = files.document(File::File(file));
+    for (std::size_t index = 0; index < ProjectFileCount; ++index) {
+        const ProjectFile file = ProjectFile(index);
+        const ProjectXmlDocument &document = files.document(file);
         if (document.isUnreadable())
-            report.add(Severity::Error, File::fileName(File::File(file)), 0, document.error());
+            report.add(Severity::Error, File::fileName(file), 0, document.error());
     }
     if (!report.m_findings.isEmpty())
         return report;

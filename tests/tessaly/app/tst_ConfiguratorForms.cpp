@@ -177,13 +177,18 @@ void tst_ConfiguratorForms::updateDeviceSaysWhyNothingWasWritten()
     QDir(program.project(u"bin"_s)).removeRecursively();
     QVERIFY(writeFile(program.project(u"ParGen.xml"_s), "<Par_Gen><CAN_id>1</Par_Gen>"));
 
-    // A compile that stops opens no update dialog.
-    QString shown;
-    answerModal([&shown](QDialog *modal) { shown = QString::fromLatin1(modal->metaObject()->className()); });
+    // The report lists the unreadable file; past it, a compile that stops opens no
+    // update dialog.
+    QStringList shown;
+    answerModal([&shown](QDialog *findings) {
+        shown.append(QString::fromLatin1(findings->metaObject()->className()));
+        answerModal([&shown](QDialog *modal) { shown.append(QString::fromLatin1(modal->metaObject()->className())); });
+        findings->findChild<QPushButton *>(u"Btn_Continue"_s)->click();
+    });
     program.click(u"Btn_CreateBin"_s);
     QTest::qWait(50);
 
-    QCOMPARE(shown, QString());
+    QCOMPARE(shown, QStringList({u"Tessaly::Ui::FindingsDialog"_s}));
     QCOMPARE(program.prompter.messages().size(), 1);
     QVERIFY(program.prompter.messages().first().text.contains(u"ParGen.xml"_s));
     QCOMPARE(program.status(), u"The device images were not all written: "_s + program.prompter.texts().constFirst());

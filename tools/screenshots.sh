@@ -63,7 +63,7 @@ dialog_shot() {
         return 0
     fi
     shoot "$dialog" "$file"
-    xdotool key --window "$dialog" Escape
+    xdotool key Escape
     for _ in $(seq 50); do
         [ "$(visible_windows)" = "$before" ] && return 0
         sleep 0.1

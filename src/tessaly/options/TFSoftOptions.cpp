@@ -145,7 +145,7 @@ QWidget *TFSoftOptions::makeLanguagePage()
     m_pageLabel = makeLabel(page, QStringLiteral("L_Page_Lang"), LeftColumn, 212);
     m_previous = makeButton(page, QStringLiteral("Btn_Prev"), QRect(RightColumn, 206, 110, 26));
     m_next = makeButton(page, QStringLiteral("Btn_Next"), QRect(RightColumn + 118, 206, 110, 26));
-    // Btn_NextClick
+    // The paging buttons move by one page of six languages.
     connect(m_previous, &QPushButton::clicked, this, [this] {
         m_pages.previousPage();
         Update_Lang_Page(m_pages.Show_Page());
@@ -171,7 +171,7 @@ QWidget *TFSoftOptions::makeConnectionPage()
     connect(m_enableInternet, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
     connect(m_checkUpdate, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
     connect(m_checkNow, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
-    // LL_Check_Update_LinkClick
+    // The link of a newer version opens its download page in the browser.
     connect(m_checkResult, &QLabel::linkActivated, this, [this](const QString &link) { m_urlOpener.open(QUrl(link)); });
     return page;
 }

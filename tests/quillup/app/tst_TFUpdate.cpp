@@ -207,9 +207,9 @@ private Q_SLOTS:
         const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
         const QByteArray image = pattern(std::max(imageSize, 0), 13);
         if (firmwareSize >= 0)
-            rig.writeFile(rig.firmwareFile(), firmware);
+            writeFile(rig.firmwareFile(), firmware);
         if (imageSize >= 0)
-            rig.writeFile(rig.imageFile(), image);
+            writeFile(rig.imageFile(), image);
         rig.device.withDevice([&](BootLoaderDevice &device) {
             device.faults() = faults;
             device.setProtectionWord(protection);
@@ -243,7 +243,7 @@ private Q_SLOTS:
     void reportsADeviceThatIsNotFound()
     {
         UpdateRig rig;
-        rig.writeFile(rig.imageFile(), pattern(300, 3));
+        writeFile(rig.imageFile(), pattern(300, 3));
         QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW PR"), rig.folder.filePath(QStringLiteral("ttyNone")))));
         QCOMPARE(rig.statuses,
                  (QStringList {statusLine("Waiting...", "Not Used", "Waiting..."),
@@ -253,7 +253,7 @@ private Q_SLOTS:
     void showsEachStatusInItsColour()
     {
         UpdateRig rig;
-        rig.writeFile(rig.imageFile(), pattern(200, 3));
+        writeFile(rig.imageFile(), pattern(200, 3));
         QVERIFY(rig.run(rig.arguments(QStringLiteral("NO NO PW NO"))));
         const auto colour = [&](const char *name) {
             return rig.window->findChild<QLabel *>(QLatin1String(name))->palette().color(QPalette::WindowText);
@@ -326,7 +326,7 @@ private Q_SLOTS:
     void closesWithinASecondMidWrite()
     {
         const UpdateWorkspace workspace;
-        UpdateWorkspace::writeFile(workspace.imageFile(), pattern(1000, 5));
+        writeFile(workspace.imageFile(), pattern(1000, 5));
         BootLoaderDevice device;
         device.faults().acknowledgementTail = 10000;
         device.faults().replyPieceSize = 1;

@@ -1,6 +1,7 @@
 #include "quillup/link/Tarm_SER.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -36,12 +37,6 @@ QByteArray randomBytes(int size)
     for (char &b : bytes)
         b = char(QRandomGenerator::global()->bounded(256));
     return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A worker on an in-process device, and a folder for its files.

@@ -243,9 +243,9 @@ private Q_SLOTS:
         const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
         const QByteArray image = pattern(std::max(imageSize, 0), 13);
         if (firmwareSize >= 0)
-            SequenceRig::writeFile(rig.firmwareFile(), firmware);
+            writeFile(rig.firmwareFile(), firmware);
         if (imageSize >= 0)
-            SequenceRig::writeFile(rig.imageFile(), image);
+            writeFile(rig.imageFile(), image);
         rig.device.faults() = faults;
         rig.device.setProtectionWord(protection);
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stopAt);
         SequenceRig rig;
-        SequenceRig::writeFile(rig.imageFile(), pattern(4000, 3));
+        writeFile(rig.imageFile(), pattern(4000, 3));
         if (stopAt.startsWith(u'W')) {
             rig.device.faults().acknowledgementTail = 10000;
             rig.device.faults().replyPieceSize = 1;
@@ -333,7 +333,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stopAt);
         SequenceRig rig;
-        SequenceRig::writeFile(rig.imageFile(), pattern(300, 3));
+        writeFile(rig.imageFile(), pattern(300, 3));
         rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastTimings());
         QObject::connect(rig.sequence.get(), &UpdateSequence::statusChanged, rig.sequence.get(),
                          [&rig, &stopAt](const UpdateStatus &status) {

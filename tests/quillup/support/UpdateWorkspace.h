@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quillup/sim/BootLoaderDevice.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,13 +25,6 @@ struct UpdateWorkspace
     // With the trailing separator the configurator passes.
     QString imageFolder() const { return folder.filePath(QStringLiteral("PROJECTS/Demo/bin")) + QLatin1Char('/'); }
     QString imageFile() const { return imageFolder() + QLatin1String("bank.bin"); }
-
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
 
     QStringList readBackFiles() const
     {

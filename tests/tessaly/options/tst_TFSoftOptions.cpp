@@ -3,6 +3,7 @@
 #include "RecordingPrompter.h"
 #include "RecordingUrlOpener.h"
 #include "ScriptedHttpTextSource.h"
+#include "support/TestFiles.h"
 #include "tessaly/common/ProgramSettings.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/options/VersionCheck.h"
@@ -24,13 +25,6 @@ using namespace Tessaly;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A 48 x 48 flag of one colour whose bottom left pixel, the transparent colour, is white.
 void writeFlag(const QString &path, QColor colour)

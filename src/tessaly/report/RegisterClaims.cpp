@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tessaly {
 
 namespace {
@@ -54,12 +56,32 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
         result.m_gatewayNodeId = fileNumber(settings.firstChildElement(QStringLiteral("CAN_id")).text());
 
     result.readClientSdo(files);
-    result.readReceivePdoMapping(files);
+    result.readPdoMapping(files,
+                          {.table = File::RpdoDef,
+                           .cobId = u"cobid"_s,
+                           .dimension = u"dimension"_s,
+                           .mapping = File::SdoPdo,
+                           .pdoNumber = u"nrpdo"_s,
+                           .bytes = u"poscomp"_s,
+                           .index = u"index"_s,
+                           .sendOnWrite = {},
+                           .source = Source::ReceivePdo,
+                           .direction = Direction::ReadOnly});
     result.readEmergencyMapping(files);
     if (result.m_deviceType == DeviceWithoutEthernet)
         result.readTransmitPdoRanges(files);
     else
-        result.readTransmitPdoMapping(files);
+        result.readPdoMapping(files,
+                              {.table = File::TransmitPdo,
+                               .cobId = u"COB-ID"_s,
+                               .dimension = u"Dimension"_s,
+                               .mapping = File::TransmitPdoDefine,
+                               .pdoNumber = u"NrPdo"_s,
+                               .bytes = u"PosComp"_s,
+                               .index = u"Index"_s,
+                               .sendOnWrite = u"Send_on_Write"_s,
+                               .source = Source::TransmitPdo,
+                               .direction = Direction::Write});
     result.readSettings(files);
     std::stable_sort(
         result.m_claims.begin(), result.m_claims.end(),
@@ -94,21 +116,21 @@ void RegisterClaims::readClientSdo(const ProjectFileSet &files)
     }
 }
 
-void RegisterClaims::readReceivePdoMapping(const ProjectFileSet &files)
+void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout)
 {
-    const QList<Frame> frames = pdoFrames(files, File::RpdoDef, QStringLiteral("cobid"), QStringLiteral("dimension"));
-    const QList<QDomElement> rows = files.rows(File::SdoPdo);
+    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension);
+    const QList<QDomElement> rows = files.rows(layout.mapping);
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
-        const int pdo = ParseIntegerText(row.attribute(QStringLiteral("nrpdo")), -1);
+        const int pdo = ParseIntegerText(row.attribute(layout.pdoNumber), -1);
         if (pdo < 1 || pdo > frames.size())
             continue;
         const Frame &frame = frames.at(pdo - 1);
-        const int bytes = ParseIntegerText(row.attribute(QStringLiteral("poscomp")), 0);
+        const int bytes = ParseIntegerText(row.attribute(layout.bytes), 0);
         RegisterClaim claim;
-        claim.source = Source::ReceivePdo;
-        claim.direction = Direction::ReadOnly;
-        claim.file = File::fileName(File::SdoPdo);
+        claim.source = layout.source;
+        claim.direction = layout.direction;
+        claim.file = File::fileName(layout.mapping);
         claim.row = i + 1;
         claim.mnemonic = frame.mnemonic;
         claim.cobId = frame.cobId;
@@ -117,7 +139,9 @@ void RegisterClaims::readReceivePdoMapping(const ProjectFileSet &files)
         claim.frameRow = pdo;
         claim.highByte = (bytes >> 4) & 0x0F;
         claim.lowByte = bytes & 0x0F;
-        add(claim, row.attribute(QStringLiteral("index")));
+        if (!layout.sendOnWrite.isEmpty())
+            claim.sendOnWrite = ParseIntegerText(row.attribute(layout.sendOnWrite), 0) != 0;
+        add(claim, row.attribute(layout.index));
     }
 }
 
@@ -149,35 +173,6 @@ void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
             claim.lowByte = bytes & 0x0F;
             add(claim, word.attribute(QStringLiteral("Dati_Word")));
         }
-    }
-}
-
-void RegisterClaims::readTransmitPdoMapping(const ProjectFileSet &files)
-{
-    const QList<Frame> frames
-        = pdoFrames(files, File::TransmitPdo, QStringLiteral("COB-ID"), QStringLiteral("Dimension"));
-    const QList<QDomElement> rows = files.rows(File::TransmitPdoDefine);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        const int pdo = ParseIntegerText(row.attribute(QStringLiteral("NrPdo")), -1);
-        if (pdo < 1 || pdo > frames.size())
-            continue;
-        const Frame &frame = frames.at(pdo - 1);
-        const int bytes = ParseIntegerText(row.attribute(QStringLiteral("PosComp")), 0);
-        RegisterClaim claim;
-        claim.source = Source::TransmitPdo;
-        claim.direction = Direction::Write;
-        claim.file = File::fileName(File::TransmitPdoDefine);
-        claim.row = i + 1;
-        claim.mnemonic = frame.mnemonic;
-        claim.cobId = frame.cobId;
-        claim.size = frame.dimension;
-        claim.pdoNumber = pdo;
-        claim.frameRow = pdo;
-        claim.highByte = (bytes >> 4) & 0x0F;
-        claim.lowByte = bytes & 0x0F;
-        claim.sendOnWrite = ParseIntegerText(row.attribute(QStringLiteral("Send_on_Write")), 0) != 0;
-        add(claim, row.attribute(QStringLiteral("Index")));
     }
 }
 

@@ -26,9 +26,23 @@ public:
 
 private:
     void readClientSdo(const ProjectFileSet &files);
-    void readReceivePdoMapping(const ProjectFileSet &files);
+    // Where a PDO mapping file and its table keep what a register claim needs: the
+    // receive and the transmit mapping differ only in names and direction.
+    struct PdoMappingLayout
+    {
+        ProjectFile table;
+        QString cobId;
+        QString dimension;
+        ProjectFile mapping;
+        QString pdoNumber;
+        QString bytes;
+        QString index;
+        QString sendOnWrite; // empty where the mapping has no such field
+        RegisterClaim::Source source;
+        RegisterClaim::Direction direction;
+    };
+    void readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout);
     void readEmergencyMapping(const ProjectFileSet &files);
-    void readTransmitPdoMapping(const ProjectFileSet &files);
     void readTransmitPdoRanges(const ProjectFileSet &files);
     void readSettings(const ProjectFileSet &files);
     void add(RegisterClaim claim, const QString &registerText);

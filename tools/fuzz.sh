@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
-    fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump)
+    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump)
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
@@ -22,7 +22,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 # Seeds are made afresh from the repository's files each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump}
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump}
 marker=$'\n--next-file--\n'
 n=0
 for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
@@ -39,6 +39,7 @@ files=(ParGen.xml sdo.xml emcydef.xml emcyword.xml rpdodef.xml sdopdo.xml Transm
     Transmit_PDO_Define.xml NodeGuard.xml)
 # The project-file harness's first byte chooses the window that loads the file.
 declare -A window=([ParGen.xml]=0 [sdo.xml]=1 [rpdodef.xml]=2 [Transmit_Pdo.xml]=3 [emcydef.xml]=4 [NodeGuard.xml]=5)
+mappings=("sdopdo.xml rpdodef.xml" "Transmit_PDO_Define.xml Transmit_Pdo.xml" "emcyword.xml emcydef.xml")
 for folder in data/PROJECTS/Demo tests/tessaly/output/golden/*/input; do
     name=$(basename "$(dirname "$folder")")-$(basename "$folder")
     {
@@ -58,6 +59,17 @@ for folder in data/PROJECTS/Demo tests/tessaly/output/golden/*/input; do
             fi
         } >"$seeds/fuzz_project_file/$name-$file"
     done
+    # The mapping harness's first byte chooses the editor; its table file follows.
+    for i in "${!mappings[@]}"; do
+        read -r mapping table <<<"${mappings[$i]}"
+        [ -f "$folder/$mapping" ] || [ -f "$folder/$table" ] || continue
+        {
+            printf "\\x$(printf %02x "$i")"
+            [ ! -f "$folder/$mapping" ] || cat "$folder/$mapping"
+            printf '%s' "$marker"
+            [ ! -f "$folder/$table" ] || cat "$folder/$table"
+        } >"$seeds/fuzz_mapping_file/$name-$mapping"
+    done
 done
 for expected in tests/tessaly/output/golden/*/expected; do
     name=$(basename "$(dirname "$expected")")
@@ -68,7 +80,7 @@ for expected in tests/tessaly/output/golden/*/expected; do
 done
 
 declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
-    [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply)
+    [fuzz_mapping_file]=project [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply)
 mkdir -p "$build/artifacts"
 for harness in "${harnesses[@]}"; do
     corpus="$build/corpus/$harness"

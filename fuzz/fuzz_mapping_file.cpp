@@ -3,7 +3,7 @@
 // (receive PDO, transmit PDO, emergency); the mapping file comes first, the table
 // file after a marker line.
 #include "FuzzFolder.h"
-#include "tessaly/i18n/StringTable.h"
+#include "support/EnglishStrings.h"
 #include "tessaly/mapping/EmergencyMapping.h"
 #include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/mapping/MappingFileCheck.h"
@@ -20,11 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const FuzzFolder folder;
-    static const Tessaly::StringTable strings = [] {
-        Tessaly::StringTable table;
-        table.buildDefaultTable();
-        return table;
-    }();
+    const Tessaly::StringTable &strings = englishStrings();
     if (size == 0)
         return 0;
 

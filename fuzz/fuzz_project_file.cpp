@@ -2,8 +2,8 @@
 // it on OK and write it back. The first byte chooses the file; a table that lays out
 // its columns by device type gets a second file, ParGen.xml, after a marker line.
 #include "FuzzFolder.h"
+#include "support/EnglishStrings.h"
 #include "tessaly/common/ProjectXmlDocument.h"
-#include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/tables/AccessTable.h"
@@ -20,11 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const FuzzFolder folder;
-    static const Tessaly::StringTable strings = [] {
-        Tessaly::StringTable table;
-        table.buildDefaultTable();
-        return table;
-    }();
+    const Tessaly::StringTable &strings = englishStrings();
     if (size == 0)
         return 0;
 

@@ -5,6 +5,7 @@
 
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/i18n/StringTable.h"
 #include "tessaly/output/BankBinCompiler.h"
 #include "tessaly/output/EdsWriter.h"
 #include "tessaly/output/Esp32Banks.h"
@@ -12,6 +13,7 @@
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/report/ConfigurationReport.h"
+#include "tessaly/report/ProjectFileChecks.h"
 #include "tessaly/report/RegisterMapFormat.h"
 
 #include <QCoreApplication>
@@ -233,10 +235,14 @@ int main(int argc, char *argv[])
     if (prompter.messages != 0)
         qFatal("the largest configuration should compile without messages (%d)", prompter.messages);
 
-    // The configuration report that runs before Update Device, and the register map;
-    // both read the nine files themselves.
-    std::vector<double> report, map;
+    // The configuration report and the register map, which read the nine files
+    // themselves; and all that Update Device runs before its compile: each file's own
+    // check as its window runs it, then the report.
+    StringTable strings;
+    strings.buildDefaultTable();
+    std::vector<double> report, map, beforeUpdate;
     qsizetype findings = 0;
+    qsizetype fileChecks = 0;
     qsizetype mapSize = 0;
     for (int run = 0; run < repetitions; ++run) {
         QElapsedTimer timer;
@@ -246,6 +252,10 @@ int main(int argc, char *argv[])
         timer.restart();
         mapSize = RegisterMapFormat::csv(RegisterClaims::read(ConfigurationReport::loadFiles(configuration))).size();
         map.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        fileChecks = checkProjectFiles(configuration, strings).size();
+        findings = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings().size();
+        beforeUpdate.push_back(timer.nsecsElapsed() / 1e6);
     }
 
     std::vector<double> cliCompile, cliEds;
@@ -282,8 +292,10 @@ int main(int argc, char *argv[])
     line("Update Device compile + EDS file, files written", median(whole));
     line("tessaly-cli compile (process start included)", median(cliCompile));
     line("tessaly-cli eds (process start included)", median(cliEds));
-    out << "Configuration report: " << findings << " findings; register map CSV: " << mapSize << " bytes.\n";
+    out << "Configuration report: " << findings << " findings; register map CSV: " << mapSize << " bytes; "
+        << fileChecks << " file checks.\n";
     line("configuration report, files parsed (goal 50)", median(report));
     line("register map CSV, files parsed (goal 50)", median(map));
+    line("file checks + report, before Update Device compiles", median(beforeUpdate));
     return 0;
 }

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
 
-    static const std::array editors = {&Tessaly::receivePdoMapping, &Tessaly::transmitPdoMapping,
-                                       &Tessaly::emergencyMapping};
+    static const std::array editors
+        = {&Tessaly::receivePdoMapping, &Tessaly::transmitPdoMapping, &Tessaly::emergencyMapping};
     const Tessaly::MappingDescription &description = editors[data[0] % editors.size()]();
     Tessaly::ActiveConfiguration configuration;
     configuration.setProjectFolder(folder.path());

@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
     cli.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    cli.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("update"), configuration, QStringLiteral("--port"),
-                                            line.portName()});
+    cli.start(QStringLiteral(TESSALY_CLI),
+              {QStringLiteral("update"), configuration, QStringLiteral("--port"), line.portName()});
     cli.waitForFinished(600000);
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     const QByteArray log = cli.readAllStandardError();

@@ -39,8 +39,8 @@ int main(int argc, char *argv[])
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
         QObject::disconnect(connection);
         if (!answered) {
-            out << "127.0.0.1 did not answer: " << (check.errorText().isEmpty() ? QStringLiteral("no reply") : check.errorText())
-                << '\n';
+            out << "127.0.0.1 did not answer: "
+                << (check.errorText().isEmpty() ? QStringLiteral("no reply") : check.errorText()) << '\n';
             return 1;
         }
     }

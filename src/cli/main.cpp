@@ -4,8 +4,8 @@
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
-#include "cli/ProcessHeap.h"
 #include "cli/MapCommand.h"
+#include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VersionCommand.h"
@@ -35,7 +35,8 @@ const std::array commands = {
     Command {u"check", u"check <configuration folder> [--strict] [--format text|json]", runCheckCommand},
     Command {u"map", u"map <configuration folder> [--format text|csv|json]", runMapCommand},
     Command {u"update",
-             u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option firmware+configuration|firmware|configuration] "
+             u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option "
+             u"firmware+configuration|firmware|configuration] "
              u"[--no-read-back]",
              runUpdateCommand},
     Command {u"--version", u"--version", runVersionCommand},

@@ -145,7 +145,8 @@ void tst_CheckCommand::checksEveryFile_data()
         << Files {{"rpdodef.xml", threePdos},
                   {"sdopdo.xml", "<sdopdo><row index=\"1\" nrpdo=\"1\"/><row index=\"2\" nrpdo=\"3\"/></sdopdo>"},
                   {"emcydef.xml", "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>"},
-                  {"emcyword.xml", "<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"5\" Dati_Byte=\"18\"/></EMCY_ROW></EMCY_Word>"}}
+                  {"emcyword.xml",
+                   "<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"5\" Dati_Byte=\"18\"/></EMCY_ROW></EMCY_Word>"}}
         << report({{"rpdodef.xml", "OK"}, {"emcydef.xml", "OK"}, {"sdopdo.xml", "OK"}, {"emcyword.xml", "OK"}}) << 0;
     QTest::newRow("mapping rows a save would drop")
         << Files {{"rpdodef.xml", threePdos},

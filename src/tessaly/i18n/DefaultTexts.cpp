@@ -98,7 +98,9 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {415, u"Enable/Disable the Possibility to set Operational State on Startup"},
     {416, u"Network Start at Start-up. Delay (seconds)"},
     {417, u"Enable/Disable the Possibility to Send the Broadcast Start Remote Node Command"},
-    {418, u"Insert the Time from Start of Device Before to send the Broadcast Start Remote Node Command, Expressed in Seconds"},
+    {418,
+     u"Insert the Time from Start of Device Before to send the Broadcast Start Remote Node Command, Expressed in "
+     u"Seconds"},
     {419, u"CANopen Start on Modbus Command"},
     {420, u"Enable/Disable the Possibility to Send Start Command via Modbus"},
     {421, u"Insert the Modbus Register to use for Send Start Command via Modbus"},

@@ -71,7 +71,8 @@ QList<ProjectFileCheck> checkProjectFiles(const ActiveConfiguration &configurati
     }
     for (const auto mapping : {&receivePdoMapping, &transmitPdoMapping, &emergencyMapping}) {
         const MappingDescription &description = mapping();
-        results.append(result((configuration.*description.mappingFile)(), checkMappingFile(description, configuration)));
+        results.append(
+            result((configuration.*description.mappingFile)(), checkMappingFile(description, configuration)));
     }
     return results;
 }

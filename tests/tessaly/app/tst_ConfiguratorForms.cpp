@@ -317,8 +317,9 @@ void tst_ConfiguratorForms::findingsShownBeforeUpdate()
     Program program(home.path());
     QDir(program.project(u"bin"_s)).removeRecursively();
     // Two receive PDOs on one COB-ID: a warning.
-    QVERIFY(writeFile(program.project(u"rpdodef.xml"_s),
-                      "<rpdodef><row cobid=\"0x185\" dimension=\"8\"/><row cobid=\"0x185\" dimension=\"8\"/></rpdodef>"));
+    QVERIFY(
+        writeFile(program.project(u"rpdodef.xml"_s),
+                  "<rpdodef><row cobid=\"0x185\" dimension=\"8\"/><row cobid=\"0x185\" dimension=\"8\"/></rpdodef>"));
 
     QString shown;
     answerModal([&](QDialog *modal) {

@@ -39,9 +39,10 @@ void tst_ProjectXml::writesCommonForm()
     writer.textElement(QStringLiteral("M_devid"), QString());
     QString error;
     QVERIFY(writer.save(path, &error));
-    QCOMPARE(readAll(path),
-             QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id><M_devid/>"
-                        "</SDO_Client><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(
+        readAll(path),
+        QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id><M_devid/>"
+                   "</SDO_Client><!--SW_VERSION = 2.001-->"));
 }
 
 void tst_ProjectXml::readsFirstNodeAsRoot()

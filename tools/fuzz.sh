@@ -15,8 +15,8 @@ harnesses=("$@")
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON \
-    -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF >/dev/null
+CC=clang-14 CXX=clang++-14 bash tools/configure.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_FUZZ=ON \
+    -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 
 # Seeds are made afresh from the repository's files each run.

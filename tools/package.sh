@@ -10,7 +10,7 @@ build=${1:-}
 if [ -z "$build" ]; then
     build="build-package"
     bash tools/install-packages.sh >&2
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    bash tools/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release \
         -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF >&2
     cmake --build "$build" --parallel "$(nproc)" >&2
 fi

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF
+bash tools/configure.sh build-release -DCMAKE_BUILD_TYPE=Release -DTESSALY_BUILD_TESTS=OFF \
+    -DTESSALY_BUILD_BENCHMARKS=OFF
 cmake --build build-release --parallel "$(nproc)"
 
 bin=build-release/bin

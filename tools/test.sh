@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test.
-# With --sanitize the build and the run use AddressSanitizer and UBSan.
+# Installs what is missing, builds with warnings as errors, AddressSanitizer and
+# UBSan, and runs the tests.
+#   tools/test.sh            every test
+#   tools/test.sh --quick    the unit tests only (label unit): builds what they need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-flags=(-DCMAKE_BUILD_TYPE=Debug -DTESSALY_WARNINGS_AS_ERRORS=ON)
-if [ "${1:-}" = "--sanitize" ]; then
-    build=build-sanitize
-    flags+=(-DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCHMARKS=OFF)
-fi
+targets=()
+selection=()
+case "${1:-}" in
+    "") ;;
+    --quick) targets=(--target unit_tests) selection=(--label-regex '^unit$') ;;
+    *) echo "usage: tools/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
 bash tools/install-packages.sh
-cmake -S . -B "$build" "${flags[@]}"
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+bash tools/configure.sh "$build" -DCMAKE_BUILD_TYPE=Debug -DTESSALY_WARNINGS_AS_ERRORS=ON -DTESSALY_SANITIZE=ON
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+# Half the suite waits on timers and other programs: twice as many tests as cores.
+ctest --test-dir "$build" --output-on-failure --parallel "$(($(nproc) * 2))" "${selection[@]}"

@@ -99,6 +99,9 @@ class tst_TFUpdate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The window over a real serial port: what it shows of a whole update and of
+    // one that stops at the start. Every other course of the sequence is the
+    // sequence's own test.
     void runsTheSequence_data()
     {
         QTest::addColumn<QString>("operations");
@@ -112,24 +115,6 @@ private Q_SLOTS:
 
         const BootLoaderDevice::Faults none;
         const char *wait = "Waiting...";
-        const char *unused = "Not Used";
-
-        QTest::newRow("NO NO PW PR: configuration written and read back")
-            << QStringLiteral("NO NO PW PR") << 1000 << 300 << none << 0u
-            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
-                            statusLine("OK", unused, "Write in Progress..."),
-                            statusLine("OK", unused, "Read in Progress..."), statusLine("OK", unused, "OK")}
-            << QList<bool> {false, true} << QList<bool> {false, true};
-
-        QTest::newRow("fw nr pw no: both written, nothing read back")
-            << QStringLiteral("fw nr pw no") << 1000 << 300 << none << 7u
-            << QStringList {statusLine(wait, wait, wait),
-                            statusLine("OK", wait, wait),
-                            statusLine("OK", "Write in Progress...", wait),
-                            statusLine("OK", "OK", wait),
-                            statusLine("OK", "OK", "Write in Progress..."),
-                            statusLine("OK", "OK", "OK")}
-            << QList<bool> {true, true} << QList<bool> {false, false};
 
         QTest::newRow("FW FR PW PR: a 200-byte image read back as 256 bytes compares equal")
             << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u
@@ -143,54 +128,10 @@ private Q_SLOTS:
                             statusLine("OK", "OK", "OK")}
             << QList<bool> {true, true} << QList<bool> {true, true};
 
-        BootLoaderDevice::Faults silentProtection;
-        silentProtection.silentProtection = true;
-        QTest::newRow("protection read without reply is acceptable")
-            << QStringLiteral("NO NO PW NO") << -1 << 300 << silentProtection << 0x12u
-            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
-                            statusLine("OK", unused, "Write in Progress..."), statusLine("OK", unused, "OK")}
-            << QList<bool> {false, true} << QList<bool> {false, false};
-
         QTest::newRow("PROTECTION") << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u
                                     << QStringList {statusLine(wait, wait, wait),
                                                     statusLine("PROTECTION", "PROTECTION", "PROTECTION")}
                                     << QList<bool> {false, false} << QList<bool> {false, false};
-
-        QTest::newRow("File Firmware not found skips the configuration")
-            << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u
-            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
-                            statusLine("OK", "File Firmware not found", wait)}
-            << QList<bool> {false, false} << QList<bool> {false, false};
-
-        QTest::newRow("File Project not found")
-            << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u
-            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
-                            statusLine("OK", unused, "File Project not found")}
-            << QList<bool> {false, false} << QList<bool> {false, false};
-
-        QTest::newRow("image larger than its area is refused")
-            << QStringLiteral("NO NO PW PR") << -1 << 0x4001 << none << 0u
-            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
-                            statusLine("OK", unused, "Error")}
-            << QList<bool> {false, false} << QList<bool> {false, false};
-
-        BootLoaderDevice::Faults dies;
-        dies.silentAfterFrames = 3;
-        QTest::newRow("a device that stops answering ends in Error")
-            << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u
-            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
-                            statusLine("OK", "Write in Progress...", wait), statusLine("OK", "Error", wait)}
-            << QList<bool> {false, false} << QList<bool> {false, false};
-
-        BootLoaderDevice::Faults forgetful;
-        forgetful.armedAfterFrames = 3;
-        forgetful.unstoredWrites = 1;
-        QTest::newRow("a difference after the read-back stops the update")
-            << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u
-            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
-                            statusLine("OK", "Write in Progress...", wait),
-                            statusLine("OK", "Read in Progress...", wait), statusLine("OK", "Error After Read", wait)}
-            << QList<bool> {false, false} << QList<bool> {true, false};
     }
     void runsTheSequence()
     {

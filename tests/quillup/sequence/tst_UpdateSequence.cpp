@@ -192,10 +192,13 @@ private Q_SLOTS:
         QTest::newRow("a firmware larger than its area is refused")
             << QStringLiteral("FW FR PW PR") << 0x20001 << 300 << none << 0u << fast << 0 << firmwareRefused
             << QList<bool> {false, false} << QList<bool> {false, false};
+        const QStringList imageRefused {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                                        statusLine("OK", unused, "Error")};
         QTest::newRow("an empty image is refused")
-            << QStringLiteral("NO NO PW PR") << -1 << 0 << none << 0u << fast << 0
-            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
-                            statusLine("OK", unused, "Error")}
+            << QStringLiteral("NO NO PW PR") << -1 << 0 << none << 0u << fast << 0 << imageRefused
+            << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("an image larger than its area is refused")
+            << QStringLiteral("NO NO PW PR") << -1 << 0x4001 << none << 0u << fast << 0 << imageRefused
             << QList<bool> {false, false} << QList<bool> {false, false};
 
         const QStringList firmwareFails {statusLine(wait, wait, wait), statusLine("OK", wait, wait),

@@ -1,0 +1,3 @@
+// Compiled only to show that the Qt module guard stops it.
+#include <QString>
+#include <QtWidgets/QWidget>

@@ -102,8 +102,7 @@ int runCheckCommand(CliContext &context)
         context.err << Usage.toString();
         return ExitUsage;
     }
-    const std::optional<ActiveConfiguration> opened
-        = configurationArgument(context, u"check", options->folder, FolderUse::Reading);
+    const std::optional<ActiveConfiguration> opened = configurationArgument(context, u"check", options->folder);
     if (!opened)
         return ExitUsage;
     const ActiveConfiguration &configuration = *opened;

@@ -26,7 +26,7 @@ bool looksLikeConfiguration(const ActiveConfiguration &configuration)
 } // namespace
 
 std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
-                                                         const QString &folder, FolderUse use)
+                                                         const QString &folder)
 {
     const auto refuse = [&](const char *reason) {
         context.err << "tessaly-cli " << command.toString() << ": " << QDir::toNativeSeparators(folder) << reason
@@ -39,7 +39,7 @@ std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QS
     ActiveConfiguration configuration;
     configuration.setProjectName(info.fileName());
     configuration.setProjectFolder(info.absoluteFilePath());
-    if (use == FolderUse::Output && !looksLikeConfiguration(configuration))
+    if (!looksLikeConfiguration(configuration))
         return refuse(" is not a configuration folder: it holds no project file and no bin folder");
     return configuration;
 }

@@ -7,20 +7,13 @@
 
 namespace Tessaly::Cli {
 
-// What a command does with the configuration folder it is given.
-enum class FolderUse {
-    // Writes into it (the bin folder) or beside it: only a folder that looks like
-    // a configuration, so that "compile /" cannot write into /bin.
-    Output,
-    // Only reads it: any folder, whose files are then reported absent.
-    Reading,
-};
-
 // The configuration that a command's folder argument names, as the configurator
 // would have it open; nothing, with the reason printed, when the argument is no
-// folder, or for output a folder with none of the project files and no bin folder
-// (the caller then exits with ExitUsage).
+// folder or a folder with none of the project files and no bin folder (the caller
+// then exits with ExitUsage). Every command takes the same folders, whether it
+// writes into the bin folder (so that "compile /" cannot write into /bin) or only
+// reads: nothing here asks whether the folder may be written.
 std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
-                                                         const QString &folder, FolderUse use = FolderUse::Output);
+                                                         const QString &folder);
 
 } // namespace Tessaly::Cli

@@ -6,14 +6,17 @@ namespace Tessaly::Cli {
 
 // tessaly-cli update <configuration folder> (--port NAME | --ip ADDRESS)
 //                    [--option firmware+configuration|firmware|configuration] [--no-read-back]
-// Compiles the configuration as compile does, then updates the device the way the
-// update dialog would, without a window. A device without Ethernet port: the serial
-// updater's sequence runs in this process on the port (its name or its device
-// path), printing each status line. A device with Ethernet port: the echo check,
-// Netloft.xml and Netloft, waited for without a time limit. Messages go to
-// standard error. Exit status: 0 when every step asked for ended OK (Netloft: its
-// own), 1 when the compile stopped, a step failed, the device did not answer or an
-// updater could not be started, 2 for wrong usage.
+// Checks that the address given fits the configuration's device type, compiles the
+// configuration as compile does, then updates the device the way the update dialog
+// would, without a window. A device without Ethernet port: the serial updater's
+// sequence runs in this process on the port (its name or its device path),
+// printing each status line. A device with Ethernet port: the dialog's own job
+// (echo check, Netloft.xml, Netloft), waited for without a time limit. Messages go
+// to standard error. INT, TERM and HUP end the update after the block in flight
+// (or end a started Netloft) with the interrupted status printed. Exit status: 0
+// when every step asked for ended OK (Netloft: its own), 1 when the compile
+// stopped, a step failed, the device did not answer or an updater could not be
+// started, 2 for wrong usage, 128 + the signal's number when a signal ended it.
 int runUpdateCommand(CliContext &context);
 
 } // namespace Tessaly::Cli

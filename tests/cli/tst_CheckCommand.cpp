@@ -25,6 +25,7 @@ private Q_SLOTS:
     void jsonHoldsFilesAndFindings();
     void wrongUsage_data();
     void wrongUsage();
+    void folderThatIsNoConfigurationIsRefused();
 
 private:
     static QByteArray run(const QStringList &arguments, int *exitCode);
@@ -78,7 +79,6 @@ void tst_CheckCommand::checksEveryFile_data()
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("empty folder") << Files {} << report({}) << 0;
     QTest::newRow("all pass")
         << Files {{"ParGen.xml", NoEthernet},
                   {"sdo.xml",
@@ -311,6 +311,19 @@ void tst_CheckCommand::wrongUsage()
     int exitCode = -1;
     QCOMPARE(run(arguments, &exitCode), QByteArray());
     QCOMPARE(exitCode, 2);
+}
+
+// As compile, eds, map and update refuse it: a folder with no project file and no
+// bin folder is no configuration, not one whose files are all absent.
+void tst_CheckCommand::folderThatIsNoConfigurationIsRefused()
+{
+    QTemporaryDir folder;
+    QProcess process;
+    process.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("check"), folder.path()});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY(process.readAllStandardError().contains(" is not a configuration folder"));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

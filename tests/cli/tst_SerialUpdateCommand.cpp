@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using Quillup::Sim::BootLoaderDevice;
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void portThatIsNoPortFails();
     void wrongUsage_data();
     void wrongUsage();
+    void stopSignalEndsTheUpdateCleanly_data();
+    void stopSignalEndsTheUpdateCleanly();
 
 private:
     CliRun run(const QStringList &arguments) const;
@@ -134,6 +139,83 @@ void tst_SerialUpdateCommand::wrongUsage()
     const CliRun result = run(QStringList {m_configuration} + arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains("--port NAME"), result.err.constData());
+}
+
+namespace {
+
+// The lock files the serial port code holds for the port (/dev/pts/3: LCK..pts_3)
+// in the system's lock folders. Other programs' locks come and go meanwhile.
+QStringList portLocks(const QString &port)
+{
+    const QString name = u"LCK.."_s + QString(port).remove(u"/dev/"_s).replace(u'/', u'_');
+    QStringList locks;
+    for (const QString &folder : {u"/var/lock"_s, u"/run/lock"_s, u"/tmp"_s, u"/var/tmp"_s})
+        if (QFileInfo::exists(folder + u'/' + name))
+            locks.append(folder + u'/' + name);
+    return locks;
+}
+
+} // namespace
+
+void tst_SerialUpdateCommand::stopSignalEndsTheUpdateCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QByteArray>("stopAt");
+    QTest::addColumn<QByteArray>("lastLine");
+
+    QTest::newRow("INT mid-write") << SIGINT << QByteArray("FIRMWARE: Write in Progress")
+                                   << QByteArray("INIT: OK | FIRMWARE: Interrupted | PROJECT: Waiting...");
+    QTest::newRow("TERM mid-read") << SIGTERM << QByteArray("FIRMWARE: Read in Progress")
+                                   << QByteArray("INIT: OK | FIRMWARE: Interrupted | PROJECT: Waiting...");
+    QTest::newRow("HUP while the link starts")
+        << SIGHUP << QByteArray("INIT: Waiting...")
+        << QByteArray("INIT: Interrupted | FIRMWARE: Waiting... | PROJECT: Waiting...");
+}
+
+// Against a device on a line as slow as the real one: the signal comes while blocks
+// go out or come back.
+void tst_SerialUpdateCommand::stopSignalEndsTheUpdateCleanly()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QByteArray, stopAt);
+    QFETCH(QByteArray, lastLine);
+
+    m_device = std::make_unique<PtyBootLoader>(true);
+    QString error;
+    QVERIFY2(m_device->start(&error), qPrintable(error));
+    // 16 KiB: a few seconds each way at 115200 bit/s.
+    QFile firmware(m_home->filePath(u"MASTER/sim40917.sim"_s));
+    QVERIFY(firmware.open(QIODevice::WriteOnly));
+    firmware.write(QByteArray(16 * 1024, '\x5A'));
+    firmware.close();
+    const QString temporary = m_home->filePath(u"tmp"_s);
+    QVERIFY(QDir().mkpath(temporary));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TESSALY_HOME"_s, m_home->path());
+    environment.insert(u"TMPDIR"_s, temporary);
+    process.setProcessEnvironment(environment);
+    QByteArray err;
+    connect(&process, &QProcess::readyReadStandardError, this, [&] { err += process.readAllStandardError(); });
+    process.start(QStringLiteral(TESSALY_CLI), {u"update"_s, m_configuration, u"--port"_s, m_device->portName()});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(err.contains(stopAt), err.constData(), 30000);
+    QTest::qWait(300);
+    // While the port is open, its lock is there.
+    QVERIFY(!portLocks(m_device->portName()).isEmpty());
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    QVERIFY(process.waitForFinished(10000));
+    err += process.readAllStandardError();
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signalNumber);
+    QVERIFY2(err.endsWith(QByteArray(lastLine + '\n')), err.constData());
+    // No read-back file, here or in the workspace, and the port's lock is released.
+    QCOMPARE(QDir(temporary).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QDirIterator workspace(m_home->path(), {u"*.b79"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(!workspace.hasNext());
+    QCOMPARE(portLocks(m_device->portName()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_SerialUpdateCommand)

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 using namespace Tessaly;
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,9 @@ private Q_SLOTS:
     void compileThatStopsSendsNothing();
     void wrongUsage_data();
     void wrongUsage();
+    void pathNetloftXmlCannotHoldIsRefused();
+    void netloftXmlThatIsALinkIsReplaced();
+    void stopSignalEndsNetloft();
 
 private:
     CliRun run(const QStringList &arguments) const;
@@ -54,7 +61,7 @@ bool tst_UpdateCommand::loopbackEchoAllowed() const
 {
     IcmpEchoClient client;
     QString error;
-    return client.sendRequest(u"127.0.0.1"_s, "probe", &error);
+    return client.sendRequest(u"127.0.0.1"_s, "probe", &error) == EchoClient::Sent::Yes;
 }
 
 void tst_UpdateCommand::init()
@@ -143,6 +150,13 @@ void tst_UpdateCommand::wrongUsage_data()
                                     << QByteArray("unknown option eds");
     QTest::newRow("--ip without value") << true << QStringList {u"--ip"_s} << QByteArray("--ip needs a value");
     QTest::newRow("two folders") << true << QStringList {u"other"_s} << QByteArray("unexpected argument other");
+    QTest::newRow("empty port") << false << QStringList {u"--port"_s, QString()}
+                                << QByteArray("--port needs a value that is not empty");
+    QTest::newRow("port twice") << false << QStringList {u"--port"_s, u"ttyUSB0"_s, u"--port"_s, u"ttyUSB1"_s}
+                                << QByteArray("--port is given twice");
+    QTest::newRow("option twice") << true << QStringList {u"--ip"_s,     u"127.0.0.1"_s, u"--option"_s,
+                                                          u"firmware"_s, u"--option"_s,  u"configuration"_s}
+                                  << QByteArray("--option is given twice");
 }
 
 void tst_UpdateCommand::wrongUsage()
@@ -151,10 +165,68 @@ void tst_UpdateCommand::wrongUsage()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
 
-    const CliRun result = run(QStringList {ethernet ? m_ethernet : m_serial} + arguments);
+    const QString folder = ethernet ? m_ethernet : m_serial;
+    const CliRun result = run(QStringList {folder} + arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(message), result.err.constData());
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+    // Refused before anything was compiled.
+    QVERIFY(!QFile::exists(folder + u"/bin/bank.bin"_s));
+}
+
+void tst_UpdateCommand::pathNetloftXmlCannotHoldIsRefused()
+{
+    const QString folder = m_home->filePath(u"PROJECTS/Line"_s + QChar(1) + u"A"_s);
+    QVERIFY(QDir().rename(m_ethernet, folder));
+    const CliRun result = run({folder, u"--ip"_s, u"127.0.0.1"_s});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("Netloft.xml cannot hold the path ") && result.err.contains("Line\\x01A"),
+             result.err.constData());
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+    QVERIFY(!QFile::exists(m_home->filePath(u"started.txt"_s)));
+}
+
+void tst_UpdateCommand::netloftXmlThatIsALinkIsReplaced()
+{
+    if (!loopbackEchoAllowed())
+        QSKIP("this system allows no ICMP socket");
+    const QString target = m_home->filePath(u"not-ours.txt"_s);
+    QFile other(target);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("kept");
+    other.close();
+    QVERIFY(QFile::link(target, m_home->filePath(u"Netloft.xml"_s)));
+
+    const CliRun result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(!QFileInfo(m_home->filePath(u"Netloft.xml"_s)).isSymLink());
+    QVERIFY(QFileInfo(m_home->filePath(u"Netloft.xml"_s)).size() > 0);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("kept"));
+}
+
+void tst_UpdateCommand::stopSignalEndsNetloft()
+{
+#ifdef Q_OS_UNIX
+    if (!loopbackEchoAllowed())
+        QSKIP("this system allows no ICMP socket");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TESSALY_HOME"_s, m_home->path());
+    // Left alone, the stand-in would end after two seconds and write ended.txt.
+    environment.insert(u"STAND_IN_SLEEP_MS"_s, u"2000"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSALY_CLI), {u"update"_s, m_ethernet, u"--ip"_s, u"127.0.0.1"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home->filePath(u"started.txt"_s)), 20000);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 143);
+    QVERIFY2(process.readAllStandardError().endsWith("tessaly-cli update: interrupted\n"), "no interrupted line");
+    QTest::qWait(3000);
+    QVERIFY(!QFile::exists(m_home->filePath(u"ended.txt"_s)));
+#else
+    QSKIP("stop signals are a POSIX facility");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_UpdateCommand)

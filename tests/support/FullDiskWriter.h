@@ -2,7 +2,7 @@
 
 #include "tessaly/common/FileSetWriter.h"
 
-#include <QSaveFile>
+#include <QFileDevice>
 
 // A file-set writer whose disk fills up during the failAt-th file (from 0): half of
 // its bytes go out, then the write fails as a full disk's does.
@@ -15,7 +15,7 @@ public:
     }
 
 protected:
-    QString writeBytes(QSaveFile &file, const QByteArray &bytes) override
+    QString writeBytes(QFileDevice &file, const QByteArray &bytes) override
     {
         if (m_written++ != m_failAt)
             return FileSetWriter::writeBytes(file, bytes);

@@ -143,6 +143,13 @@ void TFUpdate::done(int result)
     QDialog::done(result);
 }
 
+void TFUpdate::interrupt()
+{
+    T_Avvio_Auto->stop();
+    if (m_sequence)
+        m_sequence->interrupt();
+}
+
 void TFUpdate::T_Avvio_AutoTimer()
 {
     T_Avvio_Auto->stop();

@@ -44,6 +44,9 @@ public:
 
     // Closing the window ends the update after the block in flight.
     void done(int result) override;
+    // Ends the update after the block in flight, showing the step under way as
+    // interrupted.
+    void interrupt();
 
 Q_SIGNALS:
     // The three statuses as one line, also printed on standard error.

@@ -1,8 +1,11 @@
 #include "quillup/app/TFUpdate.h"
 #include "quillup/link/SerialPortTransport.h"
+#include "quillup/sequence/StopSignals.h"
 #include "tessaly/common/MessageBoxPrompter.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -11,10 +14,24 @@ int main(int argc, char *argv[])
     Quillup::Ui::TFUpdate window(
         Quillup::Ui::CommandLine::ofThisProcess(), [] { return std::make_unique<Quillup::SerialPortTransport>(); },
         prompter);
-    if (window.startMode() != Quillup::Ui::TFUpdate::StartMode::NothingToUpdate) {
-        window.show();
-        QApplication::exec();
-    }
-    // The configurator does not read the exit code.
-    return 0;
+    if (window.startMode() == Quillup::Ui::TFUpdate::StartMode::NothingToUpdate)
+        return 0;
+
+    // INT, TERM and HUP end the update after the block in flight, with its status
+    // printed; the window goes at the end of main, closing the port and releasing
+    // its lock.
+    using Quillup::Sequence::StopSignals;
+    StopSignals stopSignals;
+    std::optional<int> stoppedBy;
+    QObject::connect(&stopSignals, &StopSignals::received, &window, [&](int signalNumber) {
+        if (stoppedBy)
+            return;
+        stoppedBy = signalNumber;
+        window.interrupt();
+        QApplication::exit(StopSignals::exitStatus(signalNumber));
+    });
+    window.show();
+    // The configurator does not read the exit code; it is 0 unless a signal ended the
+    // program.
+    return QApplication::exec();
 }

@@ -15,7 +15,7 @@ struct UpdateRequest
     bool writeConfiguration = false;
     bool readConfiguration = false; // ignored unless writeConfiguration
     QString firmwareFile;
-    // The configuration image (bank.bin); its read-back file goes in the same folder.
+    // The configuration image (bank.bin).
     QString imageFile;
 };
 

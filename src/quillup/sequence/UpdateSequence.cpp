@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -33,10 +34,15 @@ QString readBackStamp()
     return stamp;
 }
 
-// The read-back file beside file: prefix, time stamp, ".b79".
-QString readBackFileBeside(const QString &file, QLatin1String prefix)
+// A new read-back file in the system's temporary folder: prefix, time stamp, a
+// part that makes it unique, ".b79". Created here, empty and readable by this user
+// only, so that no other file of that name can be written instead; nothing when
+// it cannot be created.
+QString newReadBackFile(QLatin1String prefix)
 {
-    return QFileInfo(file).absoluteDir().filePath(prefix + readBackStamp() + QLatin1String(".b79"));
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(prefix + readBackStamp() + QLatin1String("-XXXXXX.b79")));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
 }
 
 } // namespace
@@ -104,6 +110,27 @@ void UpdateSequence::stop()
     dropReadBack();
     m_running = false;
     Q_EMIT finished(false);
+}
+
+void UpdateSequence::interrupt()
+{
+    if (!m_running)
+        return;
+    // The first step not yet ended is the one under way.
+    const auto underWay = [](int code) { return code == Waiting || code == Writing || code == Reading; };
+    if (m_status.init == InitWaiting)
+        m_status.init = InitInterrupted;
+    else if (underWay(m_status.firmware))
+        m_status.firmware = Interrupted;
+    else if (underWay(m_status.project))
+        m_status.project = Interrupted;
+    // The worker ends its block first, so that the status comes after what it says.
+    m_pause.stop();
+    m_limit.stop();
+    T_Auto.stop();
+    m_link.reset();
+    if (report())
+        stop();
 }
 
 void UpdateSequence::afterLinkStart()
@@ -214,9 +241,8 @@ void UpdateSequence::afterWrite()
     if (!report())
         return;
     const int area = m_area == Area::Firmware ? FirmwareArea : ConfigurationArea;
-    m_readBack = m_area == Area::Firmware ? readBackFileBeside(m_request.firmwareFile, QLatin1String("USB"))
-                                          : readBackFileBeside(m_request.imageFile, QLatin1String("ParGen_"));
-    if (m_link->Start_Read(area, m_length, m_readBack) != Tarm_SER::StartResult::Started) {
+    m_readBack = newReadBackFile(m_area == Area::Firmware ? QLatin1String("USB") : QLatin1String("ParGen_"));
+    if (m_readBack.isEmpty() || m_link->Start_Read(area, m_length, m_readBack) != Tarm_SER::StartResult::Started) {
         dropReadBack();
         areaStatus() = Failed;
         report();

@@ -49,6 +49,9 @@ public:
     void start();
     // Ends the update after the block in flight; the steps keep their last status.
     void stop();
+    // Ends the update as stop() does, after reporting the step that was under way
+    // as interrupted (a signal, the user).
+    void interrupt();
 
     bool isRunning() const { return m_running; }
     UpdateStatus status() const { return m_status; }

@@ -29,6 +29,8 @@ StepStatus ofTransfer(int code)
         return {QStringLiteral("Error"), Red};
     case DifferentAfterRead:
         return {QStringLiteral("Error After Read"), Red};
+    case Interrupted:
+        return {QStringLiteral("Interrupted"), Red};
     default:
         return unknown();
     }
@@ -47,6 +49,8 @@ StepStatus StepStatus::ofInit(int code)
         return {QStringLiteral("Device Not Found"), Red};
     case InitProtected:
         return {QStringLiteral("PROTECTION"), Red};
+    case InitInterrupted:
+        return {QStringLiteral("Interrupted"), Red};
     default:
         return unknown();
     }

@@ -5,7 +5,7 @@
 namespace Quillup::Sequence {
 
 // Codes of the INIT step.
-enum InitCode : int { InitWaiting = 0, InitDone = 1, DeviceNotFound = 2, InitProtected = 3 };
+enum InitCode : int { InitWaiting = 0, InitDone = 1, DeviceNotFound = 2, InitProtected = 3, InitInterrupted = 4 };
 
 // Codes of the FIRMWARE and PROJECT steps.
 enum StepCode : int {
@@ -18,7 +18,9 @@ enum StepCode : int {
     DifferentAfterRead = 6,
     FileNotFound = 7,
     FirmwareProtected = 8,
-    ProjectProtected = 9
+    ProjectProtected = 9,
+    // Stopped by the user or a signal before the step ended.
+    Interrupted = 10
 };
 
 // The colours a window shows the texts in, by name, so that this library needs

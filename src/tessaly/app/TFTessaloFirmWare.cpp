@@ -414,8 +414,11 @@ void TFTessaloFirmWare::Update_Device()
         showJobStatus(QStringLiteral("The device images were not all written: ") + prompter.lastError());
         return;
     }
-    if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data()))
+    if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data())) {
         boot->setFormType(quint32(*formType));
+        // How the updater ended stays on the status line after the dialog closes.
+        connect(boot, &TFBoot::verdict, this, &TFTessaloFirmWare::showJobStatus, Qt::UniqueConnection);
+    }
     showForm(Form::Boot);
 }
 

@@ -1,9 +1,12 @@
 #include "tessaly/common/FileSetWriter.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
-#include <memory>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace Tessaly {
@@ -15,38 +18,124 @@ QString cannotWrite(const QString &path, const QString &reason)
     return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// A file name beside path that nothing uses yet, hidden where the system hides
+// names with a leading dot.
+QString freeNameBeside(const QString &path, QStringView purpose)
+{
+    const QFileInfo info(path);
+    for (;;) {
+        const QString candidate = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2-%3")
+                .arg(info.fileName(), purpose, QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16)));
+        const QFileInfo taken(candidate);
+        if (!taken.exists() && !taken.isSymLink())
+            return candidate;
+    }
+}
+
+// One file of the set on its way: its new content in a temporary file, and once it
+// is in place, where the old one was put aside.
+struct Pending
+{
+    QString path;
+    QString temporary;
+    QString oldKept;
+    bool placed = false;
+};
+
 } // namespace
+
+QString FileSetWriter::keepAside(const QString &path, QString *kept)
+{
+    // A second name for the old file keeps it in place until the new one replaces it
+    // in one step; where the file system has no such names, it moves aside.
+    const QString name = freeNameBeside(path, u"old");
+    std::error_code failure;
+    std::filesystem::create_hard_link(nativePath(path), nativePath(name), failure);
+    const QString reason = failure ? rename(path, name) : QString();
+    if (reason.isEmpty())
+        *kept = name;
+    return reason;
+}
 
 bool FileSetWriter::write(const QList<OutputFile> &files, QString *error)
 {
-    const auto fail = [error](const QString &path, const QString &reason) {
+    std::vector<Pending> pending;
+    pending.reserve(size_t(files.size()));
+    // Removes what a failure leaves: the temporary files, and puts back the old
+    // files of those already replaced, the last first.
+    const auto fail = [&](const QString &path, const QString &reason) {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            if (!it->placed)
+                QFile::remove(it->temporary);
+            if (it->oldKept.isEmpty()) {
+                if (it->placed)
+                    QFile::remove(it->path);
+            } else if (rename(it->oldKept, it->path).isEmpty()) {
+                // Renaming a second name onto the first one changes nothing and
+                // leaves it: remove it.
+                QFile::remove(it->oldKept);
+            }
+        }
         if (error)
             *error = cannotWrite(path, reason);
         return false;
     };
 
-    // Every temporary file not committed is removed when the set goes out of scope.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    pending.reserve(size_t(files.size()));
     for (const OutputFile &file : files) {
-        auto saveFile = std::make_unique<QSaveFile>(file.path);
+        // A folder or a device in the file's place is never moved away.
+        const QFileInfo place(file.path);
+        if (place.exists() && !place.isSymLink() && !place.isFile())
+            return fail(file.path,
+                        place.isDir() ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file"));
+        Pending next {file.path, freeNameBeside(file.path, u"new"), {}};
+        QFile temporary(next.temporary);
         // Unbuffered, so that a write the system refuses fails here with its own
-        // reason instead of later inside commit().
-        if (!saveFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(file.path, saveFile->errorString());
-        const QString reason = writeBytes(*saveFile, file.bytes);
+        // reason. NewOnly never opens a file someone else put there meanwhile.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return fail(file.path, temporary.errorString());
+        pending.push_back(next);
+        if (place.isFile() && !place.isSymLink())
+            temporary.setPermissions(place.permissions());
+        QString reason = writeBytes(temporary, file.bytes);
+        if (reason.isEmpty() && !temporary.flush())
+            reason = temporary.errorString();
+        temporary.close();
+        if (reason.isEmpty() && temporary.error() != QFileDevice::NoError)
+            reason = temporary.errorString();
         if (!reason.isEmpty())
             return fail(file.path, reason);
-        pending.push_back(std::move(saveFile));
     }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (!pending[i]->commit())
-            return fail(files.at(qsizetype(i)).path, pending[i]->errorString());
+
+    for (Pending &file : pending) {
+        const QFileInfo old(file.path);
+        if (old.exists() || old.isSymLink()) {
+            const QString reason = keepAside(file.path, &file.oldKept);
+            if (!reason.isEmpty())
+                return fail(file.path, reason);
+        }
+        const QString reason = rename(file.temporary, file.path);
+        if (!reason.isEmpty())
+            return fail(file.path, reason);
+        file.placed = true;
+    }
+    for (const Pending &file : pending) {
+        if (!file.oldKept.isEmpty())
+            QFile::remove(file.oldKept);
     }
     return true;
 }
 
-QString FileSetWriter::writeBytes(QSaveFile &file, const QByteArray &bytes)
+QString FileSetWriter::writeBytes(QFileDevice &file, const QByteArray &bytes)
 {
     // A write that the disk cuts short reports no error; the next one fails with the
     // system's reason, such as "No space left on device".
@@ -58,6 +147,15 @@ QString FileSetWriter::writeBytes(QSaveFile &file, const QByteArray &bytes)
         done += qsizetype(written);
     }
     return {};
+}
+
+QString FileSetWriter::rename(const QString &from, const QString &to)
+{
+    // Replaces a file at to in one step where the system allows it; a link at from
+    // is moved as the link it is.
+    std::error_code failure;
+    std::filesystem::rename(nativePath(from), nativePath(to), failure);
+    return failure ? QString::fromStdString(failure.message()) : QString();
 }
 
 } // namespace Tessaly

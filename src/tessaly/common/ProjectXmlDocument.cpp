@@ -3,8 +3,80 @@
 #include "tessaly/common/OutsideFile.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace Tessaly {
+
+namespace {
+
+// Whether the file is to be read as UTF-8: no byte-order mark of another encoding
+// and no declaration naming one.
+bool readAsUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith(QByteArray("\0", 1)))
+        return false;
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!bytes.mid(start).startsWith("<?xml"))
+        return true;
+    const qsizetype end = bytes.indexOf("?>", start);
+    static const QRegularExpression encoding(QStringLiteral(R"(encoding\s*=\s*["']([^"']*)["'])"));
+    const QRegularExpressionMatch match
+        = encoding.match(QString::fromLatin1(bytes.mid(start, end < 0 ? -1 : end - start)));
+    return !match.hasMatch() || match.captured(1).compare(u"UTF-8", Qt::CaseInsensitive) == 0
+        || match.captured(1).compare(u"UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// Where the first bytes lie that are no UTF-8: "the byte 0xE9 at line 3, column
+// 14", lines and columns counted from 1 in characters, as the parser's positions.
+// The parser itself names the place where its decoder gave up, not this one.
+std::optional<QString> firstBytesThatAreNoUtf8(const QByteArray &bytes)
+{
+    qsizetype line = 1;
+    qsizetype column = 1;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = data[i];
+        int length = 0;
+        char32_t lowest = 0;
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            lowest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            lowest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            lowest = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= size;
+        char32_t codePoint = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (data[i + k] & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (data[i + k] & 0x3F);
+        }
+        valid = valid && codePoint >= lowest && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+        if (!valid)
+            return QStringLiteral("the byte 0x%1 at line %2, column %3 is not UTF-8 text")
+                .arg(uint(lead), 2, 16, QLatin1Char('0'))
+                .arg(line)
+                .arg(column);
+        if (lead == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            column += codePoint >= 0x10000 ? 2 : 1;
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
 {
@@ -22,6 +94,13 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
     if (const std::optional<QString> problem = xmlNestingProblem(file.bytes(), OutsideFile::NestingDepthLimit)) {
         result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, *problem);
         return result;
+    }
+
+    if (readAsUtf8(file.bytes())) {
+        if (const std::optional<QString> problem = firstBytesThatAreNoUtf8(file.bytes())) {
+            result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, *problem);
+            return result;
+        }
     }
 
     QString parserMessage;

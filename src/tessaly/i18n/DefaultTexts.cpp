@@ -414,6 +414,17 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1535, u"Start the update of Device"},
     {1536, u"Device Not Found!"},
     {1537, u"Error!!! Check the Ip Address"},
+    {1700, u"The echo request could not be sent: %1"},
+    {1701, u"%1 ended OK"},
+    {1702, u"%1 ended with status %2"},
+    {1703, u"%1 ended abnormally"},
+    {1704, u"%1 is still running; the configurator no longer waits for it"},
+    {1705, u"%1 could not be started: %2"},
+    {1706, u"%1 has ended; its window showed the outcome of the update"},
+    {1707, u"The port %1 cannot be opened: %2"},
+    {1708,
+     u"Netloft.xml cannot hold the path %1: it contains a character that XML cannot carry. Rename the folder and try "
+     u"again."},
 }};
 
 } // namespace Tessaly

@@ -11,7 +11,7 @@ struct DefaultText
     std::u16string_view text;
 };
 
-inline constexpr int DefaultTextCount = 407;
+inline constexpr int DefaultTextCount = 416;
 
 // The English texts that are not a single blank, in ascending entry order.
 extern const std::array<DefaultText, DefaultTextCount> DefaultTexts;

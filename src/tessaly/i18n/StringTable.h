@@ -10,7 +10,7 @@ namespace Tessaly {
 class StringTable final
 {
 public:
-    static constexpr int EntryCount = 1600;
+    static constexpr int EntryCount = 1800;
 
     // Starts empty; the main window fills it before any dialog exists.
     StringTable() = default;

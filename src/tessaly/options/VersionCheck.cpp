@@ -21,8 +21,12 @@ VersionCheck::VersionCheck(HttpTextSource &source, const QUrl &serviceBase)
 void VersionCheck::Check_Version(QObject *context, std::function<void(const VersionCheckResult &)> done)
 {
     if (!m_requestUrl.isValid()) {
-        const QString failure
-            = u"The version service address '" + m_serviceBase.toString() + u"' is not an http or https address";
+        // An address that is not even a URL has no text of its own; the parser's
+        // message quotes it as given.
+        const QString failure = m_serviceBase.isValid()
+            ? QString(u"The version service address '" + m_serviceBase.toString()
+                      + u"' is not an http or https address")
+            : QString(u"The version service address is no URL: " + m_serviceBase.errorString());
         QTimer::singleShot(0, context, [done = std::move(done), failure] { done({false, QString(), failure}); });
         return;
     }

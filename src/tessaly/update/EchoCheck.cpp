@@ -35,9 +35,10 @@ void EchoCheck::start(const QString &host)
 
 void EchoCheck::sendRequest()
 {
-    if (!m_client.sendRequest(m_host, RequestData.toByteArray(), &m_errorText)) {
+    const EchoClient::Sent sent = m_client.sendRequest(m_host, RequestData.toByteArray(), &m_errorText);
+    if (sent != EchoClient::Sent::Yes) {
         qWarning().noquote() << "Echo check of" << m_host << "failed:" << m_errorText;
-        finish(false);
+        finish(sent == EchoClient::Sent::NoAddress ? Outcome::NoAddress : Outcome::NotSent);
         return;
     }
     m_waiting = true;
@@ -59,7 +60,7 @@ void EchoCheck::requestDone()
     if (m_pingRes == ReplyWithData)
         ++m_successes;
     if (m_successes >= SuccessesNeeded || std::chrono::milliseconds(m_sinceStart.elapsed()) > m_timings.totalTime) {
-        finish(m_pingRes == ReplyWithData);
+        finish(m_pingRes == ReplyWithData ? Outcome::Answered : Outcome::NoAnswer);
         return;
     }
     // The next request goes out from the event loop, so that a client that answers
@@ -70,12 +71,13 @@ void EchoCheck::requestDone()
     });
 }
 
-void EchoCheck::finish(bool answered)
+void EchoCheck::finish(Outcome outcome)
 {
+    m_outcome = outcome;
     m_running = false;
     m_waiting = false;
     m_requestTimeout.stop();
-    Q_EMIT finished(answered);
+    Q_EMIT finished(outcome == Outcome::Answered);
 }
 
 } // namespace Tessaly

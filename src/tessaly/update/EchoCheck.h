@@ -37,6 +37,17 @@ public:
     // ping_res values.
     enum Result { NoReplyYet = 0, ReplyWithData = 1, ReplyWithoutData = 2 };
 
+    // How the last check ended.
+    enum class Outcome {
+        Answered,
+        // The requests went out; the latest reply carried no data or none came.
+        NoAnswer,
+        // The host is no address.
+        NoAddress,
+        // The system would not send a request; errorText() tells why.
+        NotSent,
+    };
+
     explicit EchoCheck(EchoClient &client, EchoTimings timings = {}, QObject *parent = nullptr);
 
     // Starts the check of host; finished() tells the outcome.
@@ -46,6 +57,7 @@ public:
     // The outcome of the latest reply (a request that timed out counts as a reply
     // without data). Left as it was when a request could not be sent.
     int ping_res() const { return m_pingRes; }
+    Outcome outcome() const { return m_outcome; }
     // Why the last check failed without a reply, when a request could not be sent.
     const QString &errorText() const { return m_errorText; }
 
@@ -56,7 +68,7 @@ private:
     void sendRequest();
     void PingReply(int bytesReceived);
     void requestDone();
-    void finish(bool answered);
+    void finish(Outcome outcome);
 
     EchoClient &m_client;
     EchoTimings m_timings;
@@ -64,6 +76,7 @@ private:
     QElapsedTimer m_sinceStart;
     QString m_host;
     QString m_errorText;
+    Outcome m_outcome = Outcome::NoAnswer;
     int m_pingRes = NoReplyYet;
     int m_successes = 0;
     bool m_running = false;

@@ -18,11 +18,18 @@ public:
     using QObject::QObject;
     ~EchoClient() override = default;
 
-    // Sends one request carrying data. False, with *error saying why, when it could
-    // not be sent: the host is no address, the system allows no ICMP socket, the
-    // network is unreachable. A new request makes replies to earlier ones stale:
-    // they are not reported.
-    virtual bool sendRequest(const QString &host, const QByteArray &data, QString *error) = 0;
+    enum class Sent {
+        Yes,
+        // The host is no address this client can send to.
+        NoAddress,
+        // The system refused: no ICMP socket is allowed, the network is unreachable.
+        Refused,
+    };
+
+    // Sends one request carrying data. When it could not be sent, *error says why
+    // and, where the system refused, what the user can do about it. A new request
+    // makes replies to earlier ones stale: they are not reported.
+    virtual Sent sendRequest(const QString &host, const QByteArray &data, QString *error) = 0;
 
 Q_SIGNALS:
     // The reply to the latest request, with the number of data bytes it carried.

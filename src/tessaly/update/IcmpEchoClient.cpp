@@ -162,7 +162,7 @@ bool IcmpEchoClient::openSocket(QString *error)
     if (m_socket >= 0)
         return true;
     if (!startSockets()) {
-        *error = QStringLiteral("the system's sockets cannot be started");
+        *error = QStringLiteral("the system's sockets cannot be started. Check the network set-up");
         return false;
     }
     // The datagram socket first: the system fills in the identifier and hands this
@@ -176,7 +176,10 @@ bool IcmpEchoClient::openSocket(QString *error)
         m_raw = true;
         if (m_socket < 0) {
             const int rawError = lastSocketError();
-            *error = QStringLiteral("no ICMP socket is allowed (datagram socket: %1; raw socket: %2)")
+            *error = QStringLiteral("this system allows this user no ICMP socket (datagram socket: %1; raw "
+                                    "socket: %2). Allow it echo sockets (on Linux: sysctl "
+                                    "net.ipv4.ping_group_range) or run the program with the right to "
+                                    "open raw sockets")
                          .arg(systemError(datagramError), systemError(rawError));
             return false;
         }
@@ -187,15 +190,15 @@ bool IcmpEchoClient::openSocket(QString *error)
     return true;
 }
 
-bool IcmpEchoClient::sendRequest(const QString &host, const QByteArray &data, QString *error)
+EchoClient::Sent IcmpEchoClient::sendRequest(const QString &host, const QByteArray &data, QString *error)
 {
     const std::optional<quint32> destination = parseAddress(host);
     if (!destination) {
         *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(host);
-        return false;
+        return Sent::NoAddress;
     }
     if (!openSocket(error))
-        return false;
+        return Sent::Refused;
     m_destination = *destination;
     ++m_sequence;
 
@@ -212,10 +215,11 @@ bool IcmpEchoClient::sendRequest(const QString &host, const QByteArray &data, QS
     const auto sent = ::sendto(m_socket, packet.constData(), int(packet.size()), 0,
                                reinterpret_cast<const sockaddr *>(&to), sizeof to);
     if (sent != packet.size()) {
-        *error = QStringLiteral("cannot send to %1: %2").arg(host, systemError(lastSocketError()));
-        return false;
+        *error = QStringLiteral("cannot send to %1: %2. Check the network connection and the address")
+                     .arg(host, systemError(lastSocketError()));
+        return Sent::Refused;
     }
-    return true;
+    return Sent::Yes;
 }
 
 void IcmpEchoClient::readReplies()

@@ -22,7 +22,7 @@ public:
     explicit IcmpEchoClient(QObject *parent = nullptr);
     ~IcmpEchoClient() override;
 
-    bool sendRequest(const QString &host, const QByteArray &data, QString *error) override;
+    Sent sendRequest(const QString &host, const QByteArray &data, QString *error) override;
 
     // A dotted IPv4 address of four decimal numbers 0..255, in network byte order;
     // nothing for any other text. Leading zeros are decimal, never octal.

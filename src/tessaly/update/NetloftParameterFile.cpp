@@ -51,6 +51,30 @@ std::vector<OperationKind> operationsOf(const UpdateChoice &choice, bool esp32)
     return operations;
 }
 
+QString operationFile(const OperationKind &kind, const UpdateFiles &files)
+{
+    return kind.folder == FileFolder::Master ? files.masterFile(kind.fileName) : files.binFile(kind.fileName);
+}
+
+// Whether XML 1.0 carries the code point as it is. Tab, line feed and carriage
+// return it carries in name only: a reader changes them in element text.
+bool xmlCarries(char32_t c)
+{
+    return (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool xmlCarriesAll(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i; // a pair stands for a code point beyond the basic plane, which XML carries
+        else if (c.isSurrogate() || !xmlCarries(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
 class Writer
 {
 public:
@@ -87,8 +111,7 @@ private:
         const QString readBack = m_choice.readBack ? QStringLiteral("1") : QStringLiteral("0");
         const bool startsApplication
             = kind.lastOfConfiguration || (kind.firmware && m_choice.option == UpdateChoice::Firmware);
-        const QString file
-            = kind.folder == FileFolder::Master ? m_files.masterFile(kind.fileName) : m_files.binFile(kind.fileName);
+        const QString file = operationFile(kind, m_files);
 
         m_xml.writeStartElement(QStringLiteral("Operation"));
         text(u"Ope_Protection_Enabled", {});
@@ -147,6 +170,35 @@ QByteArray NetloftParameterFile::Compile_XML_Parameter_New_Boot(const QString &i
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
+}
+
+std::optional<QString> NetloftParameterFile::pathItCannotHold(const UpdateChoice &choice, const UpdateFiles &files)
+{
+    for (const bool esp32 : {false, true}) {
+        for (const OperationKind &kind : operationsOf(choice, esp32)) {
+            const QString path = operationFile(kind, files);
+            if (!xmlCarriesAll(path))
+                return path;
+        }
+    }
+    return std::nullopt;
+}
+
+QString NetloftParameterFile::shownPath(const QString &path)
+{
+    QString shown;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        if (c.isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate()) {
+            shown += c;
+            shown += path.at(++i);
+        } else if (!c.isSurrogate() && xmlCarries(c.unicode())) {
+            shown += c;
+        } else {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return shown;
 }
 
 bool NetloftParameterFile::write(const QString &ipAddress, const UpdateChoice &choice, const UpdateFiles &files,

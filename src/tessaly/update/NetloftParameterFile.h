@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace Tessaly {
 
 class UpdateFiles;
@@ -18,8 +20,15 @@ public:
     static QByteArray Compile_XML_Parameter_New_Boot(const QString &ipAddress, const UpdateChoice &choice,
                                                      const UpdateFiles &files);
 
-    // Writes the file into the program folder in one step, replacing an earlier one.
-    // False with *error naming the file and the cause when it could not be written.
+    // The first path the file would name that XML 1.0 cannot carry (a control
+    // character, an unpaired surrogate): written, it would name another file.
+    static std::optional<QString> pathItCannotHold(const UpdateChoice &choice, const UpdateFiles &files);
+    // A path for a message: characters that cannot be shown as \xNN.
+    static QString shownPath(const QString &path);
+
+    // Writes the file into the program folder in one step, replacing an earlier one
+    // (a link there is replaced, not written through). False with *error naming the
+    // file and the cause when it could not be written.
     static bool write(const QString &ipAddress, const UpdateChoice &choice, const UpdateFiles &files, QString *error);
 };
 

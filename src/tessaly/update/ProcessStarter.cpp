@@ -9,6 +9,9 @@ namespace Tessaly {
 
 namespace {
 
+// How long a program asked to end may take before it is killed.
+constexpr int TerminateGraceMs = 3000;
+
 class StartedProcess final : public StartedProgram
 {
 public:
@@ -22,6 +25,17 @@ public:
     }
 
     bool isRunning() const override { return m_process->state() != QProcess::NotRunning; }
+
+    void terminate() override
+    {
+        if (!isRunning())
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(TerminateGraceMs)) {
+            m_process->kill();
+            m_process->waitForFinished(-1);
+        }
+    }
 
     void release() override
     {
@@ -49,7 +63,10 @@ std::unique_ptr<StartedProgram> ProcessStarter::start(const QString &program, co
     process->setArguments(arguments);
     process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QIODevice::NotOpen);
+    // Opened for reading, although nothing is read: without it QProcess sends the
+    // program's output to the null device and warns that this contradicts the
+    // forwarded channels. Its input stays the null device.
+    process->start(QIODevice::ReadOnly);
     if (!process->waitForStarted(-1)) {
         if (error)
             *error

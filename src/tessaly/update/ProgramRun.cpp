@@ -11,7 +11,10 @@ ProgramRun::ProgramRun(ProgramStarter &starter, std::optional<std::chrono::milli
     , m_waitLimit(waitLimit)
 {
     m_limit.setSingleShot(true);
-    connect(&m_limit, &QTimer::timeout, this, &ProgramRun::finish);
+    connect(&m_limit, &QTimer::timeout, this, [this] {
+        m_gaveUp = true;
+        finish();
+    });
 }
 
 ProgramRun::~ProgramRun()
@@ -23,12 +26,13 @@ ProgramRun::~ProgramRun()
 
 bool ProgramRun::Start_Program(const QString &NomeSW, const QStringList &Parameter, const QString &workingFolder)
 {
-    m_errorText.clear();
-    m_exitCode.reset();
     if (m_program) {
         m_errorText = QStringLiteral("An update is already running");
         return false;
     }
+    m_errorText.clear();
+    m_exitCode.reset();
+    m_gaveUp = false;
     m_program = m_starter.start(NomeSW, Parameter, workingFolder, &m_errorText);
     if (!m_program)
         return false;
@@ -40,6 +44,12 @@ bool ProgramRun::Start_Program(const QString &NomeSW, const QStringList &Paramet
     if (m_waitLimit)
         m_limit.start(*m_waitLimit);
     return true;
+}
+
+void ProgramRun::stop()
+{
+    if (m_program)
+        m_program->terminate();
 }
 
 void ProgramRun::finish()

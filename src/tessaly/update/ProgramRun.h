@@ -35,11 +35,16 @@ public:
     // program could not be started or a run is still going on.
     bool Start_Program(const QString &NomeSW, const QStringList &Parameter, const QString &workingFolder);
 
+    // Ends a running program (see StartedProgram::terminate); ended() follows.
+    void stop();
+
     bool isRunning() const { return m_program != nullptr; }
     const QString &errorText() const { return m_errorText; }
     // The exit status of the program that ended last within the wait; nothing when it
     // crashed or the wait gave up first.
     std::optional<int> exitCode() const { return m_exitCode; }
+    // The last run outlived the wait limit: the program may still run.
+    bool gaveUpWaiting() const { return m_gaveUp; }
 
 Q_SIGNALS:
     // The program ended, or the wait limit passed.
@@ -54,6 +59,7 @@ private:
     QTimer m_limit;
     QString m_errorText;
     std::optional<int> m_exitCode;
+    bool m_gaveUp = false;
 };
 
 } // namespace Tessaly

@@ -18,12 +18,16 @@ public:
 
     virtual bool isRunning() const = 0;
 
+    // Asks the program to end (on Unix: SIGTERM), ends it for good when it has not
+    // ended shortly after, and returns once it has ended.
+    virtual void terminate() = 0;
+
     // Lets the program run on after nobody waits for it: the object deletes itself
     // once the program has ended.
     virtual void release() = 0;
 
 Q_SIGNALS:
-    // exitCode is the program's exit status, or nothing when it crashed.
+    // The program ended: crashed, or with exitCode as its exit status.
     void ended(bool crashed, int exitCode);
 };
 

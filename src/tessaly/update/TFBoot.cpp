@@ -7,19 +7,19 @@
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/project/Workspace.h"
-#include "tessaly/update/NetloftParameterFile.h"
 #include "tessaly/update/ProgramLookup.h"
 #include "tessaly/update/QuillupArguments.h"
 #include "tessaly/update/UpdateFiles.h"
+#include "tessaly/update/UpdateVerdict.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -65,8 +65,8 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     , m_configuration(configuration)
     , m_lastIpAddress(lastIpAddress)
     , m_services(std::move(services))
-    , m_echoCheck(m_services.echoClient)
-    , m_programRun(m_services.programStarter)
+    , m_programRun(m_services.programStarter, m_services.waitLimit)
+    , m_ethernetUpdate(strings, prompter, m_services.echoClient, m_programRun)
 {
     setObjectName(QStringLiteral("FBoot"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -80,6 +80,9 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     m_comPort = new QComboBox(m_serialPanel);
     m_comPort->setObjectName(QStringLiteral("CB_COM_Port"));
     m_comPort->setMinimumWidth(200);
+    // A port the system does not list, such as a pseudo-terminal, is typed in.
+    m_comPort->setEditable(true);
+    m_comPort->setInsertPolicy(QComboBox::NoInsert);
     m_comList = new QPushButton(m_serialPanel);
     m_comList->setObjectName(QStringLiteral("Btn_COM_List"));
     m_comList->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -114,25 +117,38 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     optionsLayout->addWidget(m_readBack, 2, 0);
     optionsLayout->setColumnStretch(1, 1);
 
+    // The line that tells an update is running has a band of its own above the
+    // buttons, two lines high, so that its whole text shows in every language.
+    m_statusPanel = new QWidget(this);
+    m_statusPanel->setObjectName(QStringLiteral("P_Update_Running"));
+    m_status = makeLabel(m_statusPanel, QStringLiteral("L_Update_Running"));
+    m_status->setWordWrap(true);
+    auto *statusLayout = new QVBoxLayout(m_statusPanel);
+    statusLayout->addWidget(m_status);
+    const QMargins statusMargins = statusLayout->contentsMargins();
+    m_statusPanel->setFixedHeight(2 * m_status->fontMetrics().lineSpacing() + statusMargins.top()
+                                  + statusMargins.bottom());
+
     m_buttons = new DialogButtonPanel(this);
     m_buttons->ok()->setObjectName(QStringLiteral("Btn_Update"));
     m_buttons->setFixedHeight(m_buttons->sizeHint().height());
-    // The line that tells an update is running sits left of the buttons.
-    m_status = makeLabel(m_buttons, QStringLiteral("L_Update_Running"));
-    if (auto *buttonLayout = qobject_cast<QBoxLayout *>(m_buttons->layout()))
-        buttonLayout->insertWidget(0, m_status, 1);
     connect(m_buttons->ok(), &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(m_buttons->cancel(), &QPushButton::clicked, this, &TFBoot::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget *panel :
-         {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel, static_cast<QWidget *>(m_buttons)})
+    for (QWidget *panel : {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel, m_statusPanel,
+                           static_cast<QWidget *>(m_buttons)})
         layout->addWidget(panel);
 
-    connect(&m_echoCheck, &EchoCheck::finished, this, &TFBoot::echoCheckFinished);
-    connect(&m_programRun, &ProgramRun::ended, this, [this] { setBusy(false); });
+    connect(&m_ethernetUpdate, &EthernetUpdate::deviceAnswered, this, [this] {
+        m_lastIpAddress = m_checkedAddress;
+        m_choice = chosen();
+    });
+    connect(&m_ethernetUpdate, &EthernetUpdate::programStarted, this, [this] { showRunning(UpdateVerdict::Netloft); });
+    connect(&m_ethernetUpdate, &EthernetUpdate::finished, this, &TFBoot::ethernetUpdateFinished);
+    connect(&m_programRun, &ProgramRun::ended, this, &TFBoot::programEnded);
 
     Set_Lang();
     layOutForMode();
@@ -198,7 +214,7 @@ void TFBoot::layOutForMode()
     m_optionsPanel->setVisible(Form_Type == SerialMode || Form_Type == EthernetMode);
     int height = 0;
     for (const QWidget *panel : {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel,
-                                 static_cast<QWidget *>(m_buttons)}) {
+                                 m_statusPanel, static_cast<QWidget *>(m_buttons)}) {
         // Every panel has a fixed height.
         if (!panel->isHidden())
             height += panel->maximumHeight();
@@ -220,56 +236,71 @@ UpdateChoice TFBoot::chosen() const
     return {m_updateOptions->currentIndex(), m_readBack->isChecked()};
 }
 
+QString TFBoot::chosenPort(bool *typed) const
+{
+    const QString text = m_comPort->currentText();
+    int listed = m_comPort->currentIndex();
+    if (listed < 0 || m_comPort->itemText(listed) != text)
+        listed = m_comPort->findText(text, Qt::MatchExactly);
+    *typed = listed < 0;
+    return listed >= 0 ? m_comPort->itemData(listed).toString() : text;
+}
+
 void TFBoot::Btn_UpdateClick()
 {
     if (m_busy)
         return;
     if (Form_Type == SerialMode) {
+        bool typed = false;
+        const QString port = chosenPort(&typed);
+        // A typed port is tried before the updater is started, so that a wrong
+        // name is told here with the system's reason. An empty list still starts
+        // the updater, with an empty port, which then reports that it found no
+        // device.
+        if (typed && !port.isEmpty()) {
+            QSerialPort probe(port);
+            if (!probe.open(QIODevice::ReadWrite)) {
+                m_prompter.error(m_strings.text(1707).arg(port, probe.errorString()));
+                return;
+            }
+        }
         m_choice = chosen();
-        // An empty list still starts the updater, with an empty port, which then
-        // reports that it found no device.
-        const QString port = m_comPort->currentIndex() >= 0 ? m_comPort->currentData().toString() : QString();
         const UpdateFiles files(m_workspace, m_configuration);
-        startUpdater(ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
-                         .find(ProgramLookup::Quillup),
-                     quillupArguments(port, m_choice, files));
+        const QString program = ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
+                                    .find(ProgramLookup::Quillup);
+        if (!m_programRun.Start_Program(program, quillupArguments(port, m_choice, files),
+                                        m_workspace.programFolder())) {
+            m_prompter.error(m_programRun.errorText());
+            Q_EMIT verdict(UpdateVerdict::notStarted(m_strings, UpdateVerdict::Quillup, m_programRun));
+            return;
+        }
+        showRunning(UpdateVerdict::Quillup);
     } else if (Form_Type == EthernetMode) {
         m_checkedAddress = m_ipAddress->address();
         setBusy(true);
-        m_echoCheck.start(m_checkedAddress);
+        m_ethernetUpdate.start(m_checkedAddress, chosen(), UpdateFiles(m_workspace, m_configuration));
     }
 }
 
-void TFBoot::echoCheckFinished(bool answered)
+void TFBoot::ethernetUpdateFinished(EthernetUpdate::Outcome outcome)
 {
+    if (outcome == EthernetUpdate::Outcome::NotStarted)
+        Q_EMIT verdict(UpdateVerdict::notStarted(m_strings, UpdateVerdict::Netloft, m_programRun));
+    // A run that ended has its verdict from the program run's end.
+    if (outcome != EthernetUpdate::Outcome::Ran)
+        setBusy(false);
+}
+
+void TFBoot::showRunning(QStringView program)
+{
+    m_runningProgram = program;
+    setBusy(true, QStringLiteral("Update in progress: %1 is running").arg(program));
+}
+
+void TFBoot::programEnded()
+{
+    Q_EMIT verdict(UpdateVerdict::ofRun(m_strings, m_runningProgram, m_programRun));
     setBusy(false);
-    if (!answered) {
-        if (m_echoCheck.ping_res() == EchoCheck::ReplyWithoutData)
-            m_prompter.warning(m_strings.text(1536));
-        else
-            m_prompter.error(m_strings.text(1537));
-        return;
-    }
-    m_lastIpAddress = m_checkedAddress;
-    m_choice = chosen();
-    const UpdateFiles files(m_workspace, m_configuration);
-    QString error;
-    if (!NetloftParameterFile::write(m_checkedAddress, m_choice, files, &error)) {
-        m_prompter.error(error);
-        return;
-    }
-    startUpdater(
-        ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft),
-        {});
-}
-
-void TFBoot::startUpdater(const QString &program, const QStringList &arguments)
-{
-    if (!m_programRun.Start_Program(program, arguments, m_workspace.programFolder())) {
-        m_prompter.error(m_programRun.errorText());
-        return;
-    }
-    setBusy(true, QStringLiteral("Update in progress: %1 is running").arg(QFileInfo(program).fileName()));
 }
 
 void TFBoot::setBusy(bool busy, const QString &status)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/update/EchoCheck.h"
+#include "tessaly/update/EthernetUpdate.h"
 #include "tessaly/update/ProgramRun.h"
 #include "tessaly/update/SerialPortList.h"
 #include "tessaly/update/UpdateChoice.h"
@@ -31,7 +31,8 @@ class TitlePanel;
 // reach the device (a serial port, or the IP address of a device with Ethernet
 // port), what to update and whether to read it back, and starts the updater. An
 // Ethernet device must first answer echo requests. The dialog stays open after an
-// update; while the updater runs it shows so, and starts no second one.
+// update; while the updater runs it shows so, and starts no second one. How the
+// updater ended goes out as a verdict for the main window's status line.
 class TFBoot final : public QDialog
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
         EchoClient &echoClient;
         ProgramStarter &programStarter;
         SerialPortLister listPorts = List_COM_Ports;
+        // How long the dialog waits for an updater.
+        std::optional<std::chrono::milliseconds> waitLimit = ProgramRun::DefaultWaitLimit;
     };
 
     // lastIpAddress is the program settings' address: shown when the dialog opens,
@@ -61,7 +64,7 @@ public:
 
     // The choice kept from the last update started, offered when the dialog opens.
     const UpdateChoice &updateChoice() const { return m_choice; }
-    int ping_res() const { return m_echoCheck.ping_res(); }
+    int ping_res() const { return m_ethernetUpdate.ping_res(); }
     // An echo check or an updater is running.
     bool isBusy() const { return m_busy; }
 
@@ -69,6 +72,8 @@ public:
 
 Q_SIGNALS:
     void busyChanged(bool busy);
+    // How the last updater ended, or why it did not start, as one line of text.
+    void verdict(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,8 +83,12 @@ private:
     void layOutForMode();
     void update_ComPort();
     void Btn_UpdateClick();
-    void echoCheckFinished(bool answered);
-    void startUpdater(const QString &program, const QStringList &arguments);
+    // The port the serial updater is to open: the listed port's device, or the
+    // name as typed (*typed is then true).
+    QString chosenPort(bool *typed) const;
+    void ethernetUpdateFinished(EthernetUpdate::Outcome outcome);
+    void showRunning(QStringView program);
+    void programEnded();
     void setBusy(bool busy, const QString &status = {});
     UpdateChoice chosen() const;
 
@@ -92,9 +101,11 @@ private:
 
     quint32 Form_Type = 0;
     UpdateChoice m_choice;
-    EchoCheck m_echoCheck;
     ProgramRun m_programRun;
+    EthernetUpdate m_ethernetUpdate;
     QString m_checkedAddress;
+    // The updater the program run waits for, as the verdict names it.
+    QStringView m_runningProgram;
     bool m_busy = false;
 
     TitlePanel *m_title = nullptr;
@@ -109,8 +120,9 @@ private:
     QLabel *m_optionLabel = nullptr;
     QComboBox *m_updateOptions = nullptr;
     QCheckBox *m_readBack = nullptr;
-    DialogButtonPanel *m_buttons = nullptr;
+    QWidget *m_statusPanel = nullptr;
     QLabel *m_status = nullptr;
+    DialogButtonPanel *m_buttons = nullptr;
 };
 
 } // namespace Tessaly::Ui

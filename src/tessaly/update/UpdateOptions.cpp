@@ -8,13 +8,12 @@ QStringList updateOptionCodes(const UpdateChoice &choice)
         && choice.option != UpdateChoice::Configuration)
         return {};
     const QString skip = QStringLiteral("NO");
-    const bool firmware = choice.writesFirmware();
-    const bool configuration = choice.writesConfiguration();
+    const UpdateOperations operations = choice.operations();
     return {
-        firmware ? QStringLiteral("FW") : skip,
-        firmware && choice.readBack ? QStringLiteral("FR") : skip,
-        configuration ? QStringLiteral("PW") : skip,
-        configuration && choice.readBack ? QStringLiteral("PR") : skip,
+        operations.writeFirmware ? QStringLiteral("FW") : skip,
+        operations.readFirmware ? QStringLiteral("FR") : skip,
+        operations.writeConfiguration ? QStringLiteral("PW") : skip,
+        operations.readConfiguration ? QStringLiteral("PR") : skip,
     };
 }
 

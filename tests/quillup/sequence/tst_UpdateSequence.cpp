@@ -351,6 +351,42 @@ private Q_SLOTS:
         QCOMPARE(rig.readBackFiles(), QStringList());
     }
 
+    // A signal or the user interrupts: the step under way says so, the others keep
+    // their status, and no read-back file is left.
+    void interruptNamesTheStepUnderWay_data()
+    {
+        QTest::addColumn<QString>("stopAt");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("the link") << QStringLiteral("PROJECT: Waiting...")
+                                  << statusLine("Interrupted", "Not Used", "Waiting...");
+        QTest::newRow("the write") << QStringLiteral("PROJECT: Write in Progress...")
+                                   << statusLine("OK", "Not Used", "Interrupted");
+        QTest::newRow("the read-back") << QStringLiteral("PROJECT: Read in Progress...")
+                                       << statusLine("OK", "Not Used", "Interrupted");
+    }
+    void interruptNamesTheStepUnderWay()
+    {
+        QFETCH(QString, stopAt);
+        QFETCH(QString, lastLine);
+        SequenceRig rig;
+        writeFile(rig.imageFile(), pattern(300, 3));
+        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastTimings());
+        bool interrupted = false;
+        QObject::connect(rig.sequence.get(), &UpdateSequence::statusChanged, rig.sequence.get(),
+                         [&rig, &stopAt, &interrupted](const UpdateStatus &status) {
+                             if (!interrupted && status.line().endsWith(stopAt)) {
+                                 interrupted = true;
+                                 rig.sequence->interrupt();
+                             }
+                         });
+        rig.sequence->start();
+        QVERIFY(QTest::qWaitFor([&] { return !rig.outcomes.isEmpty(); }, 10000));
+        QTest::qWait(100);
+        QCOMPARE(rig.outcomes, QList<bool> {false});
+        QCOMPARE(rig.statuses.last(), lastLine);
+        QCOMPARE(rig.readBackFiles(), QStringList());
+    }
+
     void namesEachStatus_data()
     {
         QTest::addColumn<int>("step"); // 0 INIT, 1 FIRMWARE, 2 PROJECT
@@ -361,7 +397,8 @@ private Q_SLOTS:
         QTest::newRow("INIT 1") << 0 << 1 << QStringLiteral("OK") << StatusColour::Lime;
         QTest::newRow("INIT 2") << 0 << 2 << QStringLiteral("Device Not Found") << StatusColour::Red;
         QTest::newRow("INIT 3") << 0 << 3 << QStringLiteral("PROTECTION") << StatusColour::Red;
-        QTest::newRow("INIT 4") << 0 << 4 << QStringLiteral("Error") << StatusColour::Grey;
+        QTest::newRow("INIT 4") << 0 << 4 << QStringLiteral("Interrupted") << StatusColour::Red;
+        QTest::newRow("INIT 5") << 0 << 5 << QStringLiteral("Error") << StatusColour::Grey;
         QTest::newRow("FIRMWARE 0") << 1 << 0 << QStringLiteral("Not Used") << StatusColour::Grey;
         QTest::newRow("FIRMWARE 3") << 1 << 3 << QStringLiteral("Write in Progress...") << StatusColour::Green;
         QTest::newRow("FIRMWARE 4") << 1 << 4 << QStringLiteral("Read in Progress...") << StatusColour::Blue;
@@ -373,6 +410,7 @@ private Q_SLOTS:
         QTest::newRow("PROJECT 7") << 2 << 7 << QStringLiteral("File Project not found") << StatusColour::Red;
         QTest::newRow("PROJECT 8") << 2 << 8 << QStringLiteral("Error") << StatusColour::Grey;
         QTest::newRow("PROJECT 9") << 2 << 9 << QStringLiteral("PROTECTION") << StatusColour::Red;
+        QTest::newRow("PROJECT 10") << 2 << 10 << QStringLiteral("Interrupted") << StatusColour::Red;
         QTest::newRow("PROJECT -1") << 2 << -1 << QStringLiteral("Error") << StatusColour::Grey;
     }
     void namesEachStatus()

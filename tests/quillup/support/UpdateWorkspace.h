@@ -12,14 +12,28 @@
 #include <QTemporaryDir>
 
 // The configurator's workspace in miniature for an update: the firmware file in
-// MASTER, the configuration's bin folder, and the read-back files left behind.
+// MASTER, the configuration's bin folder, and the read-back files left behind. For
+// as long as it lives it is the system's temporary folder too (TMPDIR), where the
+// read-back files go.
 struct UpdateWorkspace
 {
     UpdateWorkspace()
+        : m_oldTemporaryFolder(qgetenv("TMPDIR"))
     {
         QDir(folder.path()).mkpath(QStringLiteral("MASTER"));
         QDir(folder.path()).mkpath(QStringLiteral("PROJECTS/Demo/bin"));
+        QDir(folder.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toLocal8Bit());
     }
+    ~UpdateWorkspace()
+    {
+        if (m_oldTemporaryFolder.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_oldTemporaryFolder);
+    }
+    UpdateWorkspace(const UpdateWorkspace &) = delete;
+    UpdateWorkspace &operator=(const UpdateWorkspace &) = delete;
 
     QString firmwareFile() const { return folder.filePath(QStringLiteral("MASTER/sim40917.sim")); }
     // With the trailing separator the configurator passes.
@@ -30,10 +44,14 @@ struct UpdateWorkspace
     {
         const QStringList filter {QStringLiteral("*.b79")};
         return QDir(folder.filePath(QStringLiteral("MASTER"))).entryList(filter, QDir::Files)
-            + QDir(imageFolder()).entryList(filter, QDir::Files);
+            + QDir(imageFolder()).entryList(filter, QDir::Files)
+            + QDir(folder.filePath(QStringLiteral("tmp"))).entryList(filter, QDir::Files);
     }
 
     QTemporaryDir folder;
+
+private:
+    QByteArray m_oldTemporaryFolder;
 };
 
 // Bytes that differ from block to block, so that a block in the wrong place shows.

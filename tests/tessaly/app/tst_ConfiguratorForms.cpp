@@ -88,6 +88,7 @@ private Q_SLOTS:
     void stepOpensItsDialog();
     void updateDeviceWritesTheImages();
     void updateDeviceSaysWhyNothingWasWritten();
+    void updateVerdictStaysOnTheStatusLine();
     void edsFileIsWrittenWhereChosen();
     void cancelledEdsFileWritesNothing();
     void languageSwitchReachesEveryWindow();
@@ -193,6 +194,21 @@ void tst_ConfiguratorForms::updateDeviceSaysWhyNothingWasWritten()
     QVERIFY(program.prompter.messages().first().text.contains(u"ParGen.xml"_s));
     QCOMPARE(program.status(), u"The device images were not all written: "_s + program.prompter.texts().constFirst());
     QVERIFY(!QFile::exists(program.project(u"bin/bank.bin"_s)));
+}
+
+// The update dialog's verdicts are tested with the dialog; here, that the main
+// window shows them, also once the dialog is closed.
+void tst_ConfiguratorForms::updateVerdictStaysOnTheStatusLine()
+{
+    QTemporaryDir home;
+    Program program(home.path());
+    answerModal([](QDialog *modal) {
+        auto *boot = qobject_cast<Ui::TFBoot *>(modal);
+        QVERIFY(boot);
+        Q_EMIT boot->verdict(u"Netloft ended with status 1"_s);
+    });
+    program.click(u"Btn_CreateBin"_s);
+    QCOMPARE(program.status(), u"Netloft ended with status 1"_s);
 }
 
 void tst_ConfiguratorForms::edsFileIsWrittenWhereChosen()

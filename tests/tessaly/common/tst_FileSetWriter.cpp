@@ -4,13 +4,39 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using Tessaly::FileSetWriter;
 using Tessaly::OutputFile;
+
+namespace {
+
+// A file-set writer whose system refuses to put the failAt-th new file (from 0) in
+// place, as a file locked by another program makes it do.
+class LockedFileWriter final : public FileSetWriter
+{
+public:
+    explicit LockedFileWriter(QString lockedPath)
+        : m_lockedPath(std::move(lockedPath))
+    {
+    }
+
+protected:
+    QString rename(const QString &from, const QString &to) override
+    {
+        if (to == m_lockedPath && from.contains(u".new-"_s))
+            return u"Permission denied"_s;
+        return FileSetWriter::rename(from, to);
+    }
+
+private:
+    QString m_lockedPath;
+};
+
+} // namespace
 
 class tst_FileSetWriter final : public QObject
 {
@@ -21,6 +47,9 @@ private Q_SLOTS:
     void writesEveryFile();
     void failureLeavesEveryOldFile_data();
     void failureLeavesEveryOldFile();
+    void failedRenamePutsEveryOldFileBack_data();
+    void failedRenamePutsEveryOldFileBack();
+    void linkIsReplacedNotWrittenThrough();
     void singleFileNamesTheSystemsReason();
 
 private:
@@ -82,6 +111,55 @@ void tst_FileSetWriter::failureLeavesEveryOldFile()
         QCOMPARE(read(name), "old " + name.toUtf8());
     // No temporary file is left behind.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), m_names.size());
+}
+
+void tst_FileSetWriter::failedRenamePutsEveryOldFileBack_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("firstIsNew");
+    for (int i = 0; i < 3; ++i)
+        QTest::newRow(qPrintable(m_names.at(i))) << i << false;
+    QTest::newRow("a file that did not exist before") << 2 << true;
+}
+
+void tst_FileSetWriter::failedRenamePutsEveryOldFileBack()
+{
+    QFETCH(int, failAt);
+    QFETCH(bool, firstIsNew);
+    if (firstIsNew)
+        QVERIFY(QFile::remove(m_dir.filePath(m_names.first())));
+
+    QString error;
+    LockedFileWriter writer(m_dir.filePath(m_names.at(failAt)));
+    QVERIFY(!writer.write(newSet(), &error));
+    QCOMPARE(error,
+             u"Cannot write "_s + QDir::toNativeSeparators(m_dir.filePath(m_names.at(failAt)))
+                 + u": Permission denied"_s);
+    for (const QString &name : m_names) {
+        if (firstIsNew && name == m_names.first())
+            QVERIFY(!QFile::exists(m_dir.filePath(name)));
+        else
+            QCOMPARE(read(name), "old " + name.toUtf8());
+    }
+    // Neither the new files nor the old ones kept aside are left behind.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), m_names.size() - (firstIsNew ? 1 : 0));
+}
+
+void tst_FileSetWriter::linkIsReplacedNotWrittenThrough()
+{
+    const QString target = m_dir.filePath(u"elsewhere.txt"_s);
+    QFile other(target);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+    other.close();
+    const QString link = m_dir.filePath(u"Netloft.xml"_s);
+    QVERIFY(QFile::link(target, link));
+
+    QString error;
+    QVERIFY2(Tessaly::writeFileAtomically(link, "<Netloft/>", &error), qPrintable(error));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(read(u"Netloft.xml"_s), QByteArray("<Netloft/>"));
+    QCOMPARE(read(u"elsewhere.txt"_s), QByteArray("not ours"));
 }
 
 void tst_FileSetWriter::singleFileNamesTheSystemsReason()

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace Tessaly;
+using namespace Qt::StringLiterals;
 
 class tst_ProjectXml final : public QObject
 {
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void readsRootAfterDeclarationAndComment();
     void missingFileIsNotAnError();
     void reportsMalformedFileWithPosition();
+    void badEncodingIsPlacedWhereItIs_data();
+    void badEncodingIsPlacedWhereItIs();
     void failedWriteKeepsOldFile();
 };
 
@@ -100,6 +103,40 @@ void tst_ProjectXml::reportsMalformedFileWithPosition()
     QVERIFY2(document.error().contains(u"line 3"), qPrintable(document.error()));
     QVERIFY2(document.error().contains(u"column"), qPrintable(document.error()));
     QVERIFY(document.root().isNull());
+}
+
+void tst_ProjectXml::badEncodingIsPlacedWhereItIs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // empty: read
+
+    QTest::newRow("Latin-1 byte on line 3") << QByteArray("<sdo>\n<row a=\"1\"/>\n<row a=\"Ger\xE4t\"/>\n</sdo>")
+                                            << u"the byte 0xe4 at line 3, column 12 is not UTF-8 text"_s;
+    QTest::newRow("after characters of two bytes") << QByteArray("<sdo><row a=\"\xC3\xA4\xC3\xA4\xC3\"/></sdo>")
+                                                   << u"the byte 0xc3 at line 1, column 16 is not UTF-8 text"_s;
+    QTest::newRow("overlong form") << QByteArray("<sdo><row a=\"\xC0\xAF\"/></sdo>")
+                                   << u"the byte 0xc0 at line 1, column 14 is not UTF-8 text"_s;
+    QTest::newRow("UTF-8 text") << QByteArray("<sdo><row a=\"Ger\xC3\xA4t \xF0\x9F\x98\x80\"/></sdo>") << QString();
+}
+
+// The parser names the place where its decoder gave up, which can be far from the
+// bytes; the message names where they are.
+void tst_ProjectXml::badEncodingIsPlacedWhereItIs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sdo.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
+    QCOMPARE(document.isLoaded(), message.isEmpty());
+    if (!message.isEmpty())
+        QVERIFY2(document.error().endsWith(message), qPrintable(document.error()));
 }
 
 void tst_ProjectXml::failedWriteKeepsOldFile()

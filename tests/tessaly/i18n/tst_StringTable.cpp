@@ -1,3 +1,4 @@
+#include "tessaly/i18n/DefaultTexts.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ void tst_StringTable::defaultTable()
 {
     StringTable table;
     table.buildDefaultTable();
-    QCOMPARE(table.size(), 1600);
+    QCOMPARE(table.size(), StringTable::EntryCount);
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
     QCOMPARE(table.text(9), QStringLiteral("None Configuration Opened "));
     QCOMPARE(table.text(18), QStringLiteral("Error! Project not Valid"));
@@ -36,7 +37,7 @@ void tst_StringTable::defaultTable()
     int blanks = 0;
     for (int i = 0; i < table.size(); ++i)
         blanks += table.text(i) == u" ";
-    QCOMPARE(blanks, 1193);
+    QCOMPARE(blanks, StringTable::EntryCount - Tessaly::DefaultTextCount);
 }
 
 void tst_StringTable::appliesLine_data()

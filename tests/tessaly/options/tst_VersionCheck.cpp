@@ -50,6 +50,7 @@ private Q_SLOTS:
     void failuresMeanNoNewerVersion_data();
     void failuresMeanNoNewerVersion();
     void serviceBaseComesFromTheEnvironment();
+    void baseThatIsNoHttpAddressFails_data();
     void baseThatIsNoHttpAddressFails();
 };
 
@@ -179,11 +180,21 @@ void tst_VersionCheck::serviceBaseComesFromTheEnvironment()
         qputenv(VersionService::BaseVariable, saved);
 }
 
+void tst_VersionCheck::baseThatIsNoHttpAddressFails_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::newRow("another scheme") << u"file:///etc"_s;
+    QTest::newRow("no URL") << u"http://exa mple.com"_s;
+    QTest::newRow("no URL at all") << u"not a url"_s;
+}
+
+// The address is quoted as given, as the environment variable holds it.
 void tst_VersionCheck::baseThatIsNoHttpAddressFails()
 {
-    const VersionCheckResult result = checkAgainst(QUrl(u"file:///etc"_s));
+    QFETCH(QString, base);
+    const VersionCheckResult result = checkAgainst(QUrl(base, QUrl::StrictMode));
     QVERIFY(!result.newer);
-    QVERIFY2(result.failure.contains(u"file:///etc"_s), qPrintable(result.failure));
+    QVERIFY2(result.failure.contains(base), qPrintable(result.failure));
 }
 
 QTEST_GUILESS_MAIN(tst_VersionCheck)

@@ -9,17 +9,21 @@
 class FakeEchoClient final : public Tessaly::EchoClient
 {
 public:
-    enum class Behaviour { Answer, AnswerWithoutData, Silent, Unresolvable };
+    enum class Behaviour { Answer, AnswerWithoutData, Silent, Unresolvable, NoSocket };
 
     Behaviour behaviour = Behaviour::Answer;
     QList<QString> hosts;
     QList<QByteArray> data;
 
-    bool sendRequest(const QString &host, const QByteArray &bytes, QString *error) override
+    Sent sendRequest(const QString &host, const QByteArray &bytes, QString *error) override
     {
         if (behaviour == Behaviour::Unresolvable) {
             *error = QStringLiteral("no such host");
-            return false;
+            return Sent::NoAddress;
+        }
+        if (behaviour == Behaviour::NoSocket) {
+            *error = QStringLiteral("this system allows this user no ICMP socket");
+            return Sent::Refused;
         }
         hosts.append(host);
         data.append(bytes);
@@ -27,6 +31,6 @@ public:
             const int received = behaviour == Behaviour::Answer ? int(bytes.size()) : 0;
             QTimer::singleShot(0, this, [this, received] { Q_EMIT replied(received); });
         }
-        return true;
+        return Sent::Yes;
     }
 };

@@ -86,6 +86,7 @@ void tst_EchoCheck::unsendableRequestLeavesPingResAsItWas()
     QVERIFY(finished.size() == 1 || finished.wait(2000));
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(check.ping_res(), int(EchoCheck::NoReplyYet));
+    QCOMPARE(check.outcome(), EchoCheck::Outcome::NoAddress);
     QCOMPARE(check.errorText(), u"no such host"_s);
 }
 
@@ -124,7 +125,7 @@ void tst_EchoCheck::loopbackAnswers()
 {
     IcmpEchoClient client;
     QString error;
-    if (!client.sendRequest(u"127.0.0.1"_s, "probe", &error))
+    if (client.sendRequest(u"127.0.0.1"_s, "probe", &error) != EchoClient::Sent::Yes)
         QSKIP(qPrintable(u"this system allows no ICMP socket: "_s + error));
 
     EchoCheck check(client);
@@ -139,7 +140,7 @@ void tst_EchoCheck::textThatIsNoAddressIsNeverSent()
 {
     IcmpEchoClient client;
     QString error;
-    QVERIFY(!client.sendRequest(u"300.1.1.1"_s, "data", &error));
+    QCOMPARE(client.sendRequest(u"300.1.1.1"_s, "data", &error), EchoClient::Sent::NoAddress);
     QCOMPARE(error, u"\"300.1.1.1\" is not an IPv4 address"_s);
 }
 

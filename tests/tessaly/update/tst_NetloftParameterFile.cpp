@@ -23,6 +23,8 @@ private Q_SLOTS:
     void addressIsWrittenAsData();
     void writeReplacesTheFileInTheProgramFolder();
     void unwritableFileIsReported();
+    void pathXmlCannotCarryIsFound_data();
+    void pathXmlCannotCarryIsFound();
 };
 
 void tst_NetloftParameterFile::matchesGoldenFile_data()
@@ -97,6 +99,40 @@ void tst_NetloftParameterFile::unwritableFileIsReported()
     QString error;
     QVERIFY(!NetloftParameterFile::write(u"10.0.0.7"_s, {}, files, &error));
     QVERIFY2(error.contains(u"Netloft.xml"_s), qPrintable(error));
+}
+
+void tst_NetloftParameterFile::pathXmlCannotCarryIsFound_data()
+{
+    QTest::addColumn<QString>("projectFolder");
+    QTest::addColumn<QString>("shown"); // empty: every path can be written
+
+    QTest::newRow("plain") << u"/p/PROJECTS/Line 3"_s << QString();
+    QTest::newRow("beyond the basic plane") << u"/p/PROJECTS/Line \U0001F600"_s << QString();
+    QTest::newRow("control character") << u"/p/PROJECTS/Line"_s + QChar(0x01) << u"/p/PROJECTS/Line\\x01/bin/"_s;
+    QTest::newRow("line feed") << u"/p/PROJECTS/Line"_s + QChar(u'\n') << u"/p/PROJECTS/Line\\x0a/bin/"_s;
+    QTest::newRow("unpaired surrogate") << u"/p/PROJECTS/Line"_s + QChar(0xD800) << u"/p/PROJECTS/Line\\xd800/bin/"_s;
+}
+
+// A path XML 1.0 cannot carry would reach Netloft as another path; it is named so
+// that nothing is written.
+void tst_NetloftParameterFile::pathXmlCannotCarryIsFound()
+{
+    QFETCH(QString, projectFolder);
+    QFETCH(QString, shown);
+
+    ActiveConfiguration configuration;
+    configuration.setProjectFolder(projectFolder);
+    const UpdateFiles files(Workspace(u"/p"_s), configuration);
+    const std::optional<QString> path
+        = NetloftParameterFile::pathItCannotHold({UpdateChoice::Configuration, true}, files);
+    QCOMPARE(path.has_value(), !shown.isEmpty());
+    if (path) {
+        QCOMPARE(*path, files.binFile(u"bank1.bin"));
+        QVERIFY2(NetloftParameterFile::shownPath(*path).startsWith(shown),
+                 qPrintable(NetloftParameterFile::shownPath(*path)));
+    }
+    // The firmware lies in MASTER, whose path is plain.
+    QVERIFY(!NetloftParameterFile::pathItCannotHold({UpdateChoice::Firmware, true}, files));
 }
 
 QTEST_GUILESS_MAIN(tst_NetloftParameterFile)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void programThatOutlivesTheLimitKeepsRunning();
     void missingProgramIsReportedWithItsPath();
     void secondStartIsRefusedWhileOneRuns();
+    void stopEndsTheProgram();
     void lookupPrefersTheProgramFolder();
 };
 
@@ -49,6 +51,8 @@ void tst_ProgramRun::init()
 
 void tst_ProgramRun::programThatExitsAtOnce()
 {
+    // Forwarding the program's output is what was asked for, not a contradiction.
+    QTest::failOnWarning(QRegularExpression(u"Inconsistent"_s));
     QTemporaryDir folder;
     const QString working = folder.filePath(u"work \"dir\""_s);
     QVERIFY(QDir().mkpath(working));
@@ -114,6 +118,24 @@ void tst_ProgramRun::secondStartIsRefusedWhileOneRuns()
     QVERIFY(ended.wait(10000));
     QCOMPARE(ended.size(), 1);
     QCOMPARE(run.exitCode(), 0);
+}
+
+// What an interrupted update does with a started Netloft.
+void tst_ProgramRun::stopEndsTheProgram()
+{
+    QTemporaryDir folder;
+    qputenv("STAND_IN_SLEEP_MS", "1500");
+    ProcessStarter starter;
+    ProgramRun run(starter, std::nullopt);
+    QSignalSpy ended(&run, &ProgramRun::ended);
+
+    QVERIFY(run.Start_Program(QStringLiteral(STAND_IN), {}, folder.path()));
+    QTRY_VERIFY(QFile::exists(folder.filePath(u"started.txt"_s)));
+    run.stop();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!run.isRunning());
+    QTest::qWait(2000);
+    QVERIFY(!QFile::exists(folder.filePath(u"ended.txt"_s)));
 }
 
 void tst_ProgramRun::lookupPrefersTheProgramFolder()

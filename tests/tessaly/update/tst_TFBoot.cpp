@@ -8,6 +8,7 @@
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/update/NetloftParameterFile.h"
+#include "tessaly/update/ProcessStarter.h"
 #include "tessaly/update/ProgramLookup.h"
 #include "tessaly/update/ProgramStarter.h"
 #include "tessaly/update/StartedProgram.h"
@@ -25,6 +26,12 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 using namespace Tessaly;
 using namespace Qt::StringLiterals;
 using Kind = RecordingPrompter::Kind;
@@ -38,6 +45,7 @@ class FakeStartedProgram final : public StartedProgram
 public:
     bool running = true;
     bool isRunning() const override { return running; }
+    void terminate() override { end(); }
     void release() override { deleteLater(); }
     void end()
     {
@@ -107,6 +115,12 @@ private Q_SLOTS:
     void choiceIsKeptForTheNextShowing();
     void updaterThatCannotStartIsReported();
     void otherModeOffersNothing();
+    void verdictTellsHowTheUpdaterEnded_data();
+    void verdictTellsHowTheUpdaterEnded();
+    void waitingLabelShowsItsWholeText_data();
+    void waitingLabelShowsItsWholeText();
+    void typedPortIsTriedAndKeptAsTyped_data();
+    void typedPortIsTriedAndKeptAsTyped();
 
 private:
     std::unique_ptr<TFBoot> makeDialog(quint32 formType);
@@ -136,6 +150,7 @@ void tst_TFBoot::init()
     m_echo.hosts.clear();
     m_starter.starts.clear();
     m_starter.refuse = false;
+    m_starter.last = nullptr;
     m_ports = {{u"ttyUSB0"_s, u"/dev/ttyUSB0"_s}, {u"ttyUSB1"_s, u"/dev/ttyUSB1"_s}};
     m_lastIpAddress = u"192.168.2.205"_s;
 }
@@ -191,7 +206,8 @@ void tst_TFBoot::laysOutEachMode()
         QCOMPARE(shown.width(), 449);
         int height = 0;
         int top = 0;
-        for (const QString &panel : {u"P_Title"_s, addressPanel, u"P_Options"_s, u"P_Button"_s}) {
+        for (const QString &panel :
+             {u"P_Title"_s, addressPanel, u"P_Options"_s, u"P_Update_Running"_s, u"P_Button"_s}) {
             QWidget *widget = control<QWidget>(&shown, panel);
             QVERIFY2(widget->isVisible(), qPrintable(panel));
             QCOMPARE(widget->y(), top);
@@ -309,11 +325,13 @@ void tst_TFBoot::ethernetUpdateWritesNetloftXmlAndStartsNetloft()
         QCOMPARE(control<QLineEdit>(&shown, u"E_IP4"_s)->text(), u"205"_s);
         control<QLineEdit>(&shown, u"E_IP4"_s)->setText(u"007"_s);
         control<QCheckBox>(&shown, u"CB_Update_Option_Read_Back"_s)->setChecked(false);
-        QSignalSpy busy(&shown, &TFBoot::busyChanged);
         control<QPushButton>(&shown, u"Btn_Update"_s)->click();
-        // Busy for the check, free, then busy while Netloft runs.
-        QTRY_COMPARE(busy.size(), 3);
+        // Busy from the check until Netloft has ended.
+        QVERIFY(shown.isBusy());
+        QTRY_VERIFY(m_starter.last);
+        QVERIFY(shown.isBusy());
         m_starter.last->end();
+        QVERIFY(!shown.isBusy());
     });
 
     QCOMPARE(m_prompter.texts(), QStringList());
@@ -363,6 +381,8 @@ void tst_TFBoot::failedEchoCheckShowsWhy_data()
                                << u"Device Not Found!"_s;
     QTest::newRow("no address") << int(FakeEchoClient::Behaviour::Unresolvable) << int(Kind::Error)
                                 << u"Error!!! Check the Ip Address"_s;
+    QTest::newRow("no socket") << int(FakeEchoClient::Behaviour::NoSocket) << int(Kind::Error)
+                               << u"The echo request could not be sent: this system allows this user no ICMP socket"_s;
 }
 
 void tst_TFBoot::failedEchoCheckShowsWhy()
@@ -375,6 +395,9 @@ void tst_TFBoot::failedEchoCheckShowsWhy()
     auto dialog = makeDialog(1);
     if (m_echo.behaviour == FakeEchoClient::Behaviour::Unresolvable)
         QTest::ignoreMessage(QtWarningMsg, "Echo check of 300.1.1.1 failed: no such host");
+    if (m_echo.behaviour == FakeEchoClient::Behaviour::NoSocket)
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Echo check of 300.1.1.1 failed: this system allows this user no ICMP socket");
     showAnd(*dialog, [&](TFBoot &shown) {
         control<QLineEdit>(&shown, u"E_IP1"_s)->setText(u"300"_s);
         for (int i = 2; i <= 4; ++i)
@@ -450,6 +473,140 @@ void tst_TFBoot::otherModeOffersNothing()
     QVERIFY(m_starter.starts.isEmpty());
     QVERIFY(m_echo.hosts.isEmpty());
     QVERIFY(m_prompter.messages().isEmpty());
+}
+
+void tst_TFBoot::verdictTellsHowTheUpdaterEnded_data()
+{
+    QTest::addColumn<quint32>("formType");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("runsMs");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("Netloft ends OK") << 1u << true << 0 << 0 << u"Netloft ended OK"_s;
+    QTest::newRow("Netloft ends with status 1") << 1u << true << 1 << 0 << u"Netloft ended with status 1"_s;
+    QTest::newRow("Netloft missing") << 1u << false << 0 << 0 << u"Netloft could not be started: Cannot start "_s;
+    QTest::newRow("Quillup ends") << 0u << true << 0 << 0
+                                  << u"Quillup has ended; its window showed the outcome of the update"_s;
+    QTest::newRow("Quillup outlives the wait")
+        << 0u << true << 0 << 3000 << u"Quillup is still running; the configurator no longer waits for it"_s;
+}
+
+// With a stand-in updater that ends as told, and a wait shortened to 500 ms.
+void tst_TFBoot::verdictTellsHowTheUpdaterEnded()
+{
+    QFETCH(quint32, formType);
+    QFETCH(bool, installed);
+    QFETCH(int, exitCode);
+    QFETCH(int, runsMs);
+    QFETCH(QString, verdict);
+
+    const QString program = m_home->filePath(
+        ProgramLookup::executableName(formType == 0 ? ProgramLookup::Quillup : ProgramLookup::Netloft));
+    if (installed)
+        QVERIFY(QFile::copy(QStringLiteral(STAND_IN), program));
+    qputenv("STAND_IN_EXIT_CODE", QByteArray::number(exitCode));
+    qputenv("STAND_IN_SLEEP_MS", QByteArray::number(runsMs));
+    ProcessStarter starter;
+    TFBoot dialog(m_strings, m_prompter, *m_workspace, m_configuration, m_lastIpAddress,
+                  TFBoot::Services {m_echo, starter, [this] { return m_ports; }, std::chrono::milliseconds(500)});
+    dialog.setFormType(formType);
+    QSignalSpy verdicts(&dialog, &TFBoot::verdict);
+    showAnd(dialog, [&](TFBoot &shown) {
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!verdicts.isEmpty(), 10000);
+        QVERIFY(!shown.isBusy());
+    });
+    qunsetenv("STAND_IN_EXIT_CODE");
+    qunsetenv("STAND_IN_SLEEP_MS");
+
+    QCOMPARE(verdicts.size(), 1);
+    const QString shown = verdicts.first().first().toString();
+    QVERIFY2(installed ? shown == verdict : shown.startsWith(verdict), qPrintable(shown));
+    // Only a program that could not start is also a message.
+    QCOMPARE(m_prompter.messages().size(), installed ? 0 : 1);
+}
+
+void tst_TFBoot::waitingLabelShowsItsWholeText_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << u"English"_s;
+    QTest::newRow("Deutsch") << u"Deutsch"_s;
+    QTest::newRow("Italiano") << u"Italiano"_s;
+}
+
+void tst_TFBoot::waitingLabelShowsItsWholeText()
+{
+    QFETCH(QString, language);
+    QString chosen = language;
+    m_strings.loadLanguage(QStringLiteral(LANGUAGE_DATA), chosen);
+    QCOMPARE(chosen, language);
+
+    for (const quint32 formType : {0u, 1u}) {
+        auto dialog = makeDialog(formType);
+        m_starter.last = nullptr;
+        showAnd(*dialog, [&](TFBoot &shown) {
+            control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+            QTRY_VERIFY(m_starter.last);
+            auto *label = control<QLabel>(&shown, u"L_Update_Running"_s);
+            QVERIFY(label->isVisible());
+            QVERIFY(!label->text().isEmpty());
+            // Every line of the text fits the label, and nothing lies over it.
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            const QRect onDialog(label->mapTo(&shown, QPoint(0, 0)), label->size());
+            QVERIFY(shown.rect().contains(onDialog));
+            for (auto *button : shown.findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    QVERIFY(!onDialog.intersects(QRect(button->mapTo(&shown, QPoint(0, 0)), button->size())));
+            }
+            m_starter.last->end();
+        });
+    }
+}
+
+void tst_TFBoot::typedPortIsTriedAndKeptAsTyped_data()
+{
+    QTest::addColumn<bool>("pseudoTerminal");
+    QTest::newRow("a pseudo-terminal") << true;
+    QTest::newRow("no such port") << false;
+}
+
+void tst_TFBoot::typedPortIsTriedAndKeptAsTyped()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, pseudoTerminal);
+    // The simulator's kind of port: a pseudo-terminal, which the system does not list.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString port = pseudoTerminal ? QString::fromLocal8Bit(ptsname(master)) : m_home->filePath(u"ttyNone"_s);
+
+    auto dialog = makeDialog(0);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        auto *ports = control<QComboBox>(&shown, u"CB_COM_Port"_s);
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), port);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        if (m_starter.last)
+            m_starter.last->end();
+        QCOMPARE(ports->currentText(), port);
+    });
+    ::close(master);
+
+    if (pseudoTerminal) {
+        QCOMPARE(m_prompter.texts(), QStringList());
+        QCOMPARE(m_starter.starts.size(), 1);
+        QCOMPARE(m_starter.starts.first().arguments.first(), port);
+    } else {
+        QCOMPARE(m_starter.starts.size(), 0);
+        QCOMPARE(m_prompter.messages().size(), 1);
+        QCOMPARE(m_prompter.messages().first().kind, Kind::Error);
+        QVERIFY2(m_prompter.texts().first().startsWith(u"The port "_s + port + u" cannot be opened: "_s),
+                 qPrintable(m_prompter.texts().first()));
+    }
+#else
+    QSKIP("pseudo-terminals are a POSIX facility");
+#endif
 }
 
 QTEST_MAIN(tst_TFBoot)

@@ -9,8 +9,10 @@
 
 namespace Tessaly {
 
-// Fetches texts with Qt Network: one GET, bounded in time and in size, so a slow or
-// talkative server can neither hold the check up nor fill memory.
+// Fetches texts with Qt Network: one GET, bounded by one deadline and in size, so a
+// slow or talkative server can neither hold the check up nor fill memory. It names
+// the program as its user agent, asks for the answer unencoded and follows no
+// redirect: an answer with a 3xx status is a failure.
 class NetworkTextSource final : public QObject, public HttpTextSource
 {
     Q_OBJECT

@@ -4,8 +4,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window exists, so it works without a display too.
+    if (Quillup::Ui::CommandLine::asksForHelp(argc, argv)) {
+        std::fputs(Quillup::Ui::CommandLine::Usage, stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     Tessaly::Ui::MessageBoxPrompter prompter;
     Quillup::Ui::TFUpdate window(

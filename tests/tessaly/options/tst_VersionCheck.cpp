@@ -35,23 +35,24 @@ VersionCheckResult checkAgainst(const QUrl &base, NetworkTextSource::Limits limi
     return result;
 }
 
-// A server that sends header lines without end, as fast as it can.
-class HeaderFlood final : public QObject
+// A server whose headers never end: a flood of long lines as fast as it can, or a
+// trickle of one byte at a time.
+class EndlessHeaders final : public QObject
 {
 public:
-    HeaderFlood()
+    explicit EndlessHeaders(bool flood)
     {
         m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        connect(&m_server, &QTcpServer::newConnection, this, [this, flood] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                socket->write("HTTP/1.0 200 OK\r\n");
+                socket->write("HTTP/1.0 200 OK\r\nX-Filler: ");
                 auto *more = new QTimer(socket);
-                connect(more, &QTimer::timeout, socket, [socket] {
+                connect(more, &QTimer::timeout, socket, [socket, flood] {
                     if (socket->bytesToWrite() < 1 << 20)
-                        socket->write(QByteArray("X-Filler: ") + QByteArray(1000, 'x') + "\r\n");
+                        socket->write(flood ? QByteArray(1000, 'x') + "\r\nX-Filler: " : QByteArray("x"));
                 });
-                more->start(0);
+                more->start(flood ? 0 : 50);
             }
         });
     }
@@ -79,7 +80,8 @@ private Q_SLOTS:
     void failuresMeanNoNewerVersion();
     void redirectsAreNotFollowed_data();
     void redirectsAreNotFollowed();
-    void oneDeadlineForTheWholeRequest();
+    void endlessHeaders_data();
+    void endlessHeaders();
     void serviceBaseComesFromTheEnvironment();
     void baseThatIsNoHttpAddressFails();
 };
@@ -252,16 +254,29 @@ void tst_VersionCheck::redirectsAreNotFollowed()
     QCOMPARE(elsewhere.connections, 0);
 }
 
-void tst_VersionCheck::oneDeadlineForTheWholeRequest()
+void tst_VersionCheck::endlessHeaders_data()
 {
-    HeaderFlood server;
+    QTest::addColumn<bool>("flood");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("flood") << true << u"headers longer than 16384 bytes"_s;
+    QTest::newRow("trickle") << false << u"within 500 ms"_s;
+}
+
+// Headers without end stop at their cap or at the one deadline of the whole request,
+// and the caller hears at once (not when some other part gives up later).
+void tst_VersionCheck::endlessHeaders()
+{
+    QFETCH(bool, flood);
+    QFETCH(QString, cause);
+
+    EndlessHeaders server(flood);
     QElapsedTimer clock;
     clock.start();
     const VersionCheckResult result = checkAgainst(server.baseUrl(), {500ms, 4096});
     QVERIFY(!result.newer);
-    QVERIFY2(result.failure.contains(u"within 500 ms"_s), qPrintable(result.failure));
-    // The caller hears when the deadline passes, not when the reply is done with the
-    // headers; the margin is for a loaded machine.
+    QVERIFY2(result.failure.contains(cause), qPrintable(result.failure));
+    // The margin is for a loaded machine.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 

@@ -14,13 +14,22 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# hardening-check knows a fortified program by the checked C library calls in it.
+# quillup makes no call whose buffer size the compiler knows (its memcpy and memmove
+# come from Qt's containers), so there is none to find, although it is built with
+# _FORTIFY_SOURCE like the others.
+declare -A nothing_to_fortify=([quillup]=1)
 status=0
 for package in "$@"; do
     root="$work/$(basename "$package" .deb)"
     dpkg-deb -x "$package" "$root"
     while IFS= read -r -d '' file; do
         file -b "$file" | grep -q '^ELF' || continue
-        if ! report=$(hardening-check --color=never "$file" 2>&1); then
+        # Control-flow protection is left out: Debian 12's C start files carry no
+        # CET property, so no program linked there can show one.
+        options=(--nocfprotection)
+        [ -z "${nothing_to_fortify[$(basename "$file")]:-}" ] || options+=(--nofortify)
+        if ! report=$(hardening-check "${options[@]}" "$file" 2>&1); then
             echo "hardening-check fails on ${file#"$root"} in $(basename "$package"):" >&2
             echo "$report" >&2
             status=1
@@ -29,7 +38,7 @@ for package in "$@"; do
 done
 
 # lintian prints one line per finding; --fail-on makes errors and warnings fatal.
-if ! lintian --fail-on error,warning --no-tag-display-limit "$@" >&2; then
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$@" >&2; then
     echo "lintian reports errors or warnings" >&2
     status=1
 fi

@@ -56,7 +56,7 @@ class Exchange final
 public:
     Exchange(const QUrl &url, const NetworkTextSource::Limits &limits, QObject *context,
              std::function<void(const HttpTextAnswer &)> done)
-        : m_url(url)
+        : m_shownUrl(url.toString(QUrl::RemoveUserInfo))
         , m_limits(limits)
         , m_receiver(context)
         , m_done(std::move(done))
@@ -79,7 +79,7 @@ public:
             }
             if (end < 0 || end > m_limits.maximumHeaderBytes) {
                 if (m_head.size() > m_limits.maximumHeaderBytes)
-                    fail(u"The answer from " + m_url.toString() + u" has headers longer than "
+                    fail(u"The answer from " + m_shownUrl + u" has headers longer than "
                          + QString::number(m_limits.maximumHeaderBytes) + u" bytes");
                 return;
             }
@@ -91,23 +91,24 @@ public:
         }
         m_body += bytes;
         if (m_body.size() > m_limits.maximumBytes)
-            fail(u"The answer from " + m_url.toString() + u" is longer than " + QString::number(m_limits.maximumBytes)
+            fail(u"The answer from " + m_shownUrl + u" is longer than " + QString::number(m_limits.maximumBytes)
                  + u" bytes");
         else if (m_contentLength >= 0 && m_body.size() >= m_contentLength)
             end();
     }
 
-    // The server closed the connection: an HTTP/1.0 answer ends here.
+    // The answer is complete: the server closed the connection (an HTTP/1.0
+    // answer ends so), or the body reached its Content-Length.
     void end()
     {
         if (m_finished)
             return;
         if (!m_headComplete) {
-            fail(m_url.toString() + u" closed the connection without an answer");
+            fail(m_shownUrl + u" closed the connection without an answer");
             return;
         }
         if (m_contentLength >= 0 && m_body.size() < m_contentLength) {
-            fail(m_url.toString() + u" closed the connection before the whole answer");
+            fail(m_shownUrl + u" closed the connection before the whole answer");
             return;
         }
         if (m_contentLength >= 0)
@@ -127,15 +128,15 @@ private:
         bool number = false;
         const int code = status.value(1).toInt(&number);
         if (!status.constFirst().startsWith("HTTP/1.") || !number) {
-            fail(m_url.toString() + u" did not answer in HTTP");
+            fail(m_shownUrl + u" did not answer in HTTP");
             return false;
         }
-        if (code >= 300) {
+        if (code < 200 || code >= 300) {
             // The reason phrase is the server's text: quoted short and printable.
-            const QByteArray reason = lines.constFirst().trimmed().split(' ').mid(2).join(' ');
-            QString failure = m_url.toString() + u" answered with status " + QString::number(code) + u' '
+            const QByteArray reason = status.mid(2).join(' ');
+            QString failure = m_shownUrl + u" answered with status " + QString::number(code) + u' '
                 + printableText(QString::fromLatin1(reason)).left(QuotedReasonLength);
-            if (code < 400)
+            if (code >= 300 && code < 400)
                 failure += u" (redirects are not followed)";
             fail(failure);
             return false;
@@ -146,7 +147,7 @@ private:
             const QByteArray name = line.left(colon).trimmed().toLower();
             const QByteArray value = line.mid(colon + 1).trimmed().toLower();
             if ((name == "content-encoding" || name == "transfer-encoding") && value != "identity") {
-                fail(m_url.toString() + u" answered in an encoding that was not asked for");
+                fail(m_shownUrl + u" answered in an encoding that was not asked for");
                 return false;
             }
             if (name == "content-length") {
@@ -168,7 +169,8 @@ private:
             m_done(answer);
     }
 
-    QUrl m_url;
+    // Messages name the address without a password that it might carry.
+    QString m_shownUrl;
     NetworkTextSource::Limits m_limits;
     QPointer<QObject> m_receiver;
     std::function<void(const HttpTextAnswer &)> m_done;
@@ -212,7 +214,7 @@ void NetworkTextSource::get(const QUrl &url, QObject *context, std::function<voi
     auto *deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, socket, [exchange, close, url, timeLimit = timeLimitText(m_limits.timeout)] {
-        exchange->fail(u"No answer from " + url.toString() + u" within " + timeLimit);
+        exchange->fail(u"No answer from " + url.toString(QUrl::RemoveUserInfo) + u" within " + timeLimit);
         close();
     });
     deadline->start(m_limits.timeout);

@@ -17,9 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A newer version was read from five characters, and those are what is shown.
         if (version.size() > 5 || (newer && version.isEmpty()))
             std::abort();
-        // Nothing shown can move the cursor, break the line or turn the text around.
-        for (const QChar c : version) {
-            switch (c.category()) {
+        // Nothing shown can move the cursor, break the line or turn the text around,
+        // and every surrogate is half of a whole character.
+        for (qsizetype i = 0; i < version.size(); ++i) {
+            const QChar unit = version.at(i);
+            char32_t c = unit.unicode();
+            if (unit.isHighSurrogate() && i + 1 < version.size() && version.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(unit, version.at(++i));
+            else if (unit.isSurrogate())
+                std::abort();
+            switch (QChar::category(c)) {
             case QChar::Other_Control:
             case QChar::Other_Format:
             case QChar::Separator_Line:
@@ -28,8 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             default:
                 break;
             }
-            if (c.isSurrogate())
-                std::abort();
         }
     }
     return 0;

@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
-    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump)
+    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_version_answer)
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
@@ -22,7 +22,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 # Seeds are made afresh from the repository's files each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump}
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_version_answer}
 marker=$'\n--next-file--\n'
 n=0
 for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
@@ -33,6 +33,11 @@ cp data/Tessaly.xml "$seeds/fuzz_settings_file/"
 printf '%s\r' '123O.K.' >"$seeds/fuzz_reply_decoder/ack"
 printf '%0256d00\r' 0 >"$seeds/fuzz_reply_decoder/zeros"
 printf '%s\r' "$(printf '%.0sA5' $(seq 128))00" >"$seeds/fuzz_reply_decoder/pattern"
+n=0
+for answer in 'VER. 2.001' 'VER. 2.002' 'ver. 0.000' $'\r\n  VER. 3.000\r\n' 'VER. 10.01' \
+    '<html><body>Not here</body></html>' $'VER. 2.002\r\nNew version available: VER. 9.999'; do
+    printf '%s' "$answer" >"$seeds/fuzz_version_answer/$((n++))"
+done
 
 # The nine project files in the compile harness's order; an empty part is missing.
 files=(ParGen.xml sdo.xml emcydef.xml emcyword.xml rpdodef.xml sdopdo.xml Transmit_Pdo.xml
@@ -80,7 +85,8 @@ for expected in tests/tessaly/output/golden/*/expected; do
 done
 
 declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
-    [fuzz_mapping_file]=project [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply)
+    [fuzz_mapping_file]=project [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply
+    [fuzz_version_answer]=version)
 mkdir -p "$build/artifacts"
 for harness in "${harnesses[@]}"; do
     corpus="$build/corpus/$harness"

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package (cpack -G DEB) and prints its path.
-#   bash tools/package.sh                      configures and builds a Release tree in build-package
-#   bash tools/package.sh BUILD [OUTPUT]       packages a tree that is already built, into OUTPUT
-# Install it with: sudo apt-get install ./<printed path>
+# Builds the Debian packages tessaly-cli (command line, simulator, shipped workspace;
+# no display needed) and tessaly (the two windows; depends on tessaly-cli) with
+# cpack -G DEB, and prints their paths, one a line.
+#   bash tools/package.sh                      configures and builds a hardened Release tree in
+#                                              build-package, packages it and checks the packages
+#                                              (tools/check-packages.sh: hardening-check, lintian)
+#   bash tools/package.sh BUILD [OUTPUT]       packages a tree that is already built, into OUTPUT,
+#                                              unchecked (the caller knows how it was built)
+# Install them with: sudo apt-get install ./<tessaly-cli package> [./<tessaly package>]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-}
+check=false
 if [ -z "$build" ]; then
     build="build-package"
-    bash tools/install-packages.sh >&2
-    bash tools/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release \
+    check=true
+    bash tools/install-packages.sh devscripts lintian >&2
+    bash tools/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release -DTESSALY_HARDENING=ON \
         -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF >&2
     cmake --build "$build" --parallel "$(nproc)" >&2
 fi
@@ -18,7 +25,9 @@ output=$(realpath -m "${2:-$build/package}")
 mkdir -p "$output"
 rm -f "$output"/*.deb
 
-# Everything but the path goes to stderr, so a script can take the path from stdout.
+# Everything but the paths goes to stderr, so a script can take the paths from stdout.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$output" >&2
 rm -rf "$output/_CPack_Packages"
-ls "$output"/*.deb
+packages=("$output"/*.deb)
+[ "$check" = false ] || bash tools/check-packages.sh "${packages[@]}" >&2
+printf '%s\n' "${packages[@]}"

@@ -1,6 +1,5 @@
 #include "cli/CheckUpdateCommand.h"
 
-#include "tessaly/common/TrimControl.h"
 #include "tessaly/options/NetworkTextSource.h"
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/options/VersionService.h"
@@ -28,7 +27,7 @@ int runCheckUpdateCommand(CliContext &context)
     loop.exec();
 
     if (result.newer) {
-        context.out << "New version available: " << trimControl(result.answer).toString() << '\n';
+        context.out << "New version available: " << result.version << '\n';
         return 0;
     }
     if (!result.failure.isEmpty())

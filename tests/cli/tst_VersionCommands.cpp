@@ -52,6 +52,7 @@ private Q_SLOTS:
     void checkUpdate_data();
     void checkUpdate();
     void checkUpdateWithoutServer();
+    void checkUpdateFollowsNoRedirect();
 };
 
 void tst_VersionCommands::printsItsVersion()
@@ -69,8 +70,14 @@ void tst_VersionCommands::checkUpdate_data()
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("cause");
 
-    QTest::newRow("newer") << 200 << "  VER. 2.002\r\n"_ba << 0 << "New version available: VER. 2.002\n"_ba
-                           << QByteArray();
+    QTest::newRow("newer") << 200 << "  VER. 2.002\r\n"_ba << 0 << "New version available: 2.002\n"_ba << QByteArray();
+    // Only the version that was compared reaches the terminal or the script.
+    QTest::newRow("newer, then a forged line") << 200 << "VER. 2.002\r\nNew version available: VER. 9.999"_ba << 0
+                                               << "New version available: 2.002\n"_ba << QByteArray();
+    QTest::newRow("newer, with escape sequences") << 200
+                                                  << "\x1b]0;owned\x07\x1b[2JVER. 2\x1b"
+                                                     "002\x1b[1A"_ba
+                                                  << 0 << "New version available: 2 002\n"_ba << QByteArray();
     QTest::newRow("same") << 200 << "VER. 2.001"_ba << 1 << "No update available\n"_ba << QByteArray();
     QTest::newRow("none known") << 200 << "VER. 0.000"_ba << 1 << "No update available\n"_ba << QByteArray();
     QTest::newRow("error status") << 503 << "VER. 9.999"_ba << 1 << "No update available\n"_ba
@@ -112,6 +119,23 @@ void tst_VersionCommands::checkUpdateWithoutServer()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, "No update available\n"_ba);
     QVERIFY2(run.err.toLower().contains("refused"), run.err.constData());
+}
+
+void tst_VersionCommands::checkUpdateFollowsNoRedirect()
+{
+    LocalHttpServer service;
+    LocalHttpServer elsewhere;
+    QVERIFY(service.isListening() && elsewhere.isListening());
+    elsewhere.body = "VER. 9.999";
+    service.status = 302;
+    service.headers = "Location: " + elsewhere.baseUrl().toEncoded() + "/home/download/GetversionSW.asp\r\n";
+
+    const Run run = runCli({u"check-update"_s}, service.baseUrl());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, "No update available\n"_ba);
+    QVERIFY2(run.err.contains("status 302"), run.err.constData());
+    QCOMPARE(service.requests.size(), 1);
+    QCOMPARE(elsewhere.connections, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_VersionCommands)

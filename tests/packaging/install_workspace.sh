@@ -17,13 +17,20 @@ done
 for file in share/tessaly/LANGUAGE/English.lng share/tessaly/LANGUAGE/DefaultFlag.bmp \
     share/tessaly/PROJECTS/Demo/ParGen.xml share/tessaly/Tessaly.xml \
     share/applications/tessaly.desktop share/icons/hicolor/scalable/apps/tessaly.svg \
-    share/man/man1/tessaly-cli.1.gz share/man/man1/quillup-sim.1.gz; do
+    share/man/man1/tessaly-cli.1.gz share/man/man1/quillup-sim.1.gz share/man/man1/tessaly.1.gz \
+    share/man/man1/quillup.1.gz share/doc/tessaly/copyright share/doc/tessaly-cli/changelog.gz; do
     [ -f "$root/$file" ] || fail "$file not installed"
 done
 
 export HOME="$work/home"
 unset TESSALY_HOME XDG_DATA_HOME XDG_CONFIG_HOME
 mkdir -p "$HOME"
+
+# The updater tells its usage without a window, so also without a display.
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/quillup" --help) \
+    || fail "quillup --help failed"
+grep -q '^usage: quillup PORT FW|- FR|- PW|- PR|- FIRMWARE IMAGE_FOLDER/$' <<< "$usage" \
+    || fail "quillup --help printed: $usage"
 workspace="$HOME/.local/share/tessaly"
 demo="$workspace/PROJECTS/Demo"
 cli="$root/bin/tessaly-cli"

@@ -9,7 +9,8 @@
 #include <QUrl>
 
 // A tiny HTTP server on 127.0.0.1 for tests of HTTP clients: every request gets the
-// scripted status and body, after the scripted delay. It notes each request head.
+// scripted status, extra header lines and body, after the scripted delay. It counts
+// the connections and notes each request head.
 class LocalHttpServer final : public QObject
 {
 public:
@@ -17,8 +18,10 @@ public:
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
                 serve(socket);
+            }
         });
     }
 
@@ -26,9 +29,12 @@ public:
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
     int status = 200;
+    // Header lines, each ending in CR LF.
+    QByteArray headers;
     QByteArray body;
     int delayMs = 0;
     QList<QByteArray> requests;
+    int connections = 0;
 
 private:
     void serve(QTcpSocket *socket)
@@ -44,8 +50,8 @@ private:
             m_heads.remove(socket);
             QTimer::singleShot(delayMs, socket, [this, socket] {
                 socket->write("HTTP/1.0 " + QByteArray::number(status) + (status < 300 ? " OK" : " Failed")
-                              + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
+                              + "\r\nContent-Type: text/html\r\n" + headers + "Content-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
         });

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -64,6 +66,11 @@ CommandLine CommandLine::ofThisProcess()
 #else
     return parse(QCoreApplication::arguments().mid(1));
 #endif
+}
+
+bool CommandLine::asksForHelp(int argc, const char *const argv[])
+{
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
 } // namespace Quillup::Ui

@@ -41,6 +41,16 @@ struct CommandLine
 
     // The arguments this process was started with, after its own name.
     static CommandLine ofThisProcess();
+
+    // "--help" or "-h" as the only argument: print Usage and end, without a window.
+    static bool asksForHelp(int argc, const char *const argv[]);
+    static constexpr char Usage[]
+        = "usage: quillup PORT FW|- FR|- PW|- PR|- FIRMWARE IMAGE_FOLDER/\n"
+          "Updates the SW40917 gateway over the serial port PORT: FW writes the firmware file\n"
+          "FIRMWARE, FR reads it back and compares it; PW writes IMAGE_FOLDER/bank.bin, PR reads\n"
+          "it back and compares it. Any other word leaves the step out. The window shows the\n"
+          "steps INIT, FIRMWARE and PROJECT; each change is also printed on standard error.\n"
+          "Without arguments the window opens without function. See quillup(1).\n";
 };
 
 } // namespace Quillup::Ui

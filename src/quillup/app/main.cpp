@@ -5,10 +5,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <optional>
 
 int main(int argc, char *argv[])
 {
+    // Answered before any window exists, so it works without a display too.
+    if (Quillup::Ui::CommandLine::asksForHelp(argc, argv)) {
+        std::fputs(Quillup::Ui::CommandLine::Usage, stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     Tessaly::Ui::MessageBoxPrompter prompter;
     Quillup::Ui::TFUpdate window(

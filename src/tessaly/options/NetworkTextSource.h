@@ -2,15 +2,18 @@
 
 #include "tessaly/options/HttpTextSource.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 
 #include <chrono>
 
 namespace Tessaly {
 
-// Fetches texts with Qt Network: one GET, bounded in time and in size, so a slow or
-// talkative server can neither hold the check up nor fill memory.
+// Fetches texts with one HTTP/1.0 GET over a socket of its own, on the calling
+// thread: bounded by one deadline and in size (headers and body), so a slow or
+// talkative server can neither hold the check (or the program's exit) up nor fill
+// memory. It names the program as its user agent, asks for the answer unencoded
+// and follows no redirect: an answer with a 3xx status is a failure. https is
+// spoken over TLS with the system's certificates.
 class NetworkTextSource final : public QObject, public HttpTextSource
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ public:
     {
         std::chrono::milliseconds timeout {10'000};
         qint64 maximumBytes = 4096;
+        // Status line and header lines together.
+        qint64 maximumHeaderBytes = 16384;
     };
 
     explicit NetworkTextSource(QObject *parent = nullptr);
@@ -30,7 +35,6 @@ public:
 
 private:
     Limits m_limits;
-    QNetworkAccessManager m_manager;
 };
 
 } // namespace Tessaly

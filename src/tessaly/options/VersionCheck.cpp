@@ -1,6 +1,7 @@
 #include "tessaly/options/VersionCheck.h"
 
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/common/PrintableText.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/TrimControl.h"
 #include "tessaly/options/HttpTextSource.h"
@@ -10,6 +11,17 @@
 #include <QTimer>
 
 namespace Tessaly {
+
+namespace {
+
+// What Conv_Version reads: the text after the first blank, else all of it, trimmed.
+QStringView versionField(QStringView Ver_str)
+{
+    const qsizetype blank = Ver_str.indexOf(u' ');
+    return trimControl(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str);
+}
+
+} // namespace
 
 VersionCheck::VersionCheck(HttpTextSource &source, const QUrl &serviceBase)
     : m_source(source)
@@ -35,14 +47,13 @@ void VersionCheck::Check_Version(QObject *context, std::function<void(const Vers
             done({false, QString(), answer.failure});
             return;
         }
-        done({namesNewerVersion(answer.text), answer.text, QString()});
+        done({namesNewerVersion(answer.text), versionText(answer.text), QString()});
     });
 }
 
 int VersionCheck::Conv_Version(QStringView Ver_str)
 {
-    const qsizetype blank = Ver_str.indexOf(u' ');
-    const QStringView t = trimControl(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str);
+    const QStringView t = versionField(Ver_str);
     if (t.size() < 5)
         return -1;
     // The second character, normally the point, is skipped.
@@ -62,6 +73,13 @@ bool VersionCheck::namesNewerVersion(QStringView answer)
     if (local == -1 || remote == -1)
         return false;
     return remote > local;
+}
+
+QString VersionCheck::versionText(QStringView answer)
+{
+    // The answer is compared trimmed (namesNewerVersion).
+    const QStringView t = versionField(trimControl(answer));
+    return t.size() < 5 ? QString() : printableText(t.left(5));
 }
 
 } // namespace Tessaly

@@ -16,8 +16,10 @@ struct VersionCheckResult
 {
     // The service names a version newer than this program's.
     bool newer = false;
-    // The answer as received; empty when the request failed.
-    QString answer;
+    // The version the service named, as far as it was compared (see versionText);
+    // empty when the request failed. Never the answer itself: that is the service's
+    // text, which may hold escape sequences or further lines.
+    QString version;
     // Why no answer came (time-out, status code, refused connection, answer too
     // long); empty when the service answered.
     QString failure;
@@ -41,6 +43,11 @@ public:
 
     // Whether a service answer names a version newer than this program's.
     static bool namesNewerVersion(QStringView answer);
+
+    // The five characters of a service answer that Conv_Version reads, each
+    // unprintable one as a blank (printableText): "2.002" for "VER. 2.002\r\n"; empty
+    // when there are fewer.
+    static QString versionText(QStringView answer);
 
     const QUrl &requestUrl() const { return m_requestUrl; }
 

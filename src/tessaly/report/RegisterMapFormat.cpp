@@ -1,5 +1,7 @@
 #include "tessaly/report/RegisterMapFormat.h"
 
+#include "tessaly/common/PrintableText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,8 +57,13 @@ const QStringList Header = {QStringLiteral("Register"), QStringLiteral("Hex"),  
                             QStringLiteral("Source"),   QStringLiteral("Details"), QStringLiteral("Mnemonic"),
                             QStringLiteral("File"),     QStringLiteral("Row"),     QStringLiteral("Also claimed by")};
 
-QString csvField(const QString &field)
+QString csvField(const QString &text)
 {
+    // A spreadsheet runs a cell that starts with one of these as a formula (a
+    // leading tab or CR is dropped on import, uncovering what follows); a leading
+    // apostrophe makes it text.
+    static constexpr QStringView FormulaStarts = u"=+-@\t\r";
+    const QString field = !text.isEmpty() && FormulaStarts.contains(text.front()) ? u'\'' + text : text;
     if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
         return field;
     QString quoted = field;
@@ -72,14 +79,11 @@ QByteArray RegisterMapFormat::text(const RegisterClaims &claims)
     QList<QStringList> rows = {Header};
     for (qsizetype i = 0; i < list.size(); ++i)
         rows.append(columns(list, i));
-    // Control characters of a mnemonic would break the alignment.
+    // A mnemonic's control characters would break the alignment, and its
+    // bidirectional overrides would reorder the columns that follow on the screen.
     for (QStringList &row : rows) {
-        for (QString &cell : row) {
-            for (QChar &c : cell) {
-                if (c.category() == QChar::Other_Control)
-                    c = u' ';
-            }
-        }
+        for (QString &cell : row)
+            cell = printableText(cell);
     }
 
     QList<qsizetype> widths(Header.size(), 0);

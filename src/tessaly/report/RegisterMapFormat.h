@@ -12,10 +12,13 @@ namespace Tessaly {
 class RegisterMapFormat final
 {
 public:
-    // Aligned columns, the register in decimal with its hexadecimal beside it.
+    // Aligned columns, the register in decimal with its hexadecimal beside it;
+    // characters that would act on the terminal (see printableText) become blanks.
     static QByteArray text(const RegisterClaims &claims);
     // RFC 4180: a header row, CR LF line ends, fields quoted where needed; UTF-8
-    // without a byte-order mark, so scripts read the first header as it stands.
+    // without a byte-order mark, so scripts read the first header as it stands. A
+    // field that starts with "=", "+", "-", "@", a tab or a CR gets a leading
+    // apostrophe, so that no spreadsheet runs it as a formula.
     static QByteArray csv(const RegisterClaims &claims);
     static QByteArray json(const RegisterClaims &claims);
 };

@@ -51,6 +51,28 @@ private Q_SLOTS:
         QCOMPARE(line.imageFolder, arguments.value(6));
     }
 
+    void asksForHelp_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<bool>("help");
+
+        QTest::newRow("--help") << QList<QByteArray> {"--help"} << true;
+        QTest::newRow("-h") << QList<QByteArray> {"-h"} << true;
+        QTest::newRow("no arguments") << QList<QByteArray>() << false;
+        QTest::newRow("a port named so") << QList<QByteArray> {"--help", "FW"} << false;
+        QTest::newRow("after the port") << QList<QByteArray> {"/dev/ttyUSB0", "--help"} << false;
+        QTest::newRow("another option") << QList<QByteArray> {"--helpme"} << false;
+    }
+    void asksForHelp()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(bool, help);
+        QList<const char *> argv {"quillup"};
+        for (const QByteArray &argument : std::as_const(arguments))
+            argv.append(argument.constData());
+        QCOMPARE(CommandLine::asksForHelp(int(argv.size()), argv.constData()), help);
+    }
+
     void imageFileIsTheFolderFollowedByBankBin()
     {
         const CommandLine line = CommandLine::parse({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("NO"),

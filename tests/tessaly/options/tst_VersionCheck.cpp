@@ -4,6 +4,7 @@
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/options/VersionService.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QTest>
@@ -34,6 +35,34 @@ VersionCheckResult checkAgainst(const QUrl &base, NetworkTextSource::Limits limi
     return result;
 }
 
+// A server whose headers never end: a flood of long lines as fast as it can, or a
+// trickle of one byte at a time.
+class EndlessHeaders final : public QObject
+{
+public:
+    explicit EndlessHeaders(bool flood)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this, flood] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.0 200 OK\r\nX-Filler: ");
+                auto *more = new QTimer(socket);
+                connect(more, &QTimer::timeout, socket, [socket, flood] {
+                    if (socket->bytesToWrite() < 1 << 20)
+                        socket->write(flood ? QByteArray(1000, 'x') + "\r\nX-Filler: " : QByteArray("x"));
+                });
+                more->start(flood ? 0 : 50);
+            }
+        });
+    }
+
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
+
 } // namespace
 
 class tst_VersionCheck final : public QObject
@@ -49,6 +78,10 @@ private Q_SLOTS:
     void asksTheServiceForThisProgram();
     void failuresMeanNoNewerVersion_data();
     void failuresMeanNoNewerVersion();
+    void redirectsAreNotFollowed_data();
+    void redirectsAreNotFollowed();
+    void endlessHeaders_data();
+    void endlessHeaders();
     void serviceBaseComesFromTheEnvironment();
     void baseThatIsNoHttpAddressFails_data();
     void baseThatIsNoHttpAddressFails();
@@ -88,32 +121,43 @@ void tst_VersionCheck::answers_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("newer");
+    // What the check hands on: the characters it compared, never the rest.
+    QTest::addColumn<QString>("version");
 
-    QTest::newRow("same version") << "VER. 2.001"_ba << false;
-    QTest::newRow("newer version") << "VER. 2.002"_ba << true;
-    QTest::newRow("newer in lower case") << "ver. 2.002"_ba << true;
-    QTest::newRow("older version") << "VER. 1.999"_ba << false;
-    QTest::newRow("unreadable version") << "VER. 10.01"_ba << false;
-    QTest::newRow("no version known") << "VER. 0.000"_ba << false;
-    QTest::newRow("no version known, lower case") << "ver. 0.000"_ba << false;
-    QTest::newRow("line ends around it") << "\r\n  VER. 3.000\r\n"_ba << true;
-    QTest::newRow("empty answer") << ""_ba << false;
-    QTest::newRow("html page") << "<html><body>Not here</body></html>"_ba << false;
+    QTest::newRow("same version") << "VER. 2.001"_ba << false << u"2.001"_s;
+    QTest::newRow("newer version") << "VER. 2.002"_ba << true << u"2.002"_s;
+    QTest::newRow("newer in lower case") << "ver. 2.002"_ba << true << u"2.002"_s;
+    QTest::newRow("older version") << "VER. 1.999"_ba << false << u"1.999"_s;
+    QTest::newRow("unreadable version") << "VER. 10.01"_ba << false << u"10.01"_s;
+    QTest::newRow("no version known") << "VER. 0.000"_ba << false << u"0.000"_s;
+    QTest::newRow("no version known, lower case") << "ver. 0.000"_ba << false << u"0.000"_s;
+    QTest::newRow("line ends around it") << "\r\n  VER. 3.000\r\n"_ba << true << u"3.000"_s;
+    QTest::newRow("empty answer") << ""_ba << false << QString();
+    QTest::newRow("html page") << "<html><body>Not here</body></html>"_ba << false << u"here<"_s;
+    QTest::newRow("a second line forged") << "VER. 2.002\r\nNew version available: VER. 9.999"_ba << true << u"2.002"_s;
+    QTest::newRow("a line forged by a carriage return") << "VER. 2.002junk\rVER. 9.999"_ba << true << u"2.002"_s;
+    QTest::newRow("escape sequences") << "\x1b]0;owned\x07\x1b[2JVER. 2\x1b"
+                                         "002"_ba
+                                      << true << u"2 002"_s;
+    QTest::newRow("line break inside the version") << "VER. 2\n002"_ba << true << u"2 002"_s;
+    QTest::newRow("right-to-left override") << "VER. 2\u202E002"_ba << true << u"2 002"_s;
+    QTest::newRow("half a character") << "VER. 2.00\U0001F600"_ba << false << u"2.00 "_s;
 }
 
 void tst_VersionCheck::answers()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, newer);
+    QFETCH(QString, version);
 
     LocalHttpServer server;
     QVERIFY(server.isListening());
     server.body = body;
     const VersionCheckResult result = checkAgainst(server.baseUrl());
     QCOMPARE(result.failure, QString());
-    QCOMPARE(result.answer, QString::fromLatin1(body));
+    QCOMPARE(result.version, version);
     QCOMPARE(result.newer, newer);
-    QCOMPARE(VersionCheck::namesNewerVersion(QString::fromLatin1(body)), newer);
+    QCOMPARE(VersionCheck::namesNewerVersion(QString::fromUtf8(body)), newer);
 }
 
 void tst_VersionCheck::asksTheServiceForThisProgram()
@@ -127,27 +171,35 @@ void tst_VersionCheck::asksTheServiceForThisProgram()
     QVERIFY2(head.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"),
              head.constData());
     QVERIFY2(!head.toLower().contains("\r\ncookie:"), head.constData());
+    // The program names itself, not a browser, and wants the answer as it stands.
+    QVERIFY2(head.contains("\r\nUser-Agent: Tessaly/2.001 (SW40917)\r\n"), head.constData());
+    QVERIFY2(head.contains("\r\nAccept-Encoding: identity\r\n"), head.constData());
 }
 
 void tst_VersionCheck::failuresMeanNoNewerVersion_data()
 {
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("headers");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<bool>("serverRunning");
     QTest::addColumn<QString>("cause");
 
-    QTest::newRow("no server") << 200 << "VER. 9.999"_ba << 0 << false << u"refused"_s;
-    QTest::newRow("error status") << 500 << "VER. 9.999"_ba << 0 << true << u"status 500"_s;
-    QTest::newRow("not found") << 404 << "VER. 9.999"_ba << 0 << true << u"status 404"_s;
-    QTest::newRow("answer past the cap") << 200 << "VER. 9.999" + QByteArray(4096, ' ') << 0 << true
+    QTest::newRow("no server") << 200 << QByteArray() << "VER. 9.999"_ba << 0 << false << u"refused"_s;
+    QTest::newRow("error status") << 500 << QByteArray() << "VER. 9.999"_ba << 0 << true << u"status 500"_s;
+    QTest::newRow("not found") << 404 << QByteArray() << "VER. 9.999"_ba << 0 << true << u"status 404"_s;
+    QTest::newRow("answer past the cap") << 200 << QByteArray() << "VER. 9.999" + QByteArray(4096, ' ') << 0 << true
                                          << u"longer than 4096 bytes"_s;
-    QTest::newRow("slow server") << 200 << "VER. 9.999"_ba << 3000 << true << u"within 200 ms"_s;
+    QTest::newRow("slow server") << 200 << QByteArray() << "VER. 9.999"_ba << 3000 << true << u"within 200 ms"_s;
+    QTest::newRow("compressed although not asked")
+        << 200 << "Content-Encoding: gzip\r\n"_ba
+        << "VER. 9.999"_ba << 0 << true << u"encoding that was not asked for"_s;
 }
 
 void tst_VersionCheck::failuresMeanNoNewerVersion()
 {
     QFETCH(int, status);
+    QFETCH(QByteArray, headers);
     QFETCH(QByteArray, body);
     QFETCH(int, delayMs);
     QFETCH(bool, serverRunning);
@@ -155,6 +207,7 @@ void tst_VersionCheck::failuresMeanNoNewerVersion()
 
     auto server = std::make_unique<LocalHttpServer>();
     server->status = status;
+    server->headers = headers;
     server->body = body;
     server->delayMs = delayMs;
     const QUrl base = server->baseUrl();
@@ -163,8 +216,69 @@ void tst_VersionCheck::failuresMeanNoNewerVersion()
 
     const VersionCheckResult result = checkAgainst(base, {200ms, 4096});
     QVERIFY(!result.newer);
-    QCOMPARE(result.answer, QString());
+    QCOMPARE(result.version, QString());
     QVERIFY2(result.failure.contains(cause, Qt::CaseInsensitive), qPrintable(result.failure));
+}
+
+void tst_VersionCheck::redirectsAreNotFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("toItself");
+
+    for (const int status : {301, 302, 303, 307, 308})
+        QTest::addRow("%d to another server", status) << status << false;
+    QTest::newRow("302 to itself") << 302 << true;
+}
+
+// However the service redirects, the check connects nowhere else: a redirect could
+// name any host, a private address or a loop.
+void tst_VersionCheck::redirectsAreNotFollowed()
+{
+    QFETCH(int, status);
+    QFETCH(bool, toItself);
+
+    LocalHttpServer service;
+    LocalHttpServer elsewhere;
+    QVERIFY(service.isListening() && elsewhere.isListening());
+    elsewhere.body = "VER. 9.999";
+    const QUrl target = VersionService::requestUrl(toItself ? service.baseUrl() : elsewhere.baseUrl());
+    service.status = status;
+    service.headers = "Location: " + target.toEncoded() + "\r\n";
+    service.body = "VER. 9.999";
+
+    const VersionCheckResult result = checkAgainst(service.baseUrl());
+    QVERIFY(!result.newer);
+    QCOMPARE(result.version, QString());
+    QVERIFY2(result.failure.contains(u"status "_s + QString::number(status)), qPrintable(result.failure));
+    QVERIFY2(result.failure.contains(u"redirects are not followed"_s), qPrintable(result.failure));
+    QCOMPARE(service.requests.size(), 1);
+    QCOMPARE(elsewhere.connections, 0);
+}
+
+void tst_VersionCheck::endlessHeaders_data()
+{
+    QTest::addColumn<bool>("flood");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("flood") << true << u"headers longer than 16384 bytes"_s;
+    QTest::newRow("trickle") << false << u"within 500 ms"_s;
+}
+
+// Headers without end stop at their cap or at the one deadline of the whole request,
+// and the caller hears at once (not when some other part gives up later).
+void tst_VersionCheck::endlessHeaders()
+{
+    QFETCH(bool, flood);
+    QFETCH(QString, cause);
+
+    EndlessHeaders server(flood);
+    QElapsedTimer clock;
+    clock.start();
+    const VersionCheckResult result = checkAgainst(server.baseUrl(), {500ms, 4096});
+    QVERIFY(!result.newer);
+    QVERIFY2(result.failure.contains(cause), qPrintable(result.failure));
+    // The margin is for a loaded machine.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void tst_VersionCheck::serviceBaseComesFromTheEnvironment()

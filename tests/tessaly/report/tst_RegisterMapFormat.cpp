@@ -20,6 +20,8 @@ private Q_SLOTS:
     void csvQuotesAndEncodes();
     void jsonCarriesTheFields();
     void transmitPdoRangeOfTheDeviceWithoutEthernet();
+    void hostileMnemonics_data();
+    void hostileMnemonics();
 
 private:
     static RegisterClaims mapFolder();
@@ -98,6 +100,56 @@ void tst_RegisterMapFormat::transmitPdoRangeOfTheDeviceWithoutEthernet()
              "Transmit_Pdo.xml    1\n"
              "     401  0x0191  write      transmit PDO  transmit PDO 1 (COB-ID 0x201), byte 3         Setpoint  "
              "Transmit_Pdo.xml    1\n"_s);
+}
+
+void tst_RegisterMapFormat::hostileMnemonics_data()
+{
+    // The mnemonic as written in the file (an XML attribute), its CSV field and its text column.
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("csvField");
+    QTest::addColumn<QString>("textColumn");
+
+    QTest::newRow("formula") << u"=HYPERLINK(&quot;http://x&quot;)"_s << u"\"'=HYPERLINK(\"\"http://x\"\")\""_s
+                             << u"=HYPERLINK(\"http://x\")"_s;
+    QTest::newRow("plus") << u"+1+1"_s << u"'+1+1"_s << u"+1+1"_s;
+    QTest::newRow("minus") << u"-1+1"_s << u"'-1+1"_s << u"-1+1"_s;
+    QTest::newRow("at") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s << u"@SUM(A1)"_s;
+    QTest::newRow("tab") << u"&#9;=1+1"_s << u"'\t=1+1"_s << u" =1+1"_s;
+    QTest::newRow("carriage return") << u"&#13;=1+1"_s << u"\"'\r=1+1\""_s << u" =1+1"_s;
+    QTest::newRow("inside only") << u"a=b-c"_s << u"a=b-c"_s << u"a=b-c"_s;
+    QTest::newRow("right-to-left override") << u"abc&#x202E;fed"_s << u"abc\u202Efed"_s << u"abc fed"_s;
+    QTest::newRow("isolates") << u"&#x2066;a&#x2069;&#x2067;b&#x2068;"_s << u"\u2066a\u2069\u2067b\u2068"_s
+                              << u" a  b"_s;
+    QTest::newRow("line separator") << u"a&#x2028;b"_s << u"a\u2028b"_s << u"a b"_s;
+    QTest::newRow("letters and emoji kept")
+        << u"f\u00FCr \U0001F527"_s << u"f\u00FCr \U0001F527"_s << u"f\u00FCr \U0001F527"_s;
+}
+
+// A mnemonic is the user's (or a shared file's) text: in a spreadsheet it must stay a
+// text, on a terminal it must neither move the cursor nor reorder the line.
+void tst_RegisterMapFormat::hostileMnemonics()
+{
+    QFETCH(QString, attribute);
+    QFETCH(QString, csvField);
+    QFETCH(QString, textColumn);
+
+    OutputTestFolder folder;
+    folder.write(u"ParGen.xml"_s, u"<Par_Gen><Select_Device_Type>0</Select_Device_Type></Par_Gen>"_s);
+    folder.write(u"Transmit_Pdo.xml"_s,
+                 u"<Trasmit_PDO><row COB-ID=\"0x201\" Dimension=\"1\" SMA=\"400\" Mnemonic=\""_s + attribute
+                     + u"\"/></Trasmit_PDO>"_s);
+    const RegisterClaims claims = RegisterClaims::read(folder.files());
+    QCOMPARE(claims.claims().size(), 1);
+
+    const QString csv = QString::fromUtf8(RegisterMapFormat::csv(claims));
+    QVERIFY2(csv.contains(u',' + csvField + u",Transmit_Pdo.xml,1,\r\n"), qPrintable(csv));
+
+    const QString text = QString::fromUtf8(RegisterMapFormat::text(claims));
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(1).contains(u"  " + textColumn + u"  "), qPrintable(lines.at(1)));
+    // The columns stay aligned under their headers.
+    QCOMPARE(lines.at(1).indexOf(u"Transmit_Pdo.xml"_s), lines.at(0).indexOf(u"File"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_RegisterMapFormat)

@@ -18,7 +18,7 @@ field() { dpkg-deb --field "$package" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6xml6 libc6; do
+for library in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6xml6 libc6 qt6-translations-l10n; do
     grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
 

@@ -1,3 +1,4 @@
+#include "tessaly/i18n/DefaultTexts.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QFile>
@@ -107,7 +108,7 @@ void tst_ShippedLanguages::languageFile()
             QVERIFY2(text.contains(number), qPrintable(where + u" lacks " + number));
         translated += text != source;
     }
-    QCOMPARE(texts, StringTable::EntryCount - 1193);
+    QCOMPARE(texts, Tessaly::DefaultTextCount);
     // Names such as "OK", "CANopen" or "Firmware" stay as they are; the rest is translated.
     QVERIFY2(translated * 10 >= texts * 9,
              qPrintable(QStringLiteral("only %1 of %2 entries translated").arg(translated).arg(texts)));

@@ -27,8 +27,6 @@ public:
     // In the built-in English texts, whatever language is loaded.
     QString toEnglish() const;
 
-    bool isEmpty() const { return m_entry < 0 && m_literal.isEmpty(); }
-
 private:
     template<typename Lookup> QString compose(const Lookup &lookup) const;
 

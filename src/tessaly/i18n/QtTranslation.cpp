@@ -10,12 +10,7 @@
 namespace Tessaly {
 
 QtTranslation::QtTranslation()
-    : QtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-{
-}
-
-QtTranslation::QtTranslation(const QString &folder)
-    : m_folder(folder)
+    : m_folder(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
 {
 }
 

@@ -15,8 +15,6 @@ class QtTranslation final
 {
 public:
     QtTranslation();
-    // For the tests: the folder Qt's translations are looked up in.
-    explicit QtTranslation(const QString &folder);
     ~QtTranslation();
     Q_DISABLE_COPY_MOVE(QtTranslation)
 
@@ -30,6 +28,7 @@ public:
 private:
     void remove();
 
+    // Where Qt's translations are installed.
     QString m_folder;
     QTranslator m_translator;
     bool m_installed = false;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     folder.put(QFileInfo(mappingPath).fileName(), files.first());
     folder.put(QFileInfo(tablePath).fileName(), files.size() > 1 ? files.at(1) : QByteArrayView());
 
-    (void)Tessaly::checkMappingFile(description, configuration);
+    (void)Tessaly::checkMappingFile(description, configuration, strings);
     Tessaly::MappingModel model(description);
     if (!model.load(tablePath, mappingPath).isEmpty())
         return 0;

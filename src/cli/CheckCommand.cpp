@@ -84,7 +84,7 @@ void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
     for (const Finding &finding : findings) {
         QJsonObject result {{QStringLiteral("severity"), Finding::severityName(finding.severity)},
                             {QStringLiteral("file"), finding.file},
-                            {QStringLiteral("text"), finding.text}};
+                            {QStringLiteral("text"), finding.text()}};
         if (finding.row > 0)
             result.insert(QStringLiteral("row"), finding.row);
         findingResults.append(result);

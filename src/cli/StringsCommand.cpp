@@ -23,7 +23,13 @@ int runStringsCommand(CliContext &context)
     const Workspace workspace = Workspace::fromEnvironment();
     StringTable table;
     const QString requested = language;
-    table.loadLanguage(workspace.languageFolder(), language);
+    const QString unreadable = table.loadLanguage(workspace.languageFolder(), language);
+    if (!unreadable.isEmpty()) {
+        context.err << "tessaly-cli strings: cannot read the language file "
+                    << QDir::toNativeSeparators(workspace.languageFolder() + u'/' + language + u".lng") << ": "
+                    << unreadable << '\n';
+        return 1;
+    }
     // The configurator falls back to English at start-up; asked by name, a language
     // that is not there is an error.
     if (language != requested) {

@@ -1,3 +1,4 @@
+#include "tessaly/common/OutsideFile.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QDir>
@@ -5,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Tessaly::StringTable;
 
@@ -17,14 +20,16 @@ private Q_SLOTS:
     void printsLoadedLanguageThatReadsBackExactly();
     void unknownLanguageIsAnError_data();
     void unknownLanguageIsAnError();
+    void unreadableLanguageIsAnError_data();
+    void unreadableLanguageIsAnError();
     void wrongUsage();
 
 private:
-    QByteArray run(const QStringList &arguments, int *exitCode);
+    QByteArray run(const QStringList &arguments, int *exitCode, QByteArray *errors = nullptr);
     QTemporaryDir m_home;
 };
 
-QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode)
+QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode, QByteArray *errors)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,6 +39,8 @@ QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode)
     if (!process.waitForFinished(30000))
         return {};
     *exitCode = process.exitCode();
+    if (errors)
+        *errors = process.readAllStandardError();
     return process.readAllStandardOutput();
 }
 
@@ -65,7 +72,7 @@ void tst_StringsCommand::printsLoadedLanguageThatReadsBackExactly()
     QCOMPARE(expected.text(17), QString());
 
     // A translator starts from the output: applying it over any table gives back
-    // every one of the 1600 entries.
+    // every entry.
     StringTable readBack;
     readBack.buildDefaultTable();
     readBack.applyLanguageText(u"STR0 = other\r\nSTR17 = other");
@@ -90,6 +97,46 @@ void tst_StringsCommand::unknownLanguageIsAnError()
     const QByteArray output = run({QStringLiteral("--language"), language}, &exitCode);
     QCOMPARE(exitCode, 1);
     QCOMPARE(output, QByteArray());
+}
+
+void tst_StringsCommand::unreadableLanguageIsAnError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("one byte over the limit") << QStringLiteral("large") << QByteArray("larger than the limit of");
+    QTest::newRow("directory") << QStringLiteral("directory") << QByteArray("not a regular file");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray("not a regular file");
+    QTest::newRow("link to a device") << QStringLiteral("device") << QByteArray("not a regular file");
+}
+
+void tst_StringsCommand::unreadableLanguageIsAnError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, reason);
+    const QString path = m_home.filePath(QStringLiteral("LANGUAGE/Named.lng"));
+    if (kind == u"large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(Tessaly::OutsideFile::LanguageFileSizeLimit + 1));
+    } else if (kind == u"directory") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+
+    // Read as English, the named language would pass unnoticed in a translator's file.
+    int exitCode = -1;
+    QByteArray errors;
+    const QByteArray output = run({QStringLiteral("--language"), QStringLiteral("Named")}, &exitCode, &errors);
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(output, QByteArray());
+    QVERIFY2(errors.contains(QByteArray("Named.lng: " + reason)), errors.constData());
+    if (kind == u"directory")
+        QVERIFY(QDir(path).removeRecursively());
+    else
+        QVERIFY(QFile::remove(path));
 }
 
 void tst_StringsCommand::wrongUsage()

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // Records every message the code under test shows, in order, and answers Yes/No
-// questions from a script (No once the script runs out).
+// questions and choices from a script (No, or the second choice, once the script
+// runs out).
 class RecordingPrompter final : public Tessaly::Prompter
 {
 public:
@@ -17,14 +18,20 @@ public:
     {
         Kind kind;
         QString text;
+        QStringList choices; // the two captions of a confirmation that has its own
     };
 
-    void error(const QString &text) override { m_messages.append({Kind::Error, text}); }
-    void information(const QString &text) override { m_messages.append({Kind::Information, text}); }
-    void warning(const QString &text) override { m_messages.append({Kind::Warning, text}); }
+    void error(const QString &text) override { m_messages.append({Kind::Error, text, {}}); }
+    void information(const QString &text) override { m_messages.append({Kind::Information, text, {}}); }
+    void warning(const QString &text) override { m_messages.append({Kind::Warning, text, {}}); }
     bool confirm(const QString &text) override
     {
-        m_messages.append({Kind::Confirmation, text});
+        m_messages.append({Kind::Confirmation, text, {}});
+        return !m_answers.isEmpty() && m_answers.takeFirst();
+    }
+    bool choose(const QString &text, const QString &first, const QString &second) override
+    {
+        m_messages.append({Kind::Confirmation, text, {first, second}});
         return !m_answers.isEmpty() && m_answers.takeFirst();
     }
 

@@ -6,6 +6,7 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/common/WindowPlacement.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
@@ -47,6 +48,16 @@ constexpr int StatusLeft = 16;
 constexpr int StatusBelowLine = 8;
 constexpr int StatusWidth = 662;
 constexpr int StatusHeight = 84;
+// The status line's sentences, each with one place for a path or a reason.
+constexpr int RegisterMapWrittenEntry = 1616;
+constexpr int RegisterMapNotWrittenEntry = 1617;
+constexpr int EdsWrittenEntry = 1618;
+constexpr int EdsNotWrittenEntry = 1619;
+constexpr int ImagesWrittenEntry = 1620;
+constexpr int ImagesNotWrittenEntry = 1621;
+// The two file types of the save dialog of "EDS File".
+constexpr int EdsFileFilterEntry = 1673;
+constexpr int RegisterMapFilterEntry = 1674;
 
 struct StepLabel
 {
@@ -124,6 +135,7 @@ TFTessaloFirmWare::TFTessaloFirmWare(const Workspace &workspace, Prompter &promp
 {
     layOut();
     m_state.startUp();
+    m_qtTranslation.apply(m_state.strings());
     connect(&m_timerUpdate, &VersionTimer::checked, this, &TFTessaloFirmWare::showVersionLink);
     m_timerUpdate.setEnabled(m_state.settings().versionCheckEnabled());
 
@@ -229,6 +241,7 @@ void TFTessaloFirmWare::Set_Lang()
 
 void TFTessaloFirmWare::Change_Language()
 {
+    m_qtTranslation.apply(m_state.strings());
     Set_Lang();
     for (const Form form : LanguageOrder) {
         const AttachedForm &attached = m_forms[std::size_t(form)];
@@ -376,11 +389,14 @@ void TFTessaloFirmWare::Build_EDS_File()
     saveEds.setObjectName(QStringLiteral("SaveEDS"));
     saveEds.setAcceptMode(QFileDialog::AcceptSave);
     // The second file type writes the Modbus register map instead of the EDS file.
-    saveEds.setNameFilters({OutputBuilder::EdsFileFilter.toString(), RegisterMapFile::FileFilter.toString()});
+    // The file types, in the language in use, each with its pattern in brackets.
+    const QString edsFilter = m_state.strings().text(EdsFileFilterEntry);
+    const QString mapFilter = m_state.strings().text(RegisterMapFilterEntry);
+    saveEds.setNameFilters({edsFilter, mapFilter});
     saveEds.setDefaultSuffix(OutputBuilder::EdsDefaultSuffix.toString());
-    connect(&saveEds, &QFileDialog::filterSelected, &saveEds, [&saveEds](const QString &filter) {
-        saveEds.setDefaultSuffix(filter == RegisterMapFile::FileFilter ? RegisterMapFile::DefaultSuffix.toString()
-                                                                       : OutputBuilder::EdsDefaultSuffix.toString());
+    connect(&saveEds, &QFileDialog::filterSelected, &saveEds, [&saveEds, &mapFilter](const QString &filter) {
+        saveEds.setDefaultSuffix(filter == mapFilter ? RegisterMapFile::DefaultSuffix.toString()
+                                                     : OutputBuilder::EdsDefaultSuffix.toString());
     });
     saveEds.setDirectory(configuration().projectFolder());
     // An existing file of the chosen name is replaced without a question.
@@ -389,15 +405,16 @@ void TFTessaloFirmWare::Build_EDS_File()
         return;
     const QString path = saveEds.selectedFiles().constFirst();
     ErrorNotingPrompter prompter(m_prompter);
-    if (saveEds.selectedNameFilter() == RegisterMapFile::FileFilter) {
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (saveEds.selectedNameFilter() == mapFilter) {
         if (RegisterMapFile::write(configuration(), path, prompter))
-            showJobStatus(QStringLiteral("Register map written to ") + QDir::toNativeSeparators(path));
+            showJobStatus(RegisterMapWrittenEntry, shownPath);
         else
-            showJobStatus(QStringLiteral("Register map not written: ") + prompter.lastError());
+            showJobStatus(RegisterMapNotWrittenEntry, prompter.lastError());
     } else if (OutputBuilder(prompter).Write_EDS_File(configuration(), path)) {
-        showJobStatus(QStringLiteral("EDS file written to ") + QDir::toNativeSeparators(path));
+        showJobStatus(EdsWrittenEntry, shownPath);
     } else {
-        showJobStatus(QStringLiteral("EDS file not written: ") + prompter.lastError());
+        showJobStatus(EdsNotWrittenEntry, prompter.lastError());
     }
 }
 
@@ -408,10 +425,9 @@ void TFTessaloFirmWare::Update_Device()
     ErrorNotingPrompter prompter(m_prompter);
     const std::optional<int> formType = OutputBuilder(prompter).compileDeviceImages(configuration());
     if (formType) {
-        showJobStatus(QStringLiteral("bank.bin, bank1_ESP32.bin and bank2_ESP32.bin written to ")
-                      + QDir::toNativeSeparators(configuration().binFolder()));
+        showJobStatus(ImagesWrittenEntry, QDir::toNativeSeparators(configuration().binFolder()));
     } else {
-        showJobStatus(QStringLiteral("The device images were not all written: ") + prompter.lastError());
+        showJobStatus(ImagesNotWrittenEntry, prompter.lastError());
         return;
     }
     if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data())) {
@@ -448,12 +464,12 @@ void TFTessaloFirmWare::showConfigurationBox()
     for (QWidget *part : std::initializer_list<QWidget *> {m_nameBox, m_nameConf, m_nameConfL2})
         part->setToolTip(name);
     // What the last job said was about the configuration open before.
-    showJobStatus(QString());
+    m_status->clear();
 }
 
-void TFTessaloFirmWare::showJobStatus(const QString &text)
+void TFTessaloFirmWare::showJobStatus(int entry, const QString &argument)
 {
-    m_status->setText(text);
+    m_status->setText(fillPlaces(m_state.strings().text(entry), {argument}));
 }
 
 // What Timer_UpdateTimer shows: the link to the download page, or nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/app/ConfiguratorState.h"
+#include "tessaly/i18n/QtTranslation.h"
 #include "tessaly/options/VersionTimer.h"
 
 #include <QDialog>
@@ -78,8 +79,8 @@ public:
     VersionCheck &versionCheck() const { return m_versionCheck; }
     VersionTimer &Timer_Update() { return m_timerUpdate; }
 
-    // After the string table was reloaded: this window's texts, then every
-    // attached window's, in a fixed order.
+    // After the string table was reloaded: Qt's own texts, this window's texts, then
+    // every attached window's, in a fixed order.
     void Change_Language();
     void Set_Lang();
 
@@ -123,8 +124,9 @@ private:
     void Update_Device();
     void Save_Setting();
     void showConfigurationBox();
-    // The band under the dividing line says what the last job wrote, or why not.
-    void showJobStatus(const QString &text);
+    // The band under the dividing line says what the last job wrote, or why not: the
+    // entry's sentence with the path or the reason in its place.
+    void showJobStatus(int entry, const QString &argument);
     void showVersionLink(bool newer);
 
     QPushButton *button(Button which) const { return m_buttons[std::size_t(which)]; }
@@ -140,6 +142,7 @@ private:
     UrlOpener &m_urlOpener;
     VersionCheck &m_versionCheck;
     VersionTimer m_timerUpdate;
+    QtTranslation m_qtTranslation;
     std::array<AttachedForm, FormCount> m_forms;
     bool m_shownOnce = false;
 

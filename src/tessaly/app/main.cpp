@@ -25,6 +25,11 @@ int main(int argc, char *argv[])
     // The window's creation runs the start-up: the string table is loaded before
     // any dialog takes its texts from it.
     Tessaly::Ui::TFTessaloFirmWare window(workspace, prompter, urlOpener, versionCheck);
+    // Message boxes are titled in the language in use from now on: entries 1600 to
+    // 1603 hold the titles in the order of the kinds.
+    prompter.setTitles([&strings = window.strings()](Tessaly::Ui::MessageBoxPrompter::Kind kind) {
+        return strings.text(1600 + int(kind));
+    });
     Tessaly::Ui::attachConfiguratorForms(window, prompter);
 
     window.show();

@@ -7,6 +7,7 @@ namespace Tessaly::Ui {
 
 DialogButtonPanel::DialogButtonPanel(QWidget *parent)
     : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
     , m_ok(new QPushButton(this))
     , m_cancel(new QPushButton(this))
 {
@@ -18,11 +19,19 @@ DialogButtonPanel::DialogButtonPanel(QWidget *parent)
         button->setDefault(false);
     }
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addStretch();
-    layout->addWidget(m_ok);
-    layout->addWidget(m_cancel);
+    m_layout->setContentsMargins(8, 6, 8, 6);
+    m_layout->addStretch();
+    m_layout->addWidget(m_ok);
+    m_layout->addWidget(m_cancel);
+}
+
+QPushButton *DialogButtonPanel::addLeftButton(const QString &name)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    m_layout->insertWidget(0, button);
+    return button;
 }
 
 } // namespace Tessaly::Ui

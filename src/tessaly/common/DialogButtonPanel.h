@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace Tessaly::Ui {
@@ -17,10 +18,14 @@ class DialogButtonPanel final : public QWidget
 public:
     explicit DialogButtonPanel(QWidget *parent = nullptr);
 
+    // A further button at the panel's left end, away from OK and Cancel.
+    QPushButton *addLeftButton(const QString &name);
+
     QPushButton *ok() const { return m_ok; }
     QPushButton *cancel() const { return m_cancel; }
 
 private:
+    QHBoxLayout *m_layout;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };

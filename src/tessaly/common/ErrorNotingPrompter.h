@@ -24,6 +24,10 @@ public:
     void information(const QString &text) override { m_target.information(text); }
     void warning(const QString &text) override { m_target.warning(text); }
     bool confirm(const QString &text) override { return m_target.confirm(text); }
+    bool choose(const QString &text, const QString &first, const QString &second) override
+    {
+        return m_target.choose(text, first, second);
+    }
 
     // Empty while no error was shown.
     const QString &lastError() const { return m_lastError; }

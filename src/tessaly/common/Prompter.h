@@ -16,6 +16,13 @@ public:
     virtual void warning(const QString &text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString &text) = 0;
+    // A question whose two answers have captions of their own ("Discard" / "Keep
+    // editing"); true for the first. Where no captions can be shown it is a Yes/No
+    // question.
+    virtual bool choose(const QString &text, const QString & /*first*/, const QString & /*second*/)
+    {
+        return confirm(text);
+    }
 };
 
 } // namespace Tessaly

@@ -20,6 +20,8 @@ public:
     const QString &cell(int column, int row) const { return m_cells.at(index(column, row)); }
     void setCell(int column, int row, const QString &text) { m_cells[index(column, row)] = text; }
 
+    bool operator==(const TextGrid &) const = default;
+
 private:
     qsizetype index(int column, int row) const { return qsizetype(row) * m_columnCount + column; }
 

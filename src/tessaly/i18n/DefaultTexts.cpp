@@ -2,6 +2,8 @@
 // Entries not listed here hold a single blank.
 #include "tessaly/i18n/DefaultTexts.h"
 
+#include <algorithm>
+
 namespace Tessaly {
 
 const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
@@ -414,6 +416,91 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1535, u"Start the update of Device"},
     {1536, u"Device Not Found!"},
     {1537, u"Error!!! Check the Ip Address"},
+    {1600, u"Error"},
+    {1601, u"Confirm"},
+    {1602, u"Information"},
+    {1603, u"Warning"},
+    // Not shown: the language of the file, as the code that names Qt's own translation
+    // of its standard buttons and file dialogs ("de" for qtbase_de.qm).
+    {1604, u"en"},
+    {1605, u"Configuration report"},
+    {1606, u"Severity"},
+    {1607, u"File"},
+    {1608, u"Row"},
+    {1609, u"Finding"},
+    {1610, u"Copy"},
+    {1611, u"Continue"},
+    {1612, u"Cancel"},
+    {1613, u"error"},
+    {1614, u"warning"},
+    {1615, u"%1 row %2"},
+    {1616, u"Register map written to %1"},
+    {1617, u"Register map not written: %1"},
+    {1618, u"EDS file written to %1"},
+    {1619, u"EDS file not written: %1"},
+    {1620, u"bank.bin, bank1_ESP32.bin and bank2_ESP32.bin written to %1"},
+    {1621, u"The device images were not all written: %1"},
+    {1622, u"Update in progress: %1 is running"},
+    {1623, u"row %1 would be dropped on the next save"},
+    {1624, u"rows %1 would be dropped on the next save"},
+    {1625,
+     u"Row %1 is empty, but 1 filled row follows it: a table ends at its first empty row. Fill row %1 in or delete "
+     u"it."},
+    {1626,
+     u"Row %1 is empty, but %2 filled rows follow it: a table ends at its first empty row. Fill row %1 in or delete "
+     u"it."},
+    {1627, u" (its register mapping goes with it)"},
+    {1628, u" (its %1 register mappings go with it)"},
+    {1629, u"This window has changes that are not saved. Discard them?"},
+    {1630, u"Discard"},
+    {1631, u"Keep editing"},
+    {1632, u"This frame has %1 bytes; the pasted choice beyond them was reset to \"None\": %2"},
+    {1633, u"high part Byte %1"},
+    {1634, u"low part Byte %1"},
+    {1635, u"The language file %1 cannot be read: %2"},
+    {1636, u"1 pasted row was left out: this table holds at most %1 rows."},
+    {1637, u"%1 pasted rows were left out: this table holds at most %2 rows."},
+    {1638,
+     u"%1 holds %2 rows, more than the %3 this table can hold. The first %3 rows are shown; the %4 rows after them "
+     u"were left out and will be dropped from the file if you save the table with OK."},
+    {1639, u"%1 was left unchanged: its registers were not moved with the rows of this table."},
+    {1640, u"register %1 (0x%2)"},
+    {1641, u"the %1 (%2)"},
+    {1642, u"client SDO"},
+    {1643, u"receive PDO mapping"},
+    {1644, u"emergency mapping"},
+    {1645, u"transmit PDO mapping"},
+    {1646, u"transmit PDO"},
+    {1647, u"node state"},
+    {1648, u"start command"},
+    {1649, u"%1 is filled both by %2 and by %3: it holds whichever value arrives last"},
+    {1650, u"%1 is sent both by %2 and by %3: one write goes out in two frames"},
+    {1651,
+     u"%1 carries the CANopen start command and is filled by %2: a value from the CAN side would start the network"},
+    {1652, u"%1 carries the CANopen start command and is sent by %2: the command also goes out in that frame"},
+    {1653, u"%1 is sent by %2 and filled by %3: a value written from the CAN side would be sent back out"},
+    {1654, u"Hi Byte %1 names a byte beyond the object's NByte %2"},
+    {1655, u"Lo Byte %1 names a byte beyond the object's NByte %2"},
+    {1656, u"the high half of %1 takes byte %2, beyond the %3 bytes of %4 %5"},
+    {1657, u"the low half of %1 takes byte %2, beyond the %3 bytes of %4 %5"},
+    {1658, u"emergency entry"},
+    {1659, u"receive PDO"},
+    {1660, u"byte %1 of %2 %3 fills the high half of %4 and also of %5 on %6"},
+    {1661, u"byte %1 of %2 %3 fills the low half of %4 and also of %5 on %6"},
+    {1662, u"%1: the frame carries whichever was written last"},
+    {1663, u"Device ID %1 is the gateway's own CANopen node ID"},
+    {1664, u"COB-ID %1 of this %2 is also used by the %3 of %4 row %5"},
+    {1665, u"node guarding"},
+    {1666, u"register %1 does not fit 16 bits and becomes %2"},
+    {1667, u"%1 %2 does not fit the %3-byte field of %4 and is stored as %5"},
+    {1668,
+     u"the image would be %1 bytes long, but the device without Ethernet port holds only %2 bytes of configuration"},
+    {1669, u"%1 values are not numbers and are stored as 0xFFFF (\"%2\")"},
+    {1670, u" (beyond this PDO)"},
+    {1671, u" (beyond this emergency)"},
+    {1672, u" Send on Write %1 (neither False nor True);"},
+    {1673, u"Electronic Data Sheet (*.eds)"},
+    {1674, u"Modbus register map (*.csv)"},
     {1700, u"The echo request could not be sent: %1"},
     {1701, u"%1 ended OK"},
     {1702, u"%1 ended with status %2"},
@@ -426,5 +513,14 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
      u"Netloft.xml cannot hold the path %1: it contains a character that XML cannot carry. Rename the folder and try "
      u"again."},
 }};
+
+QString defaultText(int number)
+{
+    const auto found = std::lower_bound(DefaultTexts.cbegin(), DefaultTexts.cend(), number,
+                                        [](const DefaultText &entry, int wanted) { return entry.number < wanted; });
+    if (found == DefaultTexts.cend() || found->number != number)
+        return QStringLiteral(" ");
+    return QString::fromUtf16(found->text.data(), qsizetype(found->text.size()));
+}
 
 } // namespace Tessaly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <string_view>
 
@@ -11,9 +13,13 @@ struct DefaultText
     std::u16string_view text;
 };
 
-inline constexpr int DefaultTextCount = 416;
+inline constexpr int DefaultTextCount = 491;
 
 // The English texts that are not a single blank, in ascending entry order.
 extern const std::array<DefaultText, DefaultTextCount> DefaultTexts;
+
+// The built-in English text of an entry, whatever language is loaded: what the
+// command line prints.
+QString defaultText(int number);
 
 } // namespace Tessaly

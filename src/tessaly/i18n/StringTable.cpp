@@ -45,25 +45,26 @@ void StringTable::buildDefaultTable()
         m_entries[entry.number] = QString::fromUtf16(entry.text.data(), qsizetype(entry.text.size()));
 }
 
-void StringTable::applyLanguageFile(const QString &path)
+QString StringTable::applyLanguageFile(const QString &path)
 {
     const OutsideFile file = OutsideFile::read(path, OutsideFile::LanguageFileSizeLimit);
-    if (file.status() == OutsideFile::Status::Read)
-        applyLanguageText(decodeLanguageFile(file.bytes()));
+    if (file.status() != OutsideFile::Status::Read)
+        return file.reason().isEmpty() ? QStringLiteral("it is not there") : file.reason();
+    applyLanguageText(decodeLanguageFile(file.bytes()));
+    return {};
 }
 
-void StringTable::loadLanguage(const QString &languageFolder, QString &language)
+QString StringTable::loadLanguage(const QString &languageFolder, QString &language)
 {
     buildDefaultTable();
     const QString chosen = languageFolder + u'/' + language + u".lng";
-    if (isPlainFileName(language) && QFile::exists(chosen)) {
-        applyLanguageFile(chosen);
-        return;
-    }
+    if (isPlainFileName(language) && QFile::exists(chosen))
+        return applyLanguageFile(chosen);
     language = QStringLiteral("English");
     const QString english = languageFolder + u"/English.lng";
     if (QFile::exists(english))
-        applyLanguageFile(english);
+        return applyLanguageFile(english);
+    return {};
 }
 
 void StringTable::applyLanguageText(QStringView text)

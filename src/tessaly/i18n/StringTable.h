@@ -5,7 +5,7 @@
 
 namespace Tessaly {
 
-// Every text the configurator shows, addressed by entry number 0..1599. The
+// Every text the configurator shows, addressed by entry number 0..1799. The
 // English texts are built in; a language file replaces any of them by number.
 class StringTable final
 {
@@ -20,14 +20,17 @@ public:
 
     void buildDefaultTable();
 
-    // Applies one language file; a file that cannot be read (no regular file, or
-    // larger than OutsideFile::LanguageFileSizeLimit) changes nothing.
-    void applyLanguageFile(const QString &path);
+    // Applies one language file. A file that cannot be read (no regular file, or
+    // larger than OutsideFile::LanguageFileSizeLimit) changes nothing, and the
+    // result says why; it is empty when the file was applied.
+    QString applyLanguageFile(const QString &path);
 
     // The default table, then languageFolder/<language>.lng. When that file is
     // missing, or language is no plain file name, language becomes "English" and
-    // English.lng (if present) is applied.
-    void loadLanguage(const QString &languageFolder, QString &language);
+    // English.lng (if present) is applied. A chosen file that is there but cannot be
+    // read leaves the English texts and the name as it is; the result then says
+    // why, and is empty otherwise.
+    QString loadLanguage(const QString &languageFolder, QString &language);
 
     // Applies the lines of a language file's decoded text.
     void applyLanguageText(QStringView text);

@@ -15,7 +15,7 @@ MappingDescription describe()
         = {QStringLiteral("ID_EMCY"), QStringLiteral("EMCY_Error_Code"), QStringLiteral("Error_Register")};
     // An emergency entry always offers its five manufacturer bytes.
     mapping.fixedByteCount = 5;
-    mapping.beyondFrame = QStringLiteral(" (beyond this emergency)");
+    mapping.beyondFrameEntry = 1671;
     mapping.rootName = QStringLiteral("EMCY_Word");
     mapping.layout = MappingLayout::EntryPerFrame;
     mapping.rowElement = QStringLiteral("EMCY_ROW");

@@ -65,8 +65,9 @@ struct MappingDescription
     // The byte count of every frame without a dimension attribute, and of a frame
     // whose dimension is not a number.
     int fixedByteCount = 8;
-    // Named after a stored byte choice the frame does not have, in the register list.
-    QString beyondFrame;
+    // The entry named after a stored byte choice the frame does not have, in the
+    // register list.
+    int beyondFrameEntry = 0;
 
     QString rootName;
     MappingLayout layout = MappingLayout::RowPerRegister;

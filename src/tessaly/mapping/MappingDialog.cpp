@@ -4,13 +4,16 @@
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/i18n/DiscardQuestion.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/TabStopDelegate.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +30,10 @@ constexpr int ClientHeight = 496;
 constexpr int VisibleByteEntries = 9;
 const QString LightCyan = QStringLiteral("background-color: rgb(224, 255, 255);");
 const QString LightGreen = QStringLiteral("background-color: rgb(192, 255, 192);");
+// "This frame has %1 bytes; ... reset to "None": %2", with the choices that did not fit.
+constexpr int PasteResetEntry = 1632;
+constexpr int HighPartResetEntry = 1633;
+constexpr int LowPartResetEntry = 1634;
 
 QLabel *makeLabel(const QString &name, QWidget *parent)
 {
@@ -229,6 +236,7 @@ int MappingDialog::exec()
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }
+    m_shownXml = m_model.toXml();
     Aggiorna_Lista_Frame();
     Aggiorna_Lista_ModReg();
     Aggiorna_Green_Fields();
@@ -357,6 +365,26 @@ void MappingDialog::Paste_Mod_Reg()
     selectEntry(m_lowPart, copy.LoPart);
     if (m_sendOnWrite)
         selectEntry(m_sendOnWrite, copy.Write);
+
+    // Copied from a longer frame: say which choices did not fit.
+    const int bytes = m_highPart->count() - 1;
+    QStringList reset;
+    if (copy.HiPart > bytes)
+        reset.append(fillPlaces(m_strings.text(HighPartResetEntry), {QString::number(copy.HiPart)}));
+    if (copy.LoPart > bytes)
+        reset.append(fillPlaces(m_strings.text(LowPartResetEntry), {QString::number(copy.LoPart)}));
+    if (selectedFrame() >= 0 && !reset.isEmpty()) {
+        m_prompter.information(
+            fillPlaces(m_strings.text(PasteResetEntry), {QString::number(bytes), reset.join(QStringLiteral(", "))}));
+    }
+}
+
+void MappingDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel) && m_model.toXml() != m_shownXml
+        && !askToDiscardEdits(m_prompter, m_strings))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void MappingDialog::okClicked()

@@ -59,7 +59,14 @@ public:
     void Modify_Mod_Reg();
     void Delete_Mod_Reg();
     void Copy_Mod_Reg();
+    // Puts the copy buffer into the green fields; a byte choice the selected frame does
+    // not have becomes "None", and a message names it.
     void Paste_Mod_Reg();
+
+protected:
+    // Escape with edits asks first whether to drop them; Cancel and the close box
+    // drop them at once.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void frameClicked();
@@ -75,6 +82,8 @@ private:
     QWidget *buildFieldColumn();
 
     MappingModel m_model;
+    // The mapping file the model would write as the last showing loaded it.
+    QByteArray m_shownXml;
     const StringTable &m_strings;
     Prompter &m_prompter;
     const ActiveConfiguration &m_configuration;

@@ -1,12 +1,15 @@
 #include "tessaly/mapping/MappingFileCheck.h"
 
 #include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/mapping/MappingFile.h"
 
 namespace Tessaly {
 
-std::optional<QString> checkMappingFile(const MappingDescription &description, const ActiveConfiguration &configuration)
+std::optional<QString> checkMappingFile(const MappingDescription &description, const ActiveConfiguration &configuration,
+                                        const StringTable &strings)
 {
     const ProjectXmlDocument mapping = ProjectXmlDocument::load((configuration.*description.mappingFile)());
     if (mapping.isUnreadable())
@@ -24,8 +27,8 @@ std::optional<QString> checkMappingFile(const MappingDescription &description, c
     QStringList positions;
     for (int position : dropped)
         positions.append(QString::number(position));
-    return (dropped.size() == 1 ? QStringLiteral("row ") : QStringLiteral("rows ")) + positions.join(u", ")
-        + QStringLiteral(" would be dropped on the next save");
+    // "row 3 would be dropped on the next save", "rows 3, 7 would be ..."
+    return fillPlaces(strings.text(dropped.size() == 1 ? 1623 : 1624), {positions.join(u", ")});
 }
 
 } // namespace Tessaly

@@ -4,6 +4,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/MappingFile.h"
 
 namespace Tessaly {
@@ -11,6 +12,8 @@ namespace Tessaly {
 namespace {
 
 constexpr int HighestIndex = 65535;
+// " Send on Write %1 (neither False nor True);"
+constexpr int UnknownSendOnWriteEntry = 1672;
 
 } // namespace
 
@@ -61,12 +64,12 @@ QString MappingModel::registerItem(const TMod_Reg &reg, int byteCount, const Str
         // A choice the frame no longer offers is shown as stored, so the user sees
         // what a Modify of this register would replace.
         if (choice < 0 || choice > byteCount)
-            text += m_description.beyondFrame;
+            text += strings.text(m_description.beyondFrameEntry);
         return text + u';';
     };
     QString item = reg.Ind_Mod + u';' + part(reg.HiPart) + part(reg.LoPart);
     if (m_description.hasSendOnWrite() && sendOnWriteEntry(reg.Write) != reg.Write)
-        item += QStringLiteral(" Send on Write %1 (neither False nor True);").arg(reg.Write);
+        item += fillPlaces(strings.text(UnknownSendOnWriteEntry), {QString::number(reg.Write)});
     return item;
 }
 

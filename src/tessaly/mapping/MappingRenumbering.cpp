@@ -49,6 +49,19 @@ MappingRenumbering MappingRenumbering::prepare(const MappingDescription &descrip
     return result;
 }
 
+int MappingRenumbering::registersOfRow(const MappingDescription &description, const QString &mappingPath,
+                                       int tableRowsRead, int origin)
+{
+    if (origin < 1 || origin > tableRowsRead)
+        return 0;
+    const ProjectXmlDocument document = ProjectXmlDocument::load(mappingPath);
+    if (!document.isLoaded())
+        return 0;
+    QList<MappingFrame> frames(tableRowsRead);
+    MappingFile::readRegisters(description, document.root(), frames);
+    return int(frames.at(origin - 1).Lista_Mod_Reg.size());
+}
+
 bool MappingRenumbering::commit(const QString &mappingPath, QString *error) const
 {
     if (m_status != Status::Rewrite)

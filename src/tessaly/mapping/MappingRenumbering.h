@@ -32,6 +32,12 @@ public:
     // Whether any frame the file had moves or goes.
     static bool framesMove(int tableRowsRead, const QList<int> &origins);
 
+    // How many registers the mapping file ties to the table's file row origin
+    // (1-based, of tableRowsRead rows): those that go when that row is deleted. 0 for
+    // a row added since, and when the file is missing or cannot be read.
+    static int registersOfRow(const MappingDescription &description, const QString &mappingPath, int tableRowsRead,
+                              int origin);
+
     Status status() const { return m_status; }
     const QString &error() const { return m_error; }
     const QByteArray &bytes() const { return m_bytes; }

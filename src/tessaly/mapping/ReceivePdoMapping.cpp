@@ -13,7 +13,7 @@ MappingDescription describe()
     mapping.mappingFile = &ActiveConfiguration::sdoPdoFile;
     mapping.frameAttributes = {QStringLiteral("cobid"), QStringLiteral("dimension")};
     mapping.dimensionAttribute = QStringLiteral("dimension");
-    mapping.beyondFrame = QStringLiteral(" (beyond this PDO)");
+    mapping.beyondFrameEntry = 1670;
     mapping.rootName = QStringLiteral("sdopdo");
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");

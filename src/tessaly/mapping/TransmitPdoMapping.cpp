@@ -13,7 +13,7 @@ MappingDescription describe()
     mapping.mappingFile = &ActiveConfiguration::transmitPdoDefineFile;
     mapping.frameAttributes = {QStringLiteral("COB-ID"), QStringLiteral("Dimension")};
     mapping.dimensionAttribute = QStringLiteral("Dimension");
-    mapping.beyondFrame = QStringLiteral(" (beyond this PDO)");
+    mapping.beyondFrameEntry = 1670;
     mapping.rootName = QStringLiteral("Transmit_PDO_Define");
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");

@@ -8,10 +8,12 @@
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/options/VersionCheck.h"
 
 #include <QBitmap>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -34,6 +36,8 @@ constexpr int SlotTops[] = {40, 94, 148};
 constexpr int LeftColumn = 16;
 constexpr int RightColumn = 256;
 constexpr int NameOffset = 56;
+// "The language file %1 cannot be read: %2"
+constexpr int UnreadableLanguageEntry = 1635;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, int left, int top)
 {
@@ -284,10 +288,19 @@ void TFSoftOptions::LangClick(int slot)
         return;
     if (!m_prompter.confirm(m_strings.text(316) + m_languageInUse + m_strings.text(317) + name + m_strings.text(318)))
         return;
-    m_languageInUse = name;
     // The setting itself changes only with OK: the table is loaded for a copy of it.
     QString language = name;
-    m_strings.loadLanguage(m_languageFolder, language);
+    const QString unreadable = m_strings.loadLanguage(m_languageFolder, language);
+    if (!unreadable.isEmpty()) {
+        // The table fell back to English: the language in use comes back, then the
+        // message says why the chosen one could not be taken.
+        QString inUse = m_languageInUse;
+        m_strings.loadLanguage(m_languageFolder, inUse);
+        const QString path = QDir::toNativeSeparators(m_languageFolder + u'/' + name + u".lng");
+        m_prompter.error(fillPlaces(m_strings.text(UnreadableLanguageEntry), {path, unreadable}));
+        return;
+    }
+    m_languageInUse = name;
     m_changeLanguage();
     // Set_Lang left the page label at "1 / 1"; it names the page shown again.
     Update_Lang_Page(m_pages.Show_Page());
@@ -319,6 +332,18 @@ void TFSoftOptions::Btn_Check_UpdateClick()
         m_checkResult->adjustSize();
         m_checkResult->show();
     });
+}
+
+void TFSoftOptions::reject()
+{
+    // Cancel keeps the language setting, so the texts go back to it too.
+    if (m_languageInUse != m_settings.language) {
+        m_languageInUse = m_settings.language;
+        QString language = m_languageInUse;
+        m_strings.loadLanguage(m_languageFolder, language);
+        m_changeLanguage();
+    }
+    QDialog::reject();
 }
 
 void TFSoftOptions::Btn_OKClick()

@@ -27,7 +27,8 @@ class TitlePanel;
 // FSoftOptions: the user-interface language, the use of the internet with the
 // version check, and the two table options. Every showing starts from the program
 // settings; OK writes them back, Cancel drops the changes. A language chosen here
-// shows at once in every window, but becomes the setting only with OK.
+// shows at once in every window, but becomes the setting only with OK; Cancel
+// brings back the language the dialog opened with.
 class TFSoftOptions final : public QDialog
 {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
 
     const QString &Language_In_Use() const { return m_languageInUse; }
     const LanguagePages &languages() const { return m_pages; }
+
+public Q_SLOTS:
+    // Cancel, Escape and the close box: the settings stay, and so does the language
+    // the dialog opened with.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -26,8 +26,6 @@ public:
     // The configuration area of the device without Ethernet port holds this much.
     static constexpr int DeviceConfigurationAreaSize = 16 * 1024;
 
-    // What the save dialog of "EDS File" offers.
-    static constexpr QStringView EdsFileFilter = u"Electronic Data Sheet (*.eds)";
     static constexpr QStringView EdsDefaultSuffix = u"eds";
 
     // Files go out through writer when one is given; tests give one that fails.

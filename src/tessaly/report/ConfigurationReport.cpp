@@ -23,22 +23,64 @@ using Severity = Finding::Severity;
 using Role = RegisterClaim::Role;
 using Source = RegisterClaim::Source;
 
-QString registerName(int number)
+// The sentences of the findings and their parts, by their entries in the string table.
+constexpr int RegisterNameEntry = 1640; // "register %1 (0x%2)"
+constexpr int OriginEntry = 1641; // "the %1 (%2)": a source and its place
+constexpr int FilledTwiceEntry = 1649;
+constexpr int SentTwiceEntry = 1650;
+constexpr int StartCommandFilledEntry = 1651;
+constexpr int StartCommandSentEntry = 1652;
+constexpr int SentAndFilledEntry = 1653;
+constexpr int HighByteBeyondObjectEntry = 1654;
+constexpr int LowByteBeyondObjectEntry = 1655;
+constexpr int HighHalfBeyondFrameEntry = 1656;
+constexpr int LowHalfBeyondFrameEntry = 1657;
+constexpr int EmergencyEntry = 1658; // "emergency entry"
+constexpr int ReceivePdoEntry = 1659; // "receive PDO"
+constexpr int TransmitPdoEntry = 1646; // "transmit PDO"
+constexpr int HighHalfByteTwiceEntry = 1660;
+constexpr int LowHalfByteTwiceEntry = 1661;
+constexpr int FrameCarriesLastEntry = 1662;
+constexpr int GatewayOwnNodeEntry = 1663;
+constexpr int CobIdTwiceEntry = 1664;
+constexpr int NodeGuardingEntry = 1665; // "node guarding"
+constexpr int RegisterNarrowedEntry = 1666;
+constexpr int FieldNarrowedEntry = 1667;
+constexpr int ImageTooLongEntry = 1668;
+constexpr int NotNumbersEntry = 1669;
+
+TableText literal(const QString &text)
 {
-    return QStringLiteral("register %1 (0x%2)")
-        .arg(number)
-        .arg(QString::number(number, 16).toUpper().rightJustified(4, u'0'));
+    return TableText(text);
 }
 
-QString hex(int value)
+TableText number(qint64 value)
 {
-    return u"0x" + QString::number(value, 16).toUpper();
+    return TableText::number(value);
 }
 
-// "the receive PDO (sdopdo.xml row 2)"
-QString origin(const RegisterClaim &claim)
+TableText entry(int number)
 {
-    return QStringLiteral("the %1 (%2)").arg(RegisterClaim::sourceName(claim.source), claim.place());
+    return TableText(number, {});
+}
+
+// "register 100 (0x0064)"
+TableText registerName(int number)
+{
+    return TableText(
+        RegisterNameEntry,
+        {TableText::number(number), literal(QString::number(number, 16).toUpper().rightJustified(4, u'0'))});
+}
+
+TableText hex(int value)
+{
+    return literal(u"0x" + QString::number(value, 16).toUpper());
+}
+
+// "the receive PDO mapping (sdopdo.xml row 2)"
+TableText origin(const RegisterClaim &claim)
+{
+    return TableText(OriginEntry, {RegisterClaim::sourceText(claim.source), Finding::place(claim.file, claim.row)});
 }
 
 // Collects what the compile would show instead of showing it.
@@ -82,17 +124,17 @@ struct CobIdUse
     int row;
 };
 
-QString kindName(CobIdUse::Kind kind)
+TableText kindName(CobIdUse::Kind kind)
 {
     switch (kind) {
     case CobIdUse::ReceivePdo:
-        return QStringLiteral("receive PDO");
+        return entry(ReceivePdoEntry);
     case CobIdUse::TransmitPdo:
-        return QStringLiteral("transmit PDO");
+        return entry(TransmitPdoEntry);
     case CobIdUse::Emergency:
-        return QStringLiteral("emergency entry");
+        return entry(EmergencyEntry);
     case CobIdUse::NodeGuarding:
-        return QStringLiteral("node guarding");
+        return entry(NodeGuardingEntry);
     }
     return {};
 }
@@ -113,7 +155,7 @@ ConfigurationReport ConfigurationReport::build(const ProjectFileSet &files)
         const ProjectFile file = ProjectFile(index);
         const ProjectXmlDocument &document = files.document(file);
         if (document.isUnreadable())
-            report.add(Severity::Error, File::fileName(file), 0, document.error());
+            report.add(Severity::Error, File::fileName(file), 0, literal(document.error()));
     }
     if (!report.m_findings.isEmpty())
         return report;
@@ -163,34 +205,28 @@ void ConfigurationReport::checkRegisterConflicts()
             groupStart = i;
         for (qsizetype j = groupStart; j < i; ++j) {
             const RegisterClaim &earlier = claims.at(j);
-            const QString name = registerName(claim.registerNumber);
+            const TableText name = registerName(claim.registerNumber);
             const Role first = earlier.role();
             const Role second = claim.role();
             if (first == Role::Filled && second == Role::Filled) {
                 // Two writers on the CAN side: the master reads whichever came last.
                 add(Severity::Error, claim.file, claim.row,
-                    QStringLiteral("%1 is filled both by %2 and by %3: it holds whichever value arrives last")
-                        .arg(name, origin(earlier), origin(claim)));
+                    TableText(FilledTwiceEntry, {name, origin(earlier), origin(claim)}));
             } else if (first == Role::Sent && second == Role::Sent) {
                 // The master's one write goes out in two frames; the dialogs refuse this,
                 // so it is a hand edit, but the device copes with it.
                 add(Severity::Warning, claim.file, claim.row,
-                    QStringLiteral("%1 is sent both by %2 and by %3: one write goes out in two frames")
-                        .arg(name, origin(earlier), origin(claim)));
+                    TableText(SentTwiceEntry, {name, origin(earlier), origin(claim)}));
             } else if (first == Role::Command || second == Role::Command) {
                 const RegisterClaim &other = first == Role::Command ? claim : earlier;
                 if (other.role() == Role::Filled) {
                     // A value from the CAN side would start the CANopen network.
                     add(Severity::Error, claim.file, claim.row,
-                        QStringLiteral("%1 carries the CANopen start command and is filled by %2: a value from the "
-                                       "CAN side would start the network")
-                            .arg(name, origin(other)));
+                        TableText(StartCommandFilledEntry, {name, origin(other)}));
                 } else {
                     // Writing the start command also sends the frame; rarely what was meant.
                     add(Severity::Warning, claim.file, claim.row,
-                        QStringLiteral("%1 carries the CANopen start command and is sent by %2: the command "
-                                       "also goes out in that frame")
-                            .arg(name, origin(other)));
+                        TableText(StartCommandSentEntry, {name, origin(other)}));
                 }
             } else {
                 // A register filled from the CAN side and sent again: the value echoes back
@@ -198,9 +234,7 @@ void ConfigurationReport::checkRegisterConflicts()
                 const RegisterClaim &sent = first == Role::Sent ? earlier : claim;
                 const RegisterClaim &filled = first == Role::Sent ? claim : earlier;
                 add(Severity::Error, claim.file, claim.row,
-                    QStringLiteral("%1 is sent by %2 and filled by %3: a value written from the CAN side would be "
-                                   "sent back out")
-                        .arg(name, origin(sent), origin(filled)));
+                    TableText(SentAndFilledEntry, {name, origin(sent), origin(filled)}));
             }
             // One finding per claim, naming the first claim it collides with.
             break;
@@ -215,28 +249,23 @@ void ConfigurationReport::checkBytesWithinFrames()
     for (const RegisterClaim &claim : m_claims.claims()) {
         if (claim.size <= 0 || claim.source == Source::TransmitPdoRange)
             continue;
-        const std::array<std::pair<int, QString>, 2> halves
-            = {{{claim.highByte, QStringLiteral("high")}, {claim.lowByte, QStringLiteral("low")}}};
-        for (const auto &[byte, half] : halves) {
+        // The sentences of the high half, then of the low half.
+        const std::array<std::pair<int, bool>, 2> halves = {{{claim.highByte, true}, {claim.lowByte, false}}};
+        for (const auto &[byte, high] : halves) {
             if (byte <= claim.size)
                 continue;
             if (claim.source == Source::ClientSdo) {
                 add(Severity::Error, claim.file, claim.row,
-                    QStringLiteral("%1 Byte %2 names a byte beyond the object's NByte %3")
-                        .arg(half == u"high" ? QStringLiteral("Hi") : QStringLiteral("Lo"))
-                        .arg(byte)
-                        .arg(claim.size));
+                    TableText(high ? HighByteBeyondObjectEntry : LowByteBeyondObjectEntry,
+                              {number(byte), number(claim.size)}));
             } else {
-                const QString frame = claim.source == Source::Emergency ? QStringLiteral("emergency entry")
-                    : claim.source == Source::ReceivePdo                ? QStringLiteral("receive PDO")
-                                                                        : QStringLiteral("transmit PDO");
+                const int frame = claim.source == Source::Emergency ? EmergencyEntry
+                    : claim.source == Source::ReceivePdo            ? ReceivePdoEntry
+                                                                    : TransmitPdoEntry;
                 add(Severity::Error, claim.file, claim.row,
-                    QStringLiteral("the %1 half of %2 takes byte %3, beyond the %4 bytes of %5 %6")
-                        .arg(half, registerName(claim.registerNumber))
-                        .arg(byte)
-                        .arg(claim.size)
-                        .arg(frame)
-                        .arg(claim.frameRow));
+                    TableText(high ? HighHalfBeyondFrameEntry : LowHalfBeyondFrameEntry,
+                              {registerName(claim.registerNumber), number(byte), number(claim.size), entry(frame),
+                               number(claim.frameRow)}));
             }
         }
     }
@@ -250,32 +279,28 @@ void ConfigurationReport::checkFrameBytesUsedTwice()
     for (const RegisterClaim &claim : m_claims.claims()) {
         if (claim.source != Source::ReceivePdo && claim.source != Source::TransmitPdo)
             continue;
-        const std::array<std::pair<int, QString>, 2> halves
-            = {{{claim.highByte, QStringLiteral("high")}, {claim.lowByte, QStringLiteral("low")}}};
-        for (const auto &[byte, half] : halves) {
+        const std::array<std::pair<int, bool>, 2> halves = {{{claim.highByte, true}, {claim.lowByte, false}}};
+        for (const auto &[byte, high] : halves) {
             if (byte == 0)
                 continue;
             const QString key
-                = QStringLiteral("%1/%2/%3/%4").arg(int(claim.source)).arg(claim.pdoNumber).arg(half).arg(byte);
+                = QStringLiteral("%1/%2/%3/%4").arg(int(claim.source)).arg(claim.pdoNumber).arg(int(high)).arg(byte);
             const RegisterClaim *earlier = firstUse.value(key);
             if (!earlier) {
                 firstUse.insert(key, &claim);
                 continue;
             }
-            const QString use = QStringLiteral("byte %1 of %2 %3 fills the %4 half of %5 and also of %6 on %7")
-                                    .arg(byte)
-                                    .arg(claim.source == Source::ReceivePdo ? QStringLiteral("receive PDO")
-                                                                            : QStringLiteral("transmit PDO"))
-                                    .arg(claim.pdoNumber)
-                                    .arg(half, registerName(claim.registerNumber),
-                                         registerName(earlier->registerNumber), earlier->place());
+            const TableText use(high ? HighHalfByteTwiceEntry : LowHalfByteTwiceEntry,
+                                {number(byte),
+                                 entry(claim.source == Source::ReceivePdo ? ReceivePdoEntry : TransmitPdoEntry),
+                                 number(claim.pdoNumber), registerName(claim.registerNumber),
+                                 registerName(earlier->registerNumber), Finding::place(earlier->file, earlier->row)});
             if (claim.source == Source::ReceivePdo) {
                 // The device copies the byte into both registers; more likely a slip.
                 add(Severity::Warning, claim.file, claim.row, use);
             } else {
                 // Two registers write one byte of the frame: it carries whichever was written last.
-                add(Severity::Error, claim.file, claim.row,
-                    use + QStringLiteral(": the frame carries whichever was written last"));
+                add(Severity::Error, claim.file, claim.row, TableText(FrameCarriesLastEntry, {use}));
             }
         }
     }
@@ -289,8 +314,7 @@ void ConfigurationReport::checkGatewayNode()
     for (const RegisterClaim &claim : m_claims.claims()) {
         // The gateway would send its SDO requests to itself, and no server answers.
         if (claim.source == Source::ClientSdo && claim.node == *gateway) {
-            add(Severity::Error, claim.file, claim.row,
-                QStringLiteral("Device ID %1 is the gateway's own CANopen node ID").arg(claim.node));
+            add(Severity::Error, claim.file, claim.row, TableText(GatewayOwnNodeEntry, {number(claim.node)}));
         }
     }
 }
@@ -335,9 +359,9 @@ void ConfigurationReport::checkCobIds(const ProjectFileSet &files)
             if (!severity)
                 continue;
             add(*severity, use.file, use.row,
-                QStringLiteral("COB-ID %1 of this %2 is also used by the %3 of %4 row %5")
-                    .arg(hex(use.cobId), kindName(use.kind), kindName(earlier.kind), earlier.file)
-                    .arg(earlier.row));
+                TableText(CobIdTwiceEntry,
+                          {hex(use.cobId), kindName(use.kind), kindName(earlier.kind), literal(earlier.file),
+                           number(earlier.row)}));
             // One finding per row, naming the first row it collides with.
             break;
         }
@@ -351,9 +375,7 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
     for (const RegisterClaim &claim : m_claims.claims()) {
         if (claim.writtenValue != claim.registerNumber) {
             add(Severity::Error, claim.file, claim.row,
-                QStringLiteral("register %1 does not fit 16 bits and becomes %2")
-                    .arg(claim.writtenValue)
-                    .arg(registerName(claim.registerNumber)));
+                TableText(RegisterNarrowedEntry, {number(claim.writtenValue), registerName(claim.registerNumber)}));
         }
     }
 
@@ -389,12 +411,9 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
                 if (!value || (*value >= 0 && *value <= largest))
                     continue;
                 add(Severity::Error, File::fileName(table.file), i + 1,
-                    QStringLiteral("%1 %2 does not fit the %3-byte field of %4 and is stored as %5")
-                        .arg(attribute)
-                        .arg(*value)
-                        .arg(field.width)
-                        .arg(image)
-                        .arg(quint32(*value) & quint32(largest)));
+                    TableText(FieldNarrowedEntry,
+                              {literal(attribute), number(*value), number(field.width), literal(image),
+                               number(quint32(*value) & quint32(largest))}));
             }
         }
     }
@@ -411,28 +430,26 @@ void ConfigurationReport::checkCompile(const ProjectFileSet &files)
         const std::optional<QByteArray> bank = BankBinCompiler(files, messages).Compile_Bank_Bin();
         if (bank && bank->size() > OutputBuilder::DeviceConfigurationAreaSize) {
             add(Severity::Error, image, 0,
-                QStringLiteral("the image would be %1 bytes long, but the device without Ethernet port holds only %2 "
-                               "bytes of configuration")
-                    .arg(bank->size())
-                    .arg(OutputBuilder::DeviceConfigurationAreaSize));
+                TableText(ImageTooLongEntry,
+                          {number(bank->size()), number(OutputBuilder::DeviceConfigurationAreaSize)}));
         }
     } else {
         image = Esp32Layout::Bank2FileName.toString();
         Esp32Banks(files, messages).Compile_Bank_ESP32();
     }
+    // The compile's own messages are English wherever they show.
     for (const QString &text : std::as_const(messages.errors))
-        add(Severity::Error, image, 0, text);
+        add(Severity::Error, image, 0, literal(text));
     if (messages.conversionErrors > 0) {
         add(Severity::Error, image, 0,
-            QStringLiteral("%1 values are not numbers and are stored as 0xFFFF (\"%2\")")
-                .arg(messages.conversionErrors)
-                .arg(ConversionErrorMessage.toString()));
+            TableText(NotNumbersEntry,
+                      {number(messages.conversionErrors), literal(ConversionErrorMessage.toString())}));
     }
 }
 
-void ConfigurationReport::add(Severity severity, const QString &file, int row, const QString &text)
+void ConfigurationReport::add(Severity severity, const QString &file, int row, const TableText &sentence)
 {
-    m_findings.append({severity, file, row, text});
+    m_findings.append({severity, file, row, sentence});
 }
 
 } // namespace Tessaly

@@ -36,7 +36,7 @@ private:
     void checkCobIds(const ProjectFileSet &files);
     void checkNarrowedValues(const ProjectFileSet &files);
     void checkCompile(const ProjectFileSet &files);
-    void add(Finding::Severity severity, const QString &file, int row, const QString &text);
+    void add(Finding::Severity severity, const QString &file, int row, const TableText &sentence);
 
     RegisterClaims m_claims;
     QList<Finding> m_findings;

@@ -2,15 +2,27 @@
 
 namespace Tessaly {
 
-QString Finding::severityName(Severity severity)
+namespace {
+
+constexpr int ErrorEntry = 1613;
+constexpr int WarningEntry = 1614;
+constexpr int RowPlaceEntry = 1615;
+
+} // namespace
+
+TableText Finding::severityText(Severity severity)
 {
-    return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+    return TableText(severity == Severity::Error ? ErrorEntry : WarningEntry, {});
+}
+
+TableText Finding::place(const QString &file, int row)
+{
+    return row > 0 ? TableText(RowPlaceEntry, {TableText(file), TableText::number(row)}) : TableText(file);
 }
 
 QString Finding::line() const
 {
-    const QString place = row > 0 ? QStringLiteral("%1 row %2").arg(file).arg(row) : file;
-    return QStringLiteral("%1: %2: %3").arg(severityName(severity), place, text);
+    return severityName(severity) + u": " + place(file, row).toEnglish() + u": " + text();
 }
 
 } // namespace Tessaly

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "tessaly/i18n/TableText.h"
+
 #include <QString>
 
 namespace Tessaly {
 
-// One thing the configuration report found: how bad it is, where, and what.
+class StringTable;
+
+// One thing the configuration report found: how bad it is, where, and what. The
+// sentence is put together when it is shown: in the window's language in the
+// findings dialog, in English on the command line.
 struct Finding
 {
     // An error makes the device misbehave; a warning marks what the user probably
@@ -14,9 +20,16 @@ struct Finding
     Severity severity = Severity::Error;
     QString file;
     int row = 0; // 1-based; 0 where no row applies
-    QString text;
+    TableText sentence;
 
-    static QString severityName(Severity severity);
+    static TableText severityText(Severity severity);
+    // "error" or "warning", as the command line prints it.
+    static QString severityName(Severity severity) { return severityText(severity).toEnglish(); }
+    // "sdo.xml row 3", or the file alone where no row applies.
+    static TableText place(const QString &file, int row);
+
+    QString text() const { return sentence.toEnglish(); }
+    QString text(const StringTable &strings) const { return sentence.toString(strings); }
     // "error: sdo.xml row 3: <text>", without " row n" where no row applies.
     QString line() const;
 };

@@ -1,11 +1,12 @@
 #include "tessaly/report/FindingsDialog.h"
 
+#include "tessaly/common/DialogButtonPanel.h"
+#include "tessaly/i18n/StringTable.h"
 #include "tessaly/report/ConfigurationReport.h"
 #include "tessaly/report/ProjectFileChecks.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,54 +18,61 @@ namespace {
 
 enum Column { SeverityColumn, FileColumn, RowColumn, TextColumn, ColumnCount };
 
+// The dialog's texts in the string table: the title, the four column headers, then
+// Copy, Continue and Cancel.
+constexpr int TitleEntry = 1605;
+constexpr int FirstHeaderEntry = 1606;
+constexpr int CopyEntry = 1610;
+constexpr int ContinueEntry = 1611;
+constexpr int CancelEntry = 1612;
+
 } // namespace
 
-FindingsDialog::FindingsDialog(const QList<Finding> &findings, QWidget *parent)
+FindingsDialog::FindingsDialog(const QList<Finding> &findings, const StringTable &strings, QWidget *parent)
     : QDialog(parent)
+    , m_strings(strings)
     , m_table(new QTableWidget(int(findings.size()), ColumnCount, this))
 {
     setObjectName(QStringLiteral("FindingsDialog"));
-    setWindowTitle(QStringLiteral("Configuration report"));
+    setWindowTitle(strings.text(TitleEntry));
     m_table->setObjectName(QStringLiteral("Findings"));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Severity"), QStringLiteral("File"), QStringLiteral("Row"), QStringLiteral("Finding")});
+    QStringList headers;
+    for (int column = 0; column < ColumnCount; ++column)
+        headers.append(strings.text(FirstHeaderEntry + column));
+    m_table->setHorizontalHeaderLabels(headers);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < int(findings.size()); ++i) {
         const Finding &finding = findings.at(i);
-        m_table->setItem(i, SeverityColumn, new QTableWidgetItem(Finding::severityName(finding.severity)));
+        m_table->setItem(i, SeverityColumn,
+                         new QTableWidgetItem(Finding::severityText(finding.severity).toString(strings)));
         m_table->setItem(i, FileColumn, new QTableWidgetItem(finding.file));
         auto *row = new QTableWidgetItem;
         // A number sorts as a number; no row sorts first.
         if (finding.row > 0)
             row->setData(Qt::DisplayRole, finding.row);
         m_table->setItem(i, RowColumn, row);
-        m_table->setItem(i, TextColumn, new QTableWidgetItem(finding.text));
+        m_table->setItem(i, TextColumn, new QTableWidgetItem(finding.text(strings)));
     }
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(-1, Qt::AscendingOrder);
     m_table->resizeColumnsToContents();
 
-    auto *copy = new QPushButton(QStringLiteral("Copy"), this);
-    copy->setObjectName(QStringLiteral("Btn_Copy"));
-    auto *proceed = new QPushButton(QStringLiteral("Continue"), this);
-    proceed->setObjectName(QStringLiteral("Btn_Continue"));
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    auto *buttons = new DialogButtonPanel(this);
+    QPushButton *copy = buttons->addLeftButton(QStringLiteral("Btn_Copy"));
+    copy->setText(strings.text(CopyEntry));
+    buttons->ok()->setObjectName(QStringLiteral("Btn_Continue"));
+    buttons->ok()->setText(strings.text(ContinueEntry));
+    buttons->cancel()->setText(strings.text(CancelEntry));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(text()); });
-    connect(proceed, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons->ok(), &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons->cancel(), &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(copy);
-    buttons->addStretch();
-    buttons->addWidget(proceed);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(800, 400);
 }
 
@@ -74,12 +82,12 @@ bool FindingsDialog::confirmBeforeJob(QWidget *parent, const ActiveConfiguration
     QList<Finding> findings;
     for (const ProjectFileCheck &check : checkProjectFiles(configuration, strings)) {
         if (check.status == ProjectFileCheck::Status::Failed)
-            findings.append({Finding::Severity::Error, check.file, 0, check.message});
+            findings.append({Finding::Severity::Error, check.file, 0, TableText(check.message)});
     }
     findings += ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings();
     if (findings.isEmpty())
         return true;
-    FindingsDialog dialog(findings, parent);
+    FindingsDialog dialog(findings, strings, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -87,14 +95,10 @@ QString FindingsDialog::text() const
 {
     QStringList lines;
     for (int i = 0; i < m_table->rowCount(); ++i) {
-        Finding finding;
-        finding.severity = m_table->item(i, SeverityColumn)->text() == Finding::severityName(Finding::Severity::Error)
-            ? Finding::Severity::Error
-            : Finding::Severity::Warning;
-        finding.file = m_table->item(i, FileColumn)->text();
-        finding.row = m_table->item(i, RowColumn)->data(Qt::DisplayRole).toInt();
-        finding.text = m_table->item(i, TextColumn)->text();
-        lines.append(finding.line());
+        const TableText place = Finding::place(m_table->item(i, FileColumn)->text(),
+                                               m_table->item(i, RowColumn)->data(Qt::DisplayRole).toInt());
+        lines.append(m_table->item(i, SeverityColumn)->text() + u": " + place.toString(m_strings) + u": "
+                     + m_table->item(i, TextColumn)->text());
     }
     return lines.join(u'\n') + u'\n';
 }

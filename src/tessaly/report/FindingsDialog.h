@@ -17,14 +17,14 @@ namespace Ui {
 // Lists every finding about a configuration before a job that builds on it: what the
 // table dialogs would refuse and what the configuration report found. Sortable by
 // severity, file and row; Copy puts the lines on the clipboard. Continue goes on with
-// the job, Cancel stops it.
+// the job, Cancel stops it. Its texts are those of the language in use.
 class FindingsDialog final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindingsDialog)
 
 public:
-    explicit FindingsDialog(const QList<Finding> &findings, QWidget *parent = nullptr);
+    FindingsDialog(const QList<Finding> &findings, const StringTable &strings, QWidget *parent = nullptr);
 
     // Runs the checks; with findings, shows them and returns whether the user chose
     // Continue. Without findings nothing is shown and the job goes on.
@@ -34,6 +34,7 @@ public:
     QString text() const;
 
 private:
+    const StringTable &m_strings;
     QTableWidget *m_table;
 };
 

@@ -72,7 +72,7 @@ QList<ProjectFileCheck> checkProjectFiles(const ActiveConfiguration &configurati
     for (const auto mapping : {&receivePdoMapping, &transmitPdoMapping, &emergencyMapping}) {
         const MappingDescription &description = mapping();
         results.append(
-            result((configuration.*description.mappingFile)(), checkMappingFile(description, configuration)));
+            result((configuration.*description.mappingFile)(), checkMappingFile(description, configuration, strings)));
     }
     return results;
 }

@@ -1,5 +1,7 @@
 #include "tessaly/report/RegisterClaim.h"
 
+#include "tessaly/report/Finding.h"
+
 #include <QStringList>
 
 namespace Tessaly {
@@ -35,23 +37,24 @@ RegisterClaim::Role RegisterClaim::role() const
     return Role::Filled;
 }
 
-QString RegisterClaim::sourceName(Source source)
+// Entries 1642 to 1648 name the sources in the order of the enumeration.
+TableText RegisterClaim::sourceText(Source source)
 {
     switch (source) {
     case Source::ClientSdo:
-        return QStringLiteral("client SDO");
+        return TableText(1642, {});
     case Source::ReceivePdo:
-        return QStringLiteral("receive PDO mapping");
+        return TableText(1643, {});
     case Source::Emergency:
-        return QStringLiteral("emergency mapping");
+        return TableText(1644, {});
     case Source::TransmitPdo:
-        return QStringLiteral("transmit PDO mapping");
+        return TableText(1645, {});
     case Source::TransmitPdoRange:
-        return QStringLiteral("transmit PDO");
+        return TableText(1646, {});
     case Source::NodeState:
-        return QStringLiteral("node state");
+        return TableText(1647, {});
     case Source::StartCommand:
-        return QStringLiteral("start command");
+        return TableText(1648, {});
     }
     return {};
 }
@@ -109,7 +112,7 @@ QString RegisterClaim::description() const
 
 QString RegisterClaim::place() const
 {
-    return row > 0 ? QStringLiteral("%1 row %2").arg(file).arg(row) : file;
+    return Finding::place(file, row).toEnglish();
 }
 
 } // namespace Tessaly

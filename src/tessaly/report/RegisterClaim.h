@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/i18n/TableText.h"
+
 #include <QString>
 
 namespace Tessaly {
@@ -55,7 +57,10 @@ struct RegisterClaim
     int secondByte = 0;
 
     Role role() const;
-    static QString sourceName(Source source);
+    // "client SDO", "receive PDO mapping", ...: sourceName in English for the register
+    // map, sourceText for a sentence shown in the window's language.
+    static TableText sourceText(Source source);
+    static QString sourceName(Source source) { return sourceText(source).toEnglish(); }
     static QString directionName(Direction direction);
     // Where the value comes from or goes to, in words: "node 5 index 0x2000 sub 1 ...".
     QString description() const;

@@ -12,7 +12,6 @@ class Prompter;
 class RegisterMapFile final
 {
 public:
-    static constexpr QStringView FileFilter = u"Modbus register map (*.csv)";
     static constexpr QStringView DefaultSuffix = u"csv";
 
     // Writes the map of the configuration to path, replacing it. False when it was

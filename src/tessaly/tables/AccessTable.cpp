@@ -5,6 +5,7 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/UsedRegisters.h"
@@ -17,6 +18,9 @@ namespace {
 
 // A transmit PDO claims up to four registers, a client SDO row one.
 constexpr int MostRegistersPerRow = 4;
+// "Row %1 is empty, but 1 filled row follows it ...", "... but %2 filled rows follow it ..."
+constexpr int BlankRowBeforeOneEntry = 1625;
+constexpr int BlankRowBeforeManyEntry = 1626;
 
 QString withoutControlCharacters(const QString &text)
 {
@@ -215,6 +219,16 @@ AccessTable::CheckFailure AccessTable::firstFailure(const StringTable &strings) 
             return {strings.text(m_description.errorRowEntry) + QString::number(row) + strings.text(failed.message),
                     row, failed.column};
         }
+    }
+    // An Insert Row that was never filled in would otherwise end the table in the
+    // middle, and every row after it would be dropped without a word.
+    const int blankRow = filledRows + 1;
+    int rowsAfter = 0;
+    for (int row = blankRow + 1; row <= rowLimit(); ++row)
+        rowsAfter += m_grid.cell(1, row).trimmed().isEmpty() ? 0 : 1;
+    if (rowsAfter > 0) {
+        const int entry = rowsAfter == 1 ? BlankRowBeforeOneEntry : BlankRowBeforeManyEntry;
+        return {fillPlaces(strings.text(entry), {QString::number(blankRow), QString::number(rowsAfter)}), blankRow, 1};
     }
     return {};
 }

@@ -85,10 +85,13 @@ public:
     // them with this.
     int fileRowsRead() const { return m_fileRowsRead; }
     QList<int> savedRowOrigins() const;
+    int rowOrigin(int row) const { return m_origins.value(row); }
 
     // The first failing cell of the filled rows: the message the dialog shows ("Error
-    // row " entry, row number and the cell's message) and where the cell is. The
-    // message is empty when all filled rows pass.
+    // row " entry, row number and the cell's message) and where the cell is. Past
+    // them, a blank row with filled rows after it fails too: the save would end the
+    // table there and lose them (and their mappings). The message is empty when all
+    // filled rows pass and any blank rows are at the end.
     struct CheckFailure
     {
         QString message;

@@ -4,7 +4,9 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/common/WindowPlacement.h"
+#include "tessaly/i18n/DiscardQuestion.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/mapping/MappingRenumbering.h"
 #include "tessaly/project/ActiveConfiguration.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace Tessaly::Ui {
@@ -20,6 +23,13 @@ namespace Tessaly::Ui {
 namespace {
 
 constexpr int ClientHeight = 337;
+// The messages of the grid, by their entries in the string table.
+constexpr int RowsLeftOutEntry = 1638;
+constexpr int MappingLeftUnchangedEntry = 1639;
+constexpr int OneMappingGoesEntry = 1627;
+constexpr int MappingsGoEntry = 1628;
+constexpr int OnePastedRowLeftOutEntry = 1636;
+constexpr int PastedRowsLeftOutEntry = 1637;
 
 QPushButton *makeButton(const QString &name, QWidget *parent)
 {
@@ -37,6 +47,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
                                      Prompter &prompter, const ActiveConfiguration &configuration, QWidget *parent)
     : QDialog(parent)
     , m_table(description)
+    , m_shownGrid(m_table.grid())
     , m_strings(strings)
     , m_prompter(prompter)
     , m_configuration(configuration)
@@ -104,14 +115,11 @@ int AccessTableDialog::exec()
     }
     if (filled.rowsLeftOut > 0) {
         const int limit = m_table.rowLimit();
-        m_prompter.warning(QStringLiteral("%1 holds %2 rows, more than the %3 this table can hold. The first %3 rows "
-                                          "are shown; the %4 rows after them were left out and will be dropped from "
-                                          "the file if you save the table with OK.")
-                               .arg(QDir::toNativeSeparators(path))
-                               .arg(limit + filled.rowsLeftOut)
-                               .arg(limit)
-                               .arg(filled.rowsLeftOut));
+        m_prompter.warning(text(RowsLeftOutEntry,
+                                {QDir::toNativeSeparators(path), QString::number(limit + filled.rowsLeftOut),
+                                 QString::number(limit), QString::number(filled.rowsLeftOut)}));
     }
+    m_shownGrid = m_table.grid();
     layOutColumns();
     // Column 1 is shown in every table.
     m_view->setCurrentIndex(m_model->index(0, 0));
@@ -148,7 +156,7 @@ void AccessTableDialog::okClicked()
         return;
     // The mapping file is read before anything is written, so that one that cannot be
     // read is known, and left as it is, however the table's save goes.
-    const MappingDescription *mapping = m_table.description().mapping ? &m_table.description().mapping() : nullptr;
+    const MappingDescription *mapping = this->mapping();
     const QString mappingPath = mapping ? (m_configuration.*mapping->mappingFile)() : QString();
     const MappingRenumbering renumbering = mapping
         ? MappingRenumbering::prepare(*mapping, mappingPath, m_table.fileRowsRead(), m_table.savedRowOrigins())
@@ -159,10 +167,8 @@ void AccessTableDialog::okClicked()
         return;
     }
     if (renumbering.status() == MappingRenumbering::Status::Unreadable) {
-        m_prompter.warning(renumbering.error()
-                           + QStringLiteral("\n%1 was left unchanged: its registers were not moved "
-                                            "with the rows of this table.")
-                                 .arg(QDir::toNativeSeparators(mappingPath)));
+        m_prompter.warning(renumbering.error() + u'\n'
+                           + text(MappingLeftUnchangedEntry, {QDir::toNativeSeparators(mappingPath)}));
     } else if (!renumbering.commit(mappingPath, &error)) {
         // The table is saved; OK again writes the mapping file once more.
         m_prompter.error(error);
@@ -194,7 +200,17 @@ void AccessTableDialog::deleteRowClicked()
         return;
     // Whatever the answer, typing goes on in the grid: on the row that took the deleted
     // one's place, or on the row that stayed.
-    if (m_prompter.confirm(m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row))) {
+    QString question = m_strings.text(m_table.description().deleteQuestionEntry) + QString::number(row);
+    // The registers mapped onto the row's frame go with it.
+    if (const MappingDescription *mapping = this->mapping()) {
+        const int registers = MappingRenumbering::registersOfRow(*mapping, (m_configuration.*mapping->mappingFile)(),
+                                                                 m_table.fileRowsRead(), m_table.rowOrigin(row));
+        if (registers == 1)
+            question += m_strings.text(OneMappingGoesEntry);
+        else if (registers > 1)
+            question += text(MappingsGoEntry, {QString::number(registers)});
+    }
+    if (m_prompter.confirm(question)) {
         m_table.deleteRow(row);
         m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
     }
@@ -216,9 +232,28 @@ void AccessTableDialog::insertRowClicked()
 
 void AccessTableDialog::reportPasteRowsLeftOut(int count)
 {
-    m_prompter.information((count == 1 ? QStringLiteral("1 pasted row was left out")
-                                       : QStringLiteral("%1 pasted rows were left out").arg(count))
-                           + QStringLiteral(": this table holds at most %1 rows.").arg(m_table.rowLimit()));
+    const QString limit = QString::number(m_table.rowLimit());
+    m_prompter.information(count == 1 ? text(OnePastedRowLeftOutEntry, {limit})
+                                      : text(PastedRowsLeftOutEntry, {QString::number(count), limit}));
+}
+
+void AccessTableDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        if (m_table.grid() != m_shownGrid && !askToDiscardEdits(m_prompter, m_strings))
+            return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+const MappingDescription *AccessTableDialog::mapping() const
+{
+    return m_table.description().mapping ? &m_table.description().mapping() : nullptr;
+}
+
+QString AccessTableDialog::text(int entry, const QStringList &arguments) const
+{
+    return fillPlaces(m_strings.text(entry), arguments);
 }
 
 } // namespace Tessaly::Ui

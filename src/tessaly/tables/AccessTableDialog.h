@@ -7,6 +7,7 @@
 class QPushButton;
 
 namespace Tessaly {
+struct MappingDescription;
 class ActiveConfiguration;
 class Prompter;
 class StringTable;
@@ -45,6 +46,11 @@ public:
     AccessTable &table() { return m_table; }
     AccessTableView *grid() const { return m_view; }
 
+protected:
+    // Escape with edits asks first whether to drop them; Cancel and the close box
+    // drop them at once.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void okClicked();
     void deleteRowClicked();
@@ -55,8 +61,13 @@ private:
     void focusCell(int row, int column);
     void reportPasteRowsLeftOut(int count);
     QString tablePath() const;
+    // The description's mapping, or null for a table without one.
+    const MappingDescription *mapping() const;
+    QString text(int entry, const QStringList &arguments) const;
 
     AccessTable m_table;
+    // The grid as the last showing filled it, to tell whether anything was edited.
+    TextGrid m_shownGrid;
     const StringTable &m_strings;
     Prompter &m_prompter;
     const ActiveConfiguration &m_configuration;

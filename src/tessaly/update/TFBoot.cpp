@@ -6,6 +6,7 @@
 #include "tessaly/common/SplitIpAddress.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/update/ProgramLookup.h"
 #include "tessaly/update/QuillupArguments.h"
@@ -36,8 +37,8 @@ constexpr int IpByteWidth = 40;
 constexpr quint32 SerialMode = 0;
 constexpr quint32 EthernetMode = 1;
 
-// The Ethernet caption has no entry of its own in the string table.
-constexpr QStringView EthernetCaption = u"Update Device by Ethernet (UDP)";
+// The status line while an updater runs, with the program's name in its place.
+constexpr int UpdateRunningEntry = 1622;
 
 QWidget *makePanel(QWidget *parent, const QString &name, int height)
 {
@@ -160,7 +161,8 @@ void TFBoot::Set_Lang()
         setWindowTitle(m_strings.text(1500));
         m_title->setDescription(m_strings.text(1501));
     } else if (Form_Type == EthernetMode) {
-        setWindowTitle(EthernetCaption.toString());
+        // Entry 1502 holds this caption's text, so that it follows the language too.
+        setWindowTitle(m_strings.text(1502));
         m_title->setDescription(m_strings.text(1503));
     }
     m_comPortLabel->setText(m_strings.text(1507));
@@ -294,7 +296,7 @@ void TFBoot::ethernetUpdateFinished(EthernetUpdate::Outcome outcome)
 void TFBoot::showRunning(QStringView program)
 {
     m_runningProgram = program;
-    setBusy(true, QStringLiteral("Update in progress: %1 is running").arg(program));
+    setBusy(true, fillPlaces(m_strings.text(UpdateRunningEntry), {program.toString()}));
 }
 
 void TFBoot::programEnded()

@@ -1,5 +1,6 @@
 #include "tessaly/common/MessageBoxPrompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -15,6 +16,9 @@ class tst_MessageBoxPrompter final : public QObject
 private Q_SLOTS:
     void eachKindHasItsTitle_data();
     void eachKindHasItsTitle();
+    void titlesFollowTheLanguage();
+    void choiceShowsItsTwoAnswers_data();
+    void choiceShowsItsTwoAnswers();
 };
 
 void tst_MessageBoxPrompter::eachKindHasItsTitle_data()
@@ -62,6 +66,62 @@ void tst_MessageBoxPrompter::eachKindHasItsTitle()
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, text);
     QCOMPARE(shownIcon, icon);
+}
+
+void tst_MessageBoxPrompter::titlesFollowTheLanguage()
+{
+    QString shownTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownTitle = box->windowTitle();
+        box->reject();
+    });
+    MessageBoxPrompter prompter;
+    prompter.setTitles([](MessageBoxPrompter::Kind kind) {
+        return kind == MessageBoxPrompter::Kind::Warning ? u"Warnung"_s : u"?"_s;
+    });
+    prompter.warning(u"Text"_s);
+    QCOMPARE(shownTitle, u"Warnung"_s);
+}
+
+void tst_MessageBoxPrompter::choiceShowsItsTwoAnswers_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("first");
+    QTest::newRow("first answer") << u"Discard"_s << true;
+    QTest::newRow("second answer") << u"Keep editing"_s << false;
+    // Neither Enter nor Escape takes the first answer.
+    QTest::newRow("Enter") << u"Enter"_s << false;
+    QTest::newRow("Escape") << u"Escape"_s << false;
+}
+
+void tst_MessageBoxPrompter::choiceShowsItsTwoAnswers()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, first);
+    QStringList captions;
+    QString shownTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownTitle = box->windowTitle();
+        QAbstractButton *pressed = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            captions.append(button->text());
+            if (button->text() == press)
+                pressed = button;
+        }
+        if (pressed)
+            pressed->click();
+        else
+            QTest::keyClick(box, press == u"Enter" ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    MessageBoxPrompter prompter;
+    QCOMPARE(prompter.choose(u"Discard the changes?"_s, u"Discard"_s, u"Keep editing"_s), first);
+    captions.sort();
+    QCOMPARE(captions, QStringList({u"Discard"_s, u"Keep editing"_s}));
+    QCOMPARE(shownTitle, u"Confirm"_s);
 }
 
 QTEST_MAIN(tst_MessageBoxPrompter)

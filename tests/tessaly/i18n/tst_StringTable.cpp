@@ -1,11 +1,15 @@
 #include "tessaly/i18n/DefaultTexts.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/i18n/TableText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+using Tessaly::fillPlaces;
 using Tessaly::StringTable;
+using Tessaly::TableText;
 
 class tst_StringTable final : public QObject
 {
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void decodes_data();
     void decodes();
     void loadLanguageFallsBackToEnglish();
+    void unreadableChosenFileIsReported();
+    void composedTextFollowsTheTable();
     void languageFileRoundTrips();
     void shippedEnglishFileMatchesBuiltInTable();
 };
@@ -34,8 +40,11 @@ void tst_StringTable::defaultTable()
     QCOMPARE(table.text(34), QStringLiteral(" "));
     QCOMPARE(table.text(1537), QStringLiteral("Error!!! Check the Ip Address"));
     QCOMPARE(table.text(1599), QStringLiteral(" "));
+    QCOMPARE(table.text(1600), QStringLiteral("Error"));
+    QCOMPARE(table.text(1799), QStringLiteral(" "));
+    // The 1600 entries of the windows and messages of old, then those added after them.
     int blanks = 0;
-    for (int i = 0; i < table.size(); ++i)
+    for (int i = 0; i < 1600; ++i)
         blanks += table.text(i) == u" ";
     QCOMPARE(blanks, StringTable::EntryCount - Tessaly::DefaultTextCount);
 }
@@ -155,6 +164,37 @@ void tst_StringTable::loadLanguageFallsBackToEnglish()
     table.loadLanguage(dir.filePath(QStringLiteral("nowhere")), language);
     QCOMPARE(language, QStringLiteral("English"));
     QCOMPARE(table.text(0), QStringLiteral("Begin"));
+}
+
+void tst_StringTable::unreadableChosenFileIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Deutsch.lng")));
+    StringTable table;
+    QString language = QStringLiteral("Deutsch");
+    QCOMPARE(table.loadLanguage(dir.path(), language), QStringLiteral("not a regular file"));
+    // Not a missing file: the name stays, with the English texts.
+    QCOMPARE(language, QStringLiteral("Deutsch"));
+    QCOMPARE(table.text(15), QStringLiteral("New Configuration"));
+
+    language = QStringLiteral("Klingon");
+    QCOMPARE(table.loadLanguage(dir.path(), language), QString());
+    QCOMPARE(language, QStringLiteral("English"));
+}
+
+void tst_StringTable::composedTextFollowsTheTable()
+{
+    StringTable german;
+    german.buildDefaultTable();
+    german.applyLanguageText(u"STR1640 = Register %1 (0x%2)\nSTR1623 = Zeile %1 fehlt");
+    const TableText composed(1641,
+                             {TableText(1640, {TableText::number(100), TableText(QStringLiteral("0064"))}),
+                              TableText(QStringLiteral("%2 of a file name"))});
+    QCOMPARE(composed.toString(german), QStringLiteral("the Register 100 (0x0064) (%2 of a file name)"));
+    QCOMPARE(composed.toEnglish(), QStringLiteral("the register 100 (0x0064) (%2 of a file name)"));
+    // A place without an argument stays as it is; so does a lone percent sign.
+    QCOMPARE(fillPlaces(QStringLiteral("%1 and %2, 100%"), {QStringLiteral("one")}),
+             QStringLiteral("one and %2, 100%"));
 }
 
 void tst_StringTable::languageFileRoundTrips()

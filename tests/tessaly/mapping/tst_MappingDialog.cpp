@@ -33,7 +33,9 @@ private Q_SLOTS:
     void createModifyDeleteAndOk();
     void refusedIndexShowsItsMessage();
     void copyDeletePasteMovesARegister();
+    void pasteOntoAShorterFrameSaysWhatWasReset();
     void cancelWritesNothing();
+    void escapeAsksOnlyWhenThereAreEdits();
     void choiceBeyondTheFrameFallsBackToNone();
     void transmitSendOnWrite();
     void emergencyWritesEveryEntry();
@@ -243,6 +245,68 @@ void tst_MappingDialog::copyDeletePasteMovesARegister()
         click(dialog, "Btn_Paste");
         QCOMPARE(dialog.indexField()->text(), QStringLiteral("100"));
     });
+}
+
+void tst_MappingDialog::pasteOntoAShorterFrameSaysWhatWasReset()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8", "6", "2"}));
+    // High byte 7, low byte 8.
+    writeFile(m_configuration.sdoPdoFile(), "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"120\"/></sdopdo>");
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        dialog.registerList()->setCurrentRow(0);
+        click(dialog, "Btn_Copy");
+        click(dialog, "Btn_Paste");
+        QCOMPARE(m_prompter.texts(), QStringList());
+
+        dialog.frameList()->setCurrentRow(1);
+        click(dialog, "Btn_Paste");
+        dialog.frameList()->setCurrentRow(2);
+        click(dialog, "Btn_Paste");
+        QCOMPARE(dialog.highPartList()->currentIndex(), 0);
+        QCOMPARE(dialog.lowPartList()->currentIndex(), 0);
+    });
+    QCOMPARE(m_prompter.texts(),
+             (QStringList {"This frame has 6 bytes; the pasted choice beyond them was reset to \"None\": high part "
+                           "Byte 7, low part Byte 8",
+                           "This frame has 2 bytes; the pasted choice beyond them was reset to \"None\": high part "
+                           "Byte 7, low part Byte 8"}));
+    QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Information);
+}
+
+void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8"}));
+    const QByteArray before = "<sdopdo><row index=\"1\" nrpdo=\"1\"/></sdopdo>";
+    writeFile(m_configuration.sdoPdoFile(), before);
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    // Selecting and typing in the green fields is no edit of the mapping.
+    int result = execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        enter(dialog, "2", 1, 1);
+        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(m_prompter.texts(), QStringList());
+
+    result = execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        enter(dialog, "2", 1, 1);
+        click(dialog, "Btn_Create");
+        QTest::keyClick(dialog.indexField(), Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.registerList()->count(), 2);
+        m_prompter.answerNext(true);
+        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(m_prompter.messages().size(), 2);
+    QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Confirmation);
+    QCOMPARE(m_prompter.messages().constFirst().choices, QStringList({"Discard", "Keep editing"}));
+    QCOMPARE(readFile(m_configuration.sdoPdoFile()), before);
 }
 
 void tst_MappingDialog::cancelWritesNothing()

@@ -328,8 +328,10 @@ void tst_TFSoftOptions::cancelDropsTheChanges()
 
     QCOMPARE(options.dialog->result(), int(QDialog::Rejected));
     QCOMPARE(options.settings, ProgramSettings());
-    // The switched texts stay for the rest of the run.
-    QCOMPARE(options.strings.text(300), u"Optionen"_s);
+    // The texts go back to the language the dialog opened with.
+    QCOMPARE(options.strings.text(300), u"Software Options"_s);
+    QCOMPARE(options.dialog->windowTitle(), u"Software Options"_s);
+    QCOMPARE(options.languageChanges, 2);
 
     // The next showing starts from the settings again.
     options.dialog->show();

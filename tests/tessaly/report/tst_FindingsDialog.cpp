@@ -1,6 +1,7 @@
 #include "ModalAnswer.h"
 #include "OutputTestFolder.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/report/ConfigurationReport.h"
 #include "tessaly/report/FindingsDialog.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void listsTableAndReportFindings_data();
     void listsTableAndReportFindings();
     void sortsAndCopies();
+    void showsTheLanguageInUse();
 
 private:
     StringTable m_strings;
@@ -89,10 +91,10 @@ void tst_FindingsDialog::listsTableAndReportFindings()
 
 void tst_FindingsDialog::sortsAndCopies()
 {
-    const QList<Finding> findings = {{Finding::Severity::Warning, u"sdo.xml"_s, 12, u"b"_s},
-                                     {Finding::Severity::Error, u"sdo.xml"_s, 3, u"a"_s},
-                                     {Finding::Severity::Error, u"bank.bin"_s, 0, u"c"_s}};
-    FindingsDialog dialog(findings);
+    const QList<Finding> findings = {{Finding::Severity::Warning, u"sdo.xml"_s, 12, TableText(u"b"_s)},
+                                     {Finding::Severity::Error, u"sdo.xml"_s, 3, TableText(u"a"_s)},
+                                     {Finding::Severity::Error, u"bank.bin"_s, 0, TableText(u"c"_s)}};
+    FindingsDialog dialog(findings, m_strings);
     auto *table = dialog.findChild<QTableWidget *>(u"Findings"_s);
     QVERIFY(table);
 
@@ -103,6 +105,38 @@ void tst_FindingsDialog::sortsAndCopies()
 
     dialog.findChild<QPushButton *>(u"Btn_Copy"_s)->click();
     QCOMPARE(QApplication::clipboard()->text(), dialog.text());
+}
+
+void tst_FindingsDialog::showsTheLanguageInUse()
+{
+    // The sentence and its parts are put together from the table when shown.
+    StringTable german;
+    german.buildDefaultTable();
+    german.applyLanguageText(u"STR1605 = Konfigurationsbericht\nSTR1606 = Schwere\nSTR1610 = Kopieren\n"
+                             "STR1611 = Fortfahren\nSTR1612 = Abbrechen\nSTR1613 = Fehler\nSTR1615 = %1 Zeile %2\n"
+                             "STR1640 = Register %1 (0x%2)\nSTR1641 = %1 (%2)\nSTR1642 = Client-SDO\n"
+                             "STR1643 = PDO-Zuordnung\nSTR1649 = %1 wird von %2 und von %3 gefüllt"_s);
+    OutputTestFolder folder;
+    writeConflicts(folder);
+    const QList<Finding> findings
+        = ConfigurationReport::build(ConfigurationReport::loadFiles(folder.configuration())).findings();
+    QCOMPARE(findings.size(), 1);
+    FindingsDialog dialog(findings, german);
+
+    QCOMPARE(dialog.windowTitle(), u"Konfigurationsbericht"_s);
+    auto *table = dialog.findChild<QTableWidget *>(u"Findings"_s);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), u"Schwere"_s);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), u"Finding"_s);
+    QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Copy"_s)->text(), u"Kopieren"_s);
+    QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Continue"_s)->text(), u"Fortfahren"_s);
+    QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Cancel"_s)->text(), u"Abbrechen"_s);
+    QCOMPARE(dialog.text(),
+             u"Fehler: sdopdo.xml Zeile 1: Register 100 (0x0064) wird von Client-SDO (sdo.xml Zeile 1) "
+             "und von PDO-Zuordnung (sdopdo.xml Zeile 1) gefüllt\n"_s);
+    // The command line keeps the built-in English.
+    QCOMPARE(findings.constFirst().line(),
+             u"error: sdopdo.xml row 1: register 100 (0x0064) is filled both by the client SDO (sdo.xml row 1) and "
+             "by the receive PDO mapping (sdopdo.xml row 1): it holds whichever value arrives last"_s);
 }
 
 QTEST_MAIN(tst_FindingsDialog)

@@ -29,7 +29,7 @@ private Q_SLOTS:
     void malformedSettingsFileIsReportedByPdoTablesOnly();
     void deviceTypeIsReadAtEveryFill();
     void hiddenColumnsMoveWithTheirRows();
-    void insertedRowEndsTheTable();
+    void insertedRowEndsTheTableAndIsRefused();
     void pasteStaysInsideTheGrid();
     void inputFitsTheCellsEditor_data();
     void inputFitsTheCellsEditor();
@@ -76,7 +76,8 @@ void tst_AccessTable::goldenRoundTrip_data()
 }
 
 // Each folder holds one table file (with ParGen.xml when the device type matters) and
-// the file that OK must write after showing it unchanged.
+// the file that a save writes after showing it unchanged; check.txt, where present,
+// holds the message the check of OK gives for it.
 void tst_AccessTable::goldenRoundTrip()
 {
     QFETCH(QString, folder);
@@ -90,7 +91,9 @@ void tst_AccessTable::goldenRoundTrip()
         = table.fill(dir.filePath(file->name), dir.filePath(QStringLiteral("ParGen.xml")));
     QCOMPARE(filled.error, QString());
     QCOMPARE(filled.rowsLeftOut, 0);
-    QCOMPARE(table.check(englishStrings()), QString());
+    const QString checkFile = dir.filePath(QStringLiteral("check.txt"));
+    const QString message = QFile::exists(checkFile) ? QString::fromUtf8(readFile(checkFile)).trimmed() : QString();
+    QCOMPARE(table.check(englishStrings()), message);
 
     QTemporaryDir out;
     QString error;
@@ -133,7 +136,9 @@ void tst_AccessTable::rowsBeyondLimitAreLeftOut()
     QCOMPARE(filled.error, QString());
     QCOMPARE(filled.rowsLeftOut, 2);
     QCOMPARE(table.filledRowCount(), 64);
-    QCOMPARE(table.check(englishStrings()), QString());
+    const QString checkFile = dir.filePath(QStringLiteral("check.txt"));
+    const QString message = QFile::exists(checkFile) ? QString::fromUtf8(readFile(checkFile)).trimmed() : QString();
+    QCOMPARE(table.check(englishStrings()), message);
     QCOMPARE(table.toXml().count("<row "), 64);
 
     QVERIFY(writeFile(path, rowsOf("rpdodef", 64, "<row cobid=\"0x181\"/>").toUtf8()));
@@ -215,13 +220,20 @@ void tst_AccessTable::hiddenColumnsMoveWithTheirRows()
                         "</Trasmit_PDO><!--SW_VERSION = 2.001-->"));
 }
 
-void tst_AccessTable::insertedRowEndsTheTable()
+void tst_AccessTable::insertedRowEndsTheTableAndIsRefused()
 {
     AccessTable table(emergencyTable());
     fillRows(table, {{"1", "0", "0", "a"}, {"2", "0", "0", "b"}, {"3", "0", "0", "c"}});
     Insert_Grid_Row(2, table.grid());
     QCOMPARE(table.filledRowCount(), 1);
     QCOMPARE(table.cell(1, 4), QStringLiteral("3"));
+    // OK would save only row 1, so the check stops it on the blank row.
+    const AccessTable::CheckFailure failure = table.firstFailure(englishStrings());
+    QCOMPARE(failure.message,
+             QStringLiteral("Row 2 is empty, but 2 filled rows follow it: a table ends at its first "
+                            "empty row. Fill row 2 in or delete it."));
+    QCOMPARE(failure.row, 2);
+    QCOMPARE(failure.column, 1);
     QCOMPARE(table.toXml(),
              QByteArray("<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" "
                         "Mnemonic=\"a\"/></EMCY><!--SW_VERSION = 2.001-->"));

@@ -38,6 +38,10 @@ private Q_SLOTS:
     void failingCheckKeepsTheWindowOpen();
     void deleteRowAsksAndInsertRowDoesNot();
     void cancelDropsTheEdits();
+    void insertRowSlipKeepsTableAndMapping();
+    void deleteQuestionCountsTheMappings_data();
+    void deleteQuestionCountsTheMappings();
+    void escapeAsksOnlyWhenThereAreEdits();
     void mappingsStayWithTheirFrames();
     void mappingFileThatCannotFollowIsLeftAlone();
     void editLeftOpenIsKept();
@@ -234,7 +238,6 @@ void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
         QVERIFY(view->hasFocus());
         QCOMPARE(view->currentIndex(), view->model()->index(1, 2));
 
-        // Row 2 becomes empty, so it ends the table and row 3 is not saved.
         m_prompter.clear();
         goTo(view, 1, 1);
         QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
@@ -249,11 +252,23 @@ void tst_AccessTableDialog::deleteRowAsksAndInsertRowDoesNot()
             type(view, QString::fromLatin1(cell));
         goTo(view, 3, 1);
         QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        // The empty row 3 would end the table and lose row 4: OK refuses and goes to it.
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_prompter.messages().size(), 1);
+        QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
+        QCOMPARE(m_prompter.texts(),
+                 QStringList {"Row 3 is empty, but 1 filled row follows it: a table ends at its "
+                              "first empty row. Fill row 3 in or delete it."});
+        QCOMPARE(view->currentIndex(), view->model()->index(2, 0));
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
         QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
     });
     QCOMPARE(readFile(path("emcydef.xml")),
              QByteArray("<EMCY><row ID_EMCY=\"9\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"\"/>"
                         "<row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"a\"/>"
+                        "<row ID_EMCY=\"3\" EMCY_Error_Code=\"0\" Error_Register=\"0\" Mnemonic=\"c\"/>"
                         "</EMCY><!--SW_VERSION = 2.001-->"));
 }
 
@@ -364,6 +379,103 @@ void tst_AccessTableDialog::cancelDropsTheEdits()
     QCOMPARE(result, int(QDialog::Rejected));
 }
 
+void tst_AccessTableDialog::insertRowSlipKeepsTableAndMapping()
+{
+    const QByteArray pdos = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x182\" dimension=\"8\"/>"
+                            "<row cobid=\"0x183\" dimension=\"8\"/></rpdodef>";
+    const QByteArray mapping = "<sdopdo><row index=\"10\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
+                               "<row index=\"20\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/>"
+                               "<row index=\"30\" subindex=\"0\" nrpdo=\"3\" poscomp=\"2\"/></sdopdo>";
+    QVERIFY(writeFile(path("rpdodef.xml"), pdos));
+    QVERIFY(writeFile(path("sdopdo.xml"), mapping));
+    TFPDOReceive dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 1, 2);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_prompter.texts(),
+                 QStringList {"Row 1 is empty, but 3 filled rows follow it: a table ends at its "
+                              "first empty row. Fill row 1 in or delete it."});
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+    });
+    QCOMPARE(readFile(path("rpdodef.xml")), pdos);
+    QCOMPARE(readFile(path("sdopdo.xml")), mapping);
+}
+
+void tst_AccessTableDialog::deleteQuestionCountsTheMappings_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("two registers") << 1
+                                   << "Are you sure to delete the Row number 1 (its 2 register mappings go with it)";
+    QTest::newRow("one register") << 2 << "Are you sure to delete the Row number 2 (its register mapping goes with it)";
+    QTest::newRow("none") << 3 << "Are you sure to delete the Row number 3";
+    QTest::newRow("row inserted since") << 4 << "Are you sure to delete the Row number 4";
+}
+
+void tst_AccessTableDialog::deleteQuestionCountsTheMappings()
+{
+    QFETCH(int, row);
+    QFETCH(QString, question);
+    QVERIFY(writeFile(path("Transmit_Pdo.xml"),
+                      "<Trasmit_PDO><row COB-ID=\"0x201\" Dimension=\"8\"/><row COB-ID=\"0x202\" Dimension=\"8\"/>"
+                      "<row COB-ID=\"0x203\" Dimension=\"8\"/><row COB-ID=\"0x204\" Dimension=\"8\"/>"
+                      "</Trasmit_PDO>"));
+    // Two registers on the first PDO, one on the second; the fourth PDO's register
+    // stays with it when a row is inserted above it.
+    QVERIFY(writeFile(path("Transmit_PDO_Define.xml"),
+                      "<Transmit_PDO_Define><row Index=\"10\" NrPdo=\"1\" PosComp=\"18\"/>"
+                      "<row Index=\"11\" NrPdo=\"1\" PosComp=\"52\"/><row Index=\"20\" NrPdo=\"2\" PosComp=\"1\"/>"
+                      "<row Index=\"40\" NrPdo=\"4\" PosComp=\"1\"/></Transmit_PDO_Define>"));
+    TFPDOTransmit dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        if (row == 4) {
+            goTo(view, 4, 1);
+            QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        }
+        goTo(view, row, 1);
+        m_prompter.answerNext(false);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+    });
+    QCOMPARE(m_prompter.texts(), QStringList {question});
+}
+
+void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
+{
+    const QByteArray file = "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
+                            "Mnemonic=\"Drive\"/></Node_Guarding><!--SW_VERSION = 2.001-->";
+    QVERIFY(writeFile(path("NodeGuard.xml"), file));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    // Without edits Escape closes at once.
+    int result = execWith(dialog, [&] {
+        QTest::keyClick(grid(dialog), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(m_prompter.texts(), QStringList());
+
+    result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        typeRow(view, 2, {"8"});
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_prompter.messages().size(), 1);
+        const RecordingPrompter::Message asked = m_prompter.messages().constFirst();
+        QCOMPARE(asked.kind, RecordingPrompter::Kind::Confirmation);
+        QCOMPARE(asked.text, QStringLiteral("This window has changes that are not saved. Discard them?"));
+        QCOMPARE(asked.choices, QStringList({"Discard", "Keep editing"}));
+        QCOMPARE(cellAt(view, 2, 1), QStringLiteral("8"));
+        m_prompter.answerNext(true);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(readFile(path("NodeGuard.xml")), file);
+}
+
 void tst_AccessTableDialog::editLeftOpenIsKept()
 {
     TFEMCYAccess dialog(englishStrings(), m_prompter, m_configuration);
@@ -376,9 +488,17 @@ void tst_AccessTableDialog::editLeftOpenIsKept()
         button(dialog, "Btn_InsRow")->click();
         QCOMPARE(cellAt(view, 3, 1), QStringLiteral("6"));
         QCOMPARE(cellAt(view, 2, 1), QString());
-        // So does OK.
+        // So does OK, here refused for the inserted row, which is then deleted.
         goTo(view, 1, 4);
         type(view, QStringLiteral("open"), Qt::Key_unknown);
+        button(dialog, "Btn_OK")->click();
+        QCOMPARE(cellAt(view, 1, 4), QStringLiteral("open"));
+        goTo(view, 2, 1);
+        m_prompter.answerNext(true);
+        button(dialog, "Btn_DelRow")->click();
+        goTo(view, 2, 1);
+        m_prompter.answerNext(true);
+        button(dialog, "Btn_DelRow")->click();
         button(dialog, "Btn_OK")->click();
     });
     QCOMPARE(result, int(QDialog::Accepted));

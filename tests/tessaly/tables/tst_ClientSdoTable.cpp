@@ -110,9 +110,17 @@ void tst_ClientSdoTable::checks_data()
 
     QTest::newRow("error in row 5") << QList<QStringList> {at("1"), at("2"), at("3"), at("4"), with(at("5"), 8, "3")}
                                     << "Error row 5!! NByte must be 1 or 2 or 4";
-    QTest::newRow("rows after a blank first cell are not checked")
-        << QList<QStringList> {at("1"), at("2"), with(at(""), 2, "junk"), at("junk")} << ok;
-    QTest::newRow("first cell of spaces ends the table") << QList<QStringList> {at("1"), at("   "), at("junk")} << ok;
+    // A save would end the table at the blank row and lose what follows it; the rows
+    // after it are not checked themselves.
+    QTest::newRow("filled row after a blank first cell")
+        << QList<QStringList> {at("1"), at("2"), with(at(""), 2, "junk"), at("junk")}
+        << "Row 3 is empty, but 1 filled row follows it: a table ends at its first empty row. Fill row 3 in or "
+           "delete it.";
+    QTest::newRow("first cell of spaces is blank")
+        << QList<QStringList> {at("   "), at("junk"), at("3")}
+        << "Row 1 is empty, but 2 filled rows follow it: a table ends at its first empty row. Fill row 1 in or "
+           "delete it.";
+    QTest::newRow("blank rows only at the end") << QList<QStringList> {at("1"), with(at(" "), 2, "junk")} << ok;
 }
 
 void tst_ClientSdoTable::checks()

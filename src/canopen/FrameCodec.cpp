@@ -47,7 +47,10 @@ quint8 expeditedCommand(Specifier specifier, qsizetype size)
 
 QCanBusFrame FrameCodec::nmt(NmtCommand command, quint8 node)
 {
-    return frame(Cob::Nmt, QByteArray {char(command), char(node)});
+    QByteArray payload(2, '\0');
+    payload[0] = char(command);
+    payload[1] = char(node);
+    return frame(Cob::Nmt, payload);
 }
 
 QCanBusFrame FrameCodec::sync()

@@ -406,8 +406,12 @@ void GatewayEmulator::written(int first, int count)
         if (m_image.startOnModbus && address == m_image.startRegister && m_registers.value(address) != 0)
             startNetwork();
         for (int row : m_sdoRowsByRegister.value(address)) {
-            if (!m_downloads.contains(row))
-                m_downloads.append(row);
+            const auto pending = std::find_if(m_downloads.begin(), m_downloads.end(),
+                                              [row](const auto &download) { return download.first == row; });
+            if (pending != m_downloads.end())
+                pending->second = m_registers.value(address);
+            else
+                m_downloads.append({row, m_registers.value(address)});
         }
         for (int pdo : m_transmitPdosByRegister.value(address)) {
             if (!transmit.contains(pdo))
@@ -442,10 +446,10 @@ void GatewayEmulator::nextSdo()
     CanOpen::SdoClient::Transfer transfer;
     int row = 0;
     if (!m_downloads.isEmpty()) {
-        row = m_downloads.takeFirst();
+        const auto [downloadRow, value] = m_downloads.takeFirst();
+        row = downloadRow;
         const GatewayImage::SdoRow &sdo = m_image.sdoRows.at(row);
         QByteArray data = m_sdoValues[std::size_t(row)];
-        const quint16 value = m_registers.value(sdo.registerNumber);
         if (sdo.highByte >= 1 && sdo.highByte <= data.size())
             data[sdo.highByte - 1] = char(value >> 8);
         if (sdo.lowByte >= 1 && sdo.lowByte <= data.size())
@@ -476,7 +480,11 @@ void GatewayEmulator::sdoFinished(const CanOpen::SdoClient::Result &result)
         ++m_counters.sdoRead;
         const GatewayImage::SdoRow &sdo = m_image.sdoRows.at(row);
         m_sdoValues[std::size_t(row)] = result.data;
-        fillHalves({sdo.registerNumber, sdo.highByte, sdo.lowByte, row, false}, result.data, 0);
+        // A value read before the master's write must not overwrite what the master wrote.
+        const bool writePending = std::any_of(m_downloads.cbegin(), m_downloads.cend(),
+                                              [row](const auto &download) { return download.first == row; });
+        if (!writePending)
+            fillHalves({sdo.registerNumber, sdo.highByte, sdo.lowByte, row, false}, result.data, 0);
     }
     // Answers come in as frames; the next request goes out after this one is done with.
     QTimer::singleShot(0, this, &GatewayEmulator::nextSdo);

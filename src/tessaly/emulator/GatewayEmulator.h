@@ -145,7 +145,8 @@ private:
     QHash<int, QList<int>> m_transmitPdosByRegister;
     std::vector<QByteArray> m_sdoValues; // the last value read of each SDO row
     int m_nextSdoRow = 0;
-    QList<int> m_downloads; // SDO rows to write before the next read
+    // SDO rows to write before the next read, each with the value the master wrote.
+    QList<std::pair<int, quint16>> m_downloads;
     std::vector<qint64> m_receivedAt; // per receive PDO, ms since the start
     std::vector<QByteArray> m_transmitted; // per transmit PDO, the last payload sent
     std::vector<qint64> m_answeredAt; // per guard row, -1 before an answer

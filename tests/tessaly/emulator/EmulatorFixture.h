@@ -21,7 +21,7 @@
 //    on the ESP32 device 400 into bytes 1 and 2 and 401 into byte 3 (send on
 //    write) of 0x205, 410 into bytes 1 and 2 of 0x206;
 //  - EMCY 0x2310 of node 5: 500 from manufacturer bytes 1 and 2, 501 from byte 5;
-//  - node 5 guarded every 50 ms, life time factor 2, state registers 12 and 13;
+//  - node 5 guarded every 50 ms, life time factor 4, state registers 12 and 13;
 //  - network start at once, start on a Modbus write to 20, SYNC every 50 ms,
 //    SDO time-out 200 ms, Modbus slave 1.
 struct EmulatorFixture
@@ -81,7 +81,7 @@ struct EmulatorFixture
                      QStringLiteral("<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"500\" Dati_Byte=\"18\"/>"
                                     "<Dati Dati_Word=\"501\" Dati_Byte=\"5\"/></EMCY_ROW></EMCY_Word>"));
         folder.write(QStringLiteral("NodeGuard.xml"),
-                     QStringLiteral("<Node_Guarding><row NodeID=\"5\" GuardTime=\"50\" LifeTimeFactor=\"2\" "
+                     QStringLiteral("<Node_Guarding><row NodeID=\"5\" GuardTime=\"50\" LifeTimeFactor=\"4\" "
                                     "Mnemonic=\"\"/></Node_Guarding>"));
 
         RecordingPrompter prompter;

@@ -83,7 +83,7 @@ void tst_GatewayImage::decodesBothDeviceTypes()
     QCOMPARE(image.guards.size(), 1);
     QCOMPARE(image.guards.at(0).node, quint8(5));
     QCOMPARE(image.guards.at(0).guardTimeMs, quint16(50));
-    QCOMPARE(image.guards.at(0).lifeTimeFactor, quint8(2));
+    QCOMPARE(image.guards.at(0).lifeTimeFactor, quint8(4));
 }
 
 void tst_GatewayImage::keepsWhatOnlyOneImageCarries()

@@ -1,7 +1,8 @@
 // The gateway emulator (tessaly-cli emulate, a process of its own) under load, side
 // by side with a libmodbus slave, and prints the figures:
 //  1. Modbus TCP on loopback: requests per second reading 125 registers, against
-//     the emulator and against a libmodbus reference slave, the same client load;
+//     the emulator and against a libmodbus reference slave (this program started
+//     again with --reference-slave), the same client load, best of three turns;
 //  2. a receive PDO frame written on the virtual CAN bus until a Modbus read sees
 //     it in its register: median and 99th percentile;
 //  3. a full cycle of 1500 client SDO rows against the simulated nodes;
@@ -24,9 +25,7 @@
 #include <modbus.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -119,22 +118,40 @@ double requestsPerSecond(int port, int requests)
     return requests / seconds;
 }
 
-// The reference: libmodbus's own slave with a register map from 0 to 1999.
-void referenceSlave(std::atomic<bool> &ready)
+// The reference: libmodbus's own slave with a register map from 0 to 1999, a
+// process of its own like the emulator, serving one master after the other.
+int referenceSlave()
 {
     modbus_t *server = modbus_new_tcp("127.0.0.1", ReferencePort);
     modbus_mapping_t *map = modbus_mapping_new(0, 0, 2000, 0);
-    const int listener = modbus_tcp_listen(server, 1);
-    ready = true;
-    const int socket = modbus_tcp_accept(server, const_cast<int *>(&listener));
+    int listener = modbus_tcp_listen(server, 1);
+    if (listener < 0)
+        return 1;
     std::vector<uint8_t> query(MODBUS_TCP_MAX_ADU_LENGTH);
-    int length = 0;
-    while ((length = modbus_receive(server, query.data())) > 0)
-        modbus_reply(server, query.data(), length, map);
-    (void)socket;
+    while (modbus_tcp_accept(server, &listener) >= 0) {
+        int length = 0;
+        while ((length = modbus_receive(server, query.data())) > 0)
+            modbus_reply(server, query.data(), length, map);
+        modbus_close(server);
+    }
     modbus_mapping_free(map);
-    modbus_close(server);
     modbus_free(server);
+    return 0;
+}
+
+// Waits until a master can connect to the port.
+void waitForPort(int port)
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        modbus_t *client = modbus_new_tcp("127.0.0.1", port);
+        const bool connected = modbus_connect(client) == 0;
+        modbus_close(client);
+        modbus_free(client);
+        if (connected)
+            return;
+        QThread::msleep(10);
+    }
+    qFatal("nothing listens on port %d", port);
 }
 
 long residentKiB(qint64 pid)
@@ -224,30 +241,31 @@ double sdoReadsPerSecond(const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && QByteArray(argv[1]) == "--reference-slave")
+        return referenceSlave();
     QCoreApplication app(argc, argv);
     const int memoryRequests = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     QTemporaryDir dir;
     const QString modbusFolder = writeConfiguration(dir, QStringLiteral("Registers"), Registers - 4);
 
-    std::atomic<bool> ready = false;
-    std::thread reference(referenceSlave, std::ref(ready));
-    while (!ready)
-        QThread::msleep(1);
+    QProcess reference;
+    reference.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference-slave")});
+    waitForPort(ReferencePort);
     QProcess emulator;
     startEmulator(emulator, modbusFolder);
 
-    // Side by side: warm both up, then the same load on each, twice, alternating.
+    // Side by side: both warmed up, then the same load on each, in turns.
     requestsPerSecond(EmulatorPort, 500);
+    requestsPerSecond(ReferencePort, 500);
     constexpr int Load = 20000;
     double emulated = 0;
     double libmodbus = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         emulated = std::max(emulated, requestsPerSecond(EmulatorPort, Load));
-        // The reference slave serves one connection: its client connects last.
-        if (round == 1)
-            libmodbus = requestsPerSecond(ReferencePort, 2 * Load);
+        libmodbus = std::max(libmodbus, requestsPerSecond(ReferencePort, Load));
     }
-    reference.join();
+    reference.kill();
+    reference.waitForFinished();
     std::printf("Modbus TCP, read 125 registers, one client on loopback (%d requests):\n", Load);
     std::printf("  emulator          %9.0f requests/s\n", emulated);
     std::printf("  libmodbus slave   %9.0f requests/s\n", libmodbus);

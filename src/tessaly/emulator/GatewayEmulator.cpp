@@ -3,6 +3,7 @@
 #include "canopen/FrameCodec.h"
 #include "canopen/SimulatedNodes.h"
 #include "tessaly/emulator/GatewayModbusServer.h"
+#include "tessaly/emulator/ModbusTcpTransport.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QCanBus>
@@ -148,6 +149,7 @@ bool GatewayEmulator::open(QString *error)
 
 bool GatewayEmulator::openModbus(QString *error)
 {
+    QString reason;
     if (m_options.rtu) {
         auto server = std::make_unique<GatewayModbusRtuServer>(m_handler);
         server->setConnectionParameter(QModbusDevice::SerialPortNameParameter, m_options.serialDevice);
@@ -155,21 +157,23 @@ bool GatewayEmulator::openModbus(QString *error)
         server->setConnectionParameter(QModbusDevice::SerialParityParameter, serialParity(m_image.parity));
         server->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, 8);
         server->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, m_image.stopBits);
-        m_modbus = std::move(server);
+        server->setServerAddress(m_image.slaveAddress);
+        if (server->connectDevice()) {
+            m_modbusRtu = std::move(server);
+            return true;
+        }
+        reason = server->errorString();
     } else {
-        auto server = std::make_unique<GatewayModbusTcpServer>(m_handler);
-        server->setConnectionParameter(QModbusDevice::NetworkAddressParameter, m_options.tcpAddress);
-        server->setConnectionParameter(QModbusDevice::NetworkPortParameter, m_options.tcpPort);
-        m_modbus = std::move(server);
+        auto transport = std::make_unique<ModbusTcpTransport>(m_handler);
+        if (transport->listen(QHostAddress(m_options.tcpAddress), quint16(m_options.tcpPort), &reason)) {
+            m_modbusTcp = std::move(transport);
+            return true;
+        }
     }
-    m_modbus->setServerAddress(m_image.slaveAddress);
-    if (m_modbus->connectDevice())
-        return true;
     *error = QStringLiteral("Cannot open the Modbus port %1: %2")
                  .arg(m_options.rtu ? m_options.serialDevice
                                     : QStringLiteral("%1:%2").arg(m_options.tcpAddress).arg(m_options.tcpPort),
-                      m_modbus->errorString());
-    m_modbus.reset();
+                      reason);
     return false;
 }
 
@@ -215,9 +219,12 @@ void GatewayEmulator::close()
     m_running = false;
     m_syncTimer.stop();
     m_timers.clear();
-    if (m_modbus)
-        m_modbus->disconnectDevice();
-    m_modbus.reset();
+    if (m_modbusRtu)
+        m_modbusRtu->disconnectDevice();
+    m_modbusRtu.reset();
+    if (m_modbusTcp)
+        m_modbusTcp->close();
+    m_modbusTcp.reset();
     for (auto *device : {m_can.get(), m_simulatedCan.get()}) {
         if (device) {
             device->disconnect(this);

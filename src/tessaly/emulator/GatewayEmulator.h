@@ -22,6 +22,8 @@ class SimulatedNodes;
 
 namespace Tessaly {
 
+class ModbusTcpTransport;
+
 // Plays the gateway of a decoded image: a Modbus slave on TCP or a serial line
 // that talks CANopen on a CAN bus. The model of the device it follows:
 //  - the holding registers of the configuration's claims, function codes 3, 4, 6
@@ -133,7 +135,8 @@ private:
     QElapsedTimer m_clock;
 
     std::unique_ptr<QCanBusDevice> m_can;
-    std::unique_ptr<QModbusServer> m_modbus;
+    std::unique_ptr<QModbusServer> m_modbusRtu;
+    std::unique_ptr<ModbusTcpTransport> m_modbusTcp;
     std::unique_ptr<QCanBusDevice> m_simulatedCan;
     std::unique_ptr<CanOpen::SimulatedNodes> m_simulated;
     CanOpen::SdoClient m_sdo;

@@ -3,12 +3,11 @@
 #include "tessaly/emulator/ModbusRequestHandler.h"
 
 #include <QModbusRtuSerialServer>
-#include <QModbusTcpServer>
 
 namespace Tessaly {
 
-// A Qt Modbus server (TCP or RTU) whose requests the gateway's handler answers,
-// so that the transport stays Qt's and the registers stay the gateway's.
+// A Qt Modbus server whose requests the gateway's handler answers, so that the
+// serial transport stays Qt's and the registers stay the gateway's.
 template<class Transport> class GatewayModbusServer final : public Transport
 {
 public:
@@ -24,7 +23,6 @@ private:
     ModbusRequestHandler &m_handler;
 };
 
-using GatewayModbusTcpServer = GatewayModbusServer<QModbusTcpServer>;
 using GatewayModbusRtuServer = GatewayModbusServer<QModbusRtuSerialServer>;
 
 } // namespace Tessaly

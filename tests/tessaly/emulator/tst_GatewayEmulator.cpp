@@ -420,6 +420,8 @@ void tst_GatewayEmulator::survivesBadMastersAndFloods()
     garbage.connectToHost(QStringLiteral("127.0.0.1"), ModbusPort);
     QVERIFY(garbage.waitForConnected(2000));
     garbage.write(QByteArray(300, '\xFF'));
+    // What is no Modbus closes its connection.
+    QTRY_COMPARE(garbage.state(), QAbstractSocket::UnconnectedState);
     QTcpSocket half;
     half.connectToHost(QStringLiteral("127.0.0.1"), ModbusPort);
     QVERIFY(half.waitForConnected(2000));

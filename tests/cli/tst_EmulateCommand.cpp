@@ -49,6 +49,7 @@ class tst_EmulateCommand final : public QObject
 private Q_SLOTS:
     void servesTheDemo();
     void endsOnTerminationSignal();
+    void listsCanInterfaces();
     void refusesWrongUsage_data();
     void refusesWrongUsage();
     void reportsWhatCannotBeOpened();
@@ -64,8 +65,9 @@ void tst_EmulateCommand::servesTheDemo()
     QProcess emulator;
     emulator.start(QStringLiteral(TESSALY_CLI),
                    {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--simulate-nodes"),
-                    QStringLiteral("--can"), CanArgument, QStringLiteral("--modbus"), ModbusArgument,
-                    QStringLiteral("--log"), log, QStringLiteral("--duration"), QStringLiteral("6")});
+                    QStringLiteral("--emcy"), QStringLiteral("5:0x2310"), QStringLiteral("--can"), CanArgument,
+                    QStringLiteral("--modbus"), ModbusArgument, QStringLiteral("--log"), log,
+                    QStringLiteral("--duration"), QStringLiteral("6")});
     QVERIFY(emulator.waitForStarted());
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
@@ -83,6 +85,9 @@ void tst_EmulateCommand::servesTheDemo()
         != 0);
     QCOMPARE(mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("12"), QStringLiteral("127.0.0.1")})),
              (QMap<int, int> {{12, 3}}));
+    // The emergency asked for: manufacturer bytes 1 and 2 (01 02) in register 500.
+    QCOMPARE(mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("500"), QStringLiteral("127.0.0.1")})),
+             (QMap<int, int> {{500, 0x0102}}));
 
     QVERIFY(emulator.waitForFinished(15000));
     QCOMPARE(emulator.exitStatus(), QProcess::NormalExit);
@@ -112,6 +117,13 @@ void tst_EmulateCommand::endsOnTerminationSignal()
     QVERIFY(emulator.waitForFinished(10000));
     QCOMPARE(emulator.exitStatus(), QProcess::NormalExit);
     QCOMPARE(emulator.exitCode(), 0);
+}
+
+void tst_EmulateCommand::listsCanInterfaces()
+{
+    const CliRun run = CliRun::of({QStringLiteral("emulate"), QStringLiteral("--can"), QStringLiteral("list")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("virtualcan\n  virtualcan:can0"), run.out.constData());
 }
 
 void tst_EmulateCommand::refusesWrongUsage_data()

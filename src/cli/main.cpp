@@ -4,6 +4,7 @@
 #include "cli/CompileCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
+#include "cli/EmulateCommand.h"
 #include "cli/MapCommand.h"
 #include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
@@ -39,6 +40,10 @@ const std::array commands = {
              u"firmware+configuration|firmware|configuration] "
              u"[--no-read-back]",
              runUpdateCommand},
+    Command {u"emulate",
+             u"emulate <configuration folder> [--can PLUGIN:INTERFACE | --can list] [--modbus tcp:ADDRESS:PORT | "
+             u"--modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] [--log FILE] [--duration SECONDS]",
+             runEmulateCommand},
     Command {u"--version", u"--version", runVersionCommand},
     Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };

@@ -1,6 +1,7 @@
 #include "tessaly/output/ImageDump.h"
 
 #include "tessaly/common/OutsideFile.h"
+#include "tessaly/output/BankBinSections.h"
 #include "tessaly/output/ImageLayout.h"
 
 #include <QDir>
@@ -28,16 +29,10 @@ QString indentText(int indent)
 bool looksLikeBankBin(const QByteArray &bytes)
 {
     using namespace BankBinLayout;
-    if (bytes.size() < HeaderSize || fieldValue(bytes.constData(), headerField(0)) != quint32(HeaderSize))
+    const std::optional<SectionBounds> bounds = sectionBounds(bytes);
+    if (!bounds)
         return false;
-    quint32 previous = HeaderSize;
-    for (int section = 1; section < SectionCount; ++section) {
-        const quint32 offset = fieldValue(bytes.constData(), headerField(section));
-        if (offset < previous || offset > quint32(bytes.size()))
-            return false;
-        previous = offset;
-    }
-    const qsizetype settingsLength = bytes.size() - previous;
+    const int settingsLength = (*bounds)[SectionCount] - (*bounds)[CommunicationSettings];
     return settingsLength == 0 || settingsLength == Settings::Size;
 }
 

@@ -22,7 +22,8 @@ OutputBuilder::OutputBuilder(Prompter &prompter, Clock clock, FileSetWriter *wri
 {
 }
 
-std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration &configuration)
+std::optional<DeviceImages> OutputBuilder::compileImages(const ActiveConfiguration &configuration,
+                                                         NarrowedValues &narrowed)
 {
     using File = ProjectFileSet;
     const ProjectFileSet files
@@ -32,31 +33,39 @@ std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration 
     if (!files.reportUnreadable(m_prompter))
         return std::nullopt;
 
-    NarrowedValues narrowed;
     const std::optional<QByteArray> bank = BankBinCompiler(files, m_prompter, &narrowed).Compile_Bank_Bin();
     if (!bank)
         return std::nullopt;
     Esp32Banks banks(files, m_prompter, &narrowed);
     const int deviceType = banks.Compile_Bank_ESP32();
+    return DeviceImages {deviceType, *bank, banks.bank1(), banks.bank2()};
+}
+
+std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration &configuration)
+{
+    NarrowedValues narrowed;
+    const std::optional<DeviceImages> images = compileImages(configuration, narrowed);
+    if (!images)
+        return std::nullopt;
 
     // A device must never get a new bank.bin beside old ESP32 banks, so the three
     // files go out together or not at all.
     const QString binFolder = configuration.binFolder() + u'/';
     if (!prepareBinFolder(configuration)
-        || !writeFiles({{binFolder + BankBinLayout::FileName, *bank},
-                        {binFolder + Esp32Layout::Bank1FileName, banks.bank1()},
-                        {binFolder + Esp32Layout::Bank2FileName, banks.bank2()}}))
+        || !writeFiles({{binFolder + BankBinLayout::FileName, images->bankBin},
+                        {binFolder + Esp32Layout::Bank1FileName, images->bank1},
+                        {binFolder + Esp32Layout::Bank2FileName, images->bank2}}))
         return std::nullopt;
 
     narrowed.report(m_prompter);
     // The serial updater cannot put a larger image into the device.
-    if (deviceType == DeviceWithoutEthernet && bank->size() > DeviceConfigurationAreaSize) {
+    if (images->deviceType == DeviceWithoutEthernet && images->bankBin.size() > DeviceConfigurationAreaSize) {
         m_prompter.warning(QStringLiteral("bank.bin is %1 bytes long, but the device without Ethernet port holds "
                                           "only %2 bytes of configuration: it cannot take this configuration.")
-                               .arg(bank->size())
+                               .arg(images->bankBin.size())
                                .arg(DeviceConfigurationAreaSize));
     }
-    return deviceType;
+    return images->deviceType;
 }
 
 bool OutputBuilder::Write_EDS_File(const ActiveConfiguration &configuration, const QString &path)

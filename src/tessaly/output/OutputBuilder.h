@@ -13,7 +13,17 @@
 namespace Tessaly {
 
 class ActiveConfiguration;
+class NarrowedValues;
 class Prompter;
+
+// The three device images of a configuration, compiled in memory.
+struct DeviceImages
+{
+    int deviceType = 0;
+    QByteArray bankBin;
+    QByteArray bank1;
+    QByteArray bank2;
+};
 
 // Builds the output files of a configuration from its project files on disk, for
 // the main window and for tessaly-cli alike. Every message goes through the
@@ -38,6 +48,11 @@ public:
     // files are written, or nothing when the compile stopped and the update must not
     // go on.
     std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration);
+
+    // The same compile without writing anything, for what runs the images in
+    // place of a device; nothing when the compile stopped (the cause has been
+    // shown). Values stored narrowed are noted in narrowed.
+    std::optional<DeviceImages> compileImages(const ActiveConfiguration &configuration, NarrowedValues &narrowed);
 
     // Writes the configuration's EDS file to path, replacing it, but never one of
     // the configuration's project files. False when it was not written; the cause

@@ -1,0 +1,50 @@
+#include "tessaly/emulator/EmulatorLog.h"
+
+#include "canopen/FrameCodec.h"
+
+#include <QDir>
+
+#include <chrono>
+
+namespace Tessaly {
+
+EmulatorLog::EmulatorLog(QString interfaceName)
+    : m_interface(std::move(interfaceName))
+{
+}
+
+bool EmulatorLog::open(const QString &path, QString *error)
+{
+    m_file.setFileName(path);
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return true;
+    *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
+    return false;
+}
+
+void EmulatorLog::frame(const QCanBusFrame &frame)
+{
+    if (!m_file.isOpen())
+        return;
+    const qint64 micro
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+    const QString line = QStringLiteral("(%1.%2) %3 %4\n")
+                             .arg(micro / 1000000)
+                             .arg(micro % 1000000, 6, 10, QLatin1Char('0'))
+                             .arg(m_interface, CanOpen::FrameCodec::candumpText(frame));
+    m_file.write(line.toLatin1());
+}
+
+void EmulatorLog::comment(const QString &text)
+{
+    if (m_file.isOpen())
+        m_file.write((u"# " + text + u'\n').toUtf8());
+}
+
+void EmulatorLog::close()
+{
+    m_file.close();
+}
+
+} // namespace Tessaly

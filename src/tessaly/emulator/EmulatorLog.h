@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCanBusFrame>
+#include <QFile>
+#include <QString>
+
+namespace Tessaly {
+
+// The record of a run: every CAN frame in the one-line form of candump -L
+// ("(1734280000.123456) can0 185#0102"), every Modbus request as a comment line
+// ("# modbus ..."), so that runs can be read and compared with the usual tools.
+class EmulatorLog final
+{
+public:
+    explicit EmulatorLog(QString interfaceName);
+
+    // Creates or truncates the file; false, with *error set, when it cannot.
+    bool open(const QString &path, QString *error);
+    bool isOpen() const { return m_file.isOpen(); }
+
+    void frame(const QCanBusFrame &frame);
+    void comment(const QString &text);
+    void close();
+
+private:
+    QString m_interface;
+    QFile m_file;
+};
+
+} // namespace Tessaly

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tessaly/emulator/ModbusRequestHandler.h"
+
+#include <QModbusRtuSerialServer>
+
+namespace Tessaly {
+
+// A Qt Modbus server whose requests the gateway's handler answers, so that the
+// serial transport stays Qt's and the registers stay the gateway's.
+template<class Transport> class GatewayModbusServer final : public Transport
+{
+public:
+    explicit GatewayModbusServer(ModbusRequestHandler &handler)
+        : m_handler(handler)
+    {
+    }
+
+protected:
+    QModbusResponse processRequest(const QModbusPdu &request) override { return m_handler.process(request); }
+
+private:
+    ModbusRequestHandler &m_handler;
+};
+
+using GatewayModbusRtuServer = GatewayModbusServer<QModbusRtuSerialServer>;
+
+} // namespace Tessaly

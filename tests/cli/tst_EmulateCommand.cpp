@@ -1,0 +1,188 @@
+#include "CliRun.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Ports of this test's own, on the loopback interface only.
+const QString CanArgument = QStringLiteral("virtualcan:tcp://127.0.0.1:47371/can0");
+constexpr int ModbusPort = 47372;
+const QString ModbusArgument = QStringLiteral("tcp:127.0.0.1:%1").arg(ModbusPort);
+
+// What mbpoll prints for each register: "[102]: 	1234".
+QMap<int, int> mbpollValues(const QByteArray &output)
+{
+    QMap<int, int> values;
+    static const QRegularExpression line(QStringLiteral(R"(^\[(\d+)\]:\s+(-?\d+)\s*$)"),
+                                         QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(QString::fromUtf8(output));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        values.insert(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+    return values;
+}
+
+QByteArray mbpoll(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("mbpoll"),
+                  QStringList {QStringLiteral("-0"), QStringLiteral("-a"), QStringLiteral("1"), QStringLiteral("-1"),
+                               QStringLiteral("-p"), QString::number(ModbusPort)}
+                      + arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class tst_EmulateCommand final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void servesTheDemo();
+    void endsOnTerminationSignal();
+    void listsCanInterfaces();
+    void refusesWrongUsage_data();
+    void refusesWrongUsage();
+    void reportsWhatCannotBeOpened();
+};
+
+// The demo with simulated nodes, read and written by mbpoll as the README shows.
+void tst_EmulateCommand::servesTheDemo()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty(),
+             "mbpoll is missing: tools/install-packages.sh installs it");
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.log"));
+    QProcess emulator;
+    emulator.start(QStringLiteral(TESSALY_CLI),
+                   {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--simulate-nodes"),
+                    QStringLiteral("--emcy"), QStringLiteral("5:0x2310"), QStringLiteral("--can"), CanArgument,
+                    QStringLiteral("--modbus"), ModbusArgument, QStringLiteral("--log"), log,
+                    QStringLiteral("--duration"), QStringLiteral("6")});
+    QVERIFY(emulator.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
+    QVERIFY2(err.contains("Modbus TCP on 127.0.0.1:47372, slave 1"), err.constData());
+
+    // Written through the client SDO row of 102, downloaded to node 5 and read back.
+    QVERIFY(mbpoll({QStringLiteral("-r"), QStringLiteral("102"), QStringLiteral("127.0.0.1"), QStringLiteral("1234")})
+                .contains("Written 1 references"));
+    QTRY_COMPARE_WITH_TIMEOUT(mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-c"),
+                                                   QStringLiteral("4"), QStringLiteral("127.0.0.1")})),
+                              (QMap<int, int> {{100, 0}, {101, 0}, {102, 1234}, {103, 0}}), 5000);
+    // The receive PDO of the simulated node 5 and the guarded nodes 5 and 6.
+    QTRY_VERIFY(
+        mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("127.0.0.1")})).value(300)
+        != 0);
+    QCOMPARE(mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("12"), QStringLiteral("127.0.0.1")})),
+             (QMap<int, int> {{12, 3}}));
+    // The emergency asked for: manufacturer bytes 1 and 2 (01 02) in register 500.
+    QCOMPARE(mbpollValues(mbpoll({QStringLiteral("-r"), QStringLiteral("500"), QStringLiteral("127.0.0.1")})),
+             (QMap<int, int> {{500, 0x0102}}));
+
+    QVERIFY(emulator.waitForFinished(15000));
+    QCOMPARE(emulator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(emulator.exitCode(), 0);
+    err += emulator.readAllStandardError();
+    QVERIFY2(err.contains("nodes alive 2/2"), err.constData());
+
+    const QStringList lines = QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression frame(QStringLiteral(R"(^\(\d+\.\d{6}\) can0 [0-9A-F]{3}#([0-9A-F]*|R)$)"));
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith(u"# modbus ") || frame.match(line).hasMatch(), qPrintable(line));
+    QVERIFY(lines.contains(QRegularExpression(QStringLiteral(R"(.* can0 701#00)"))));
+    QVERIFY(lines.contains(QStringLiteral("# modbus function 6 address 102 value 1234 -> ok")));
+}
+
+void tst_EmulateCommand::endsOnTerminationSignal()
+{
+    QProcess emulator;
+    emulator.start(QStringLiteral(TESSALY_CLI),
+                   {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), CanArgument,
+                    QStringLiteral("--modbus"), ModbusArgument});
+    QVERIFY(emulator.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
+    emulator.terminate();
+    QVERIFY(emulator.waitForFinished(10000));
+    QCOMPARE(emulator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(emulator.exitCode(), 0);
+}
+
+void tst_EmulateCommand::listsCanInterfaces()
+{
+    const CliRun run = CliRun::of({QStringLiteral("emulate"), QStringLiteral("--can"), QStringLiteral("list")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("virtualcan\n  virtualcan:can0"), run.out.constData());
+}
+
+void tst_EmulateCommand::refusesWrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString demo = QStringLiteral(DEMO_FOLDER);
+    QTest::newRow("no folder") << QStringList {} << "no configuration folder";
+    QTest::newRow("no folder but a file")
+        << QStringList {demo + QStringLiteral("/sdo.xml")} << "is not a configuration folder";
+    QTest::newRow("CAN without interface")
+        << QStringList {demo, QStringLiteral("--can"), QStringLiteral("virtualcan")} << "PLUGIN:INTERFACE";
+    QTest::newRow("Modbus port out of range")
+        << QStringList {demo, QStringLiteral("--modbus"), QStringLiteral("tcp:127.0.0.1:70000")} << "tcp:ADDRESS:PORT";
+    QTest::newRow("Modbus host name") << QStringList {demo, QStringLiteral("--modbus"),
+                                                      QStringLiteral("tcp:$(reboot):502")}
+                                      << "tcp:ADDRESS:PORT";
+    QTest::newRow("duration not a number")
+        << QStringList {demo, QStringLiteral("--duration"), QStringLiteral("soon")} << "number of seconds";
+    QTest::newRow("emergency without simulated nodes")
+        << QStringList {demo, QStringLiteral("--emcy"), QStringLiteral("5:0x2310")} << "needs --simulate-nodes";
+    QTest::newRow("log over a project file")
+        << QStringList {demo, QStringLiteral("--log"), demo + QStringLiteral("/sdo.xml")} << "is a project file";
+}
+
+void tst_EmulateCommand::refusesWrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const CliRun run = CliRun::of(QStringList {QStringLiteral("emulate")} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+}
+
+void tst_EmulateCommand::reportsWhatCannotBeOpened()
+{
+    // A port another program holds: the system's reason, exit 1.
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, ModbusPort));
+    const CliRun busy = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                                    CanArgument, QStringLiteral("--modbus"), ModbusArgument});
+    QCOMPARE(busy.exitCode, 1);
+    QVERIFY2(busy.err.contains("Cannot open the Modbus port 127.0.0.1:47372"), busy.err.constData());
+    holder.close();
+
+    const CliRun noPlugin
+        = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                      QStringLiteral("nosuchplugin:can0"), QStringLiteral("--modbus"), ModbusArgument});
+    QCOMPARE(noPlugin.exitCode, 1);
+    QVERIFY2(noPlugin.err.contains("Cannot open the CAN interface nosuchplugin:can0"), noPlugin.err.constData());
+
+    // A configuration without communication settings has no image to run.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    const CliRun empty = CliRun::of({QStringLiteral("emulate"), dir.path(), QStringLiteral("--can"), CanArgument,
+                                     QStringLiteral("--modbus"), ModbusArgument});
+    QCOMPARE(empty.exitCode, 1);
+    QVERIFY2(empty.err.contains("no communication settings"), empty.err.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_EmulateCommand)
+#include "tst_EmulateCommand.moc"

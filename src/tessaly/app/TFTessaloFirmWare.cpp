@@ -433,7 +433,7 @@ void TFTessaloFirmWare::Update_Device()
     if (auto *boot = qobject_cast<TFBoot *>(m_forms[std::size_t(Form::Boot)].dialog.data())) {
         boot->setFormType(quint32(*formType));
         // How the updater ended stays on the status line after the dialog closes.
-        connect(boot, &TFBoot::verdict, this, &TFTessaloFirmWare::showJobStatus, Qt::UniqueConnection);
+        connect(boot, &TFBoot::verdict, m_status, &QLabel::setText, Qt::UniqueConnection);
     }
     showForm(Form::Boot);
 }

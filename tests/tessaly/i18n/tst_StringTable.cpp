@@ -42,11 +42,16 @@ void tst_StringTable::defaultTable()
     QCOMPARE(table.text(1599), QStringLiteral(" "));
     QCOMPARE(table.text(1600), QStringLiteral("Error"));
     QCOMPARE(table.text(1799), QStringLiteral(" "));
-    // The 1600 entries of the windows and messages of old, then those added after them.
-    int blanks = 0;
-    for (int i = 0; i < 1600; ++i)
-        blanks += table.text(i) == u" ";
-    QCOMPARE(blanks, StringTable::EntryCount - Tessaly::DefaultTextCount);
+    // The 1600 entries of the windows and messages of old, 407 of them with a text,
+    // then those added after them; every entry without a text is a blank.
+    const auto blanksIn = [&table](int first, int end) {
+        int blanks = 0;
+        for (int i = first; i < end; ++i)
+            blanks += table.text(i) == u" ";
+        return blanks;
+    };
+    QCOMPARE(blanksIn(0, 1600), 1193);
+    QCOMPARE(blanksIn(0, StringTable::EntryCount), StringTable::EntryCount - Tessaly::DefaultTextCount);
 }
 
 void tst_StringTable::appliesLine_data()

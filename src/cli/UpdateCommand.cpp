@@ -4,6 +4,7 @@
 #include "cli/PrintingPrompter.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/settings/DeviceType.h"
@@ -169,7 +170,7 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
     request.writeConfiguration = choice.writesConfiguration();
     request.readConfiguration = choice.writesConfiguration() && choice.readBack;
     request.firmwareFile = files.masterFile(UpdateFiles::SerialFirmware);
-    request.imageFile = files.binFile(u"bank.bin");
+    request.imageFile = files.binFile(BankBinLayout::FileName);
 
     Quillup::Sequence::UpdateSequence sequence(request);
     SerialProgressPrinter printer(context.err);

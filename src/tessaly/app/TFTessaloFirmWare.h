@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tessaly/app/ConfiguratorState.h"
 #include "tessaly/options/VersionTimer.h"
+#include "tessaly/settings/ConfiguratorState.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -42,8 +42,6 @@ public:
     // Whether a service answer names a version newer than this program's.
     static bool namesNewerVersion(QStringView answer);
 
-    const QUrl &requestUrl() const { return m_requestUrl; }
-
 private:
     HttpTextSource &m_source;
     QUrl m_serviceBase;

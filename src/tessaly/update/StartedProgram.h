@@ -23,7 +23,8 @@ public:
     virtual void release() = 0;
 
 Q_SIGNALS:
-    // exitCode is the program's exit status, or nothing when it crashed.
+    // crashed when the program did not end by itself; exitCode is its exit status
+    // otherwise.
     void ended(bool crashed, int exitCode);
 };
 

@@ -3,7 +3,7 @@
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "ScriptedHttpTextSource.h"
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/project/TFNew_Project.h"

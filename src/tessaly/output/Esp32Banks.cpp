@@ -1,7 +1,11 @@
 #include "tessaly/output/Esp32Banks.h"
 
 #include "tessaly/common/ParseIntegerText.h"
-#include "tessaly/common/Prompter.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/NarrowedValues.h"
 
 #include <algorithm>
@@ -98,9 +102,9 @@ constexpr RowTable EmergencyTable {ProjectFileSet::EmcyDef, EmergencySlot, Emerg
 
 } // namespace
 
-Esp32Banks::Esp32Banks(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed)
+Esp32Banks::Esp32Banks(const ProjectFileSet &files, CompileDiagnostics &diagnostics, NarrowedValues *narrowed)
     : m_files(files)
-    , m_prompter(prompter)
+    , m_diagnostics(diagnostics)
     , m_narrowed(narrowed ? *narrowed : m_ownNarrowed)
 {
     m_block.fill(0);
@@ -248,23 +252,27 @@ void Esp32Banks::fillTables()
 
     const int receivePdoCount = fillRows(ReceivePdoTable);
     setCount(ReceivePdoSlot, receivePdoCount);
-    if (receivePdoCount > 0)
+    if (receivePdoCount > 0) {
         setCount(ReceivePdoMappingSlot,
-                 fillMapping(ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount, false));
+                 fillMapping(receivePdoMapping(), ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount));
+    }
 
     const int transmitPdoCount = fillRows(TransmitPdoTable);
     setCount(TransmitPdoSlot, transmitPdoCount);
     if (transmitPdoCount > 0) {
         setCount(TransmitPdoMappingSlot,
-                 fillMapping(ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot, transmitPdoCount, true));
+                 fillMapping(transmitPdoMapping(), ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot,
+                             transmitPdoCount));
     }
 
     setCount(NodeGuardingSlot, fillRows(NodeGuardingTable));
 
     const int emergencyCount = fillRows(EmergencyTable);
     setCount(EmergencySlot, emergencyCount);
-    if (emergencyCount > 0)
-        setCount(EmergencyMappingSlot, fillEmergencyMapping(emergencyCount));
+    if (emergencyCount > 0) {
+        setCount(EmergencyMappingSlot,
+                 fillMapping(emergencyMapping(), ProjectFileSet::EmcyWord, EmergencyMappingSlot, emergencyCount));
+    }
 }
 
 int Esp32Banks::fillRows(const RowTable &table)
@@ -298,64 +306,40 @@ int Esp32Banks::fillRows(const RowTable &table)
     return int(rows.size());
 }
 
-int Esp32Banks::fillMapping(ProjectFileSet::File file, Slot slot, int pdoCount, bool transmit)
+int Esp32Banks::fillMapping(const MappingDescription &description, ProjectFileSet::File file, Slot slot, int frameCount)
 {
-    // The two mapping files spell their attributes differently.
-    const QString index = transmit ? QStringLiteral("Index") : QStringLiteral("index");
-    const QString position = transmit ? QStringLiteral("PosComp") : QStringLiteral("poscomp");
-    const QString pdoNumber = transmit ? QStringLiteral("NrPdo") : QStringLiteral("nrpdo");
-    const QString sendOnWrite = QStringLiteral("Send_on_Write");
-    const auto &[registerField, highByte, lowByte, pdo, sendField] = Entry::PdoMapping;
     const int capacity = Slots[slot].capacity;
-
     int count = 0;
     int leftOut = 0;
-    for (const QDomElement &row : m_files.rows(file)) {
-        // A mapping of a PDO that is no longer in its table is dropped.
-        const qint64 pdoIndex = qint64(attributeNumber(row, pdoNumber, -1)) - 1;
-        if (pdoIndex < 0 || pdoIndex >= pdoCount)
+    const MappingRows rows = MappingRows::read(description, m_files.root(file));
+    for (const MappingRow &row : rows.registers) {
+        // A mapping of a frame that is no longer in its table is dropped.
+        if (row.frame < 1 || row.frame > frameCount)
             continue;
         if (count == capacity) {
             ++leftOut;
             continue;
         }
         char *at = entry(slot, count++);
-        const int bytes = attributeNumber(row, position, 0);
-        putField(at, registerField, quint32(attributeNumber(row, index, 100)));
-        putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
-        putField(at, lowByte, quint32(bytes) & 0x0Fu);
-        putField(at, pdo, quint32(pdoIndex));
-        if (transmit)
-            putField(at, sendField, quint32(attributeNumber(row, sendOnWrite, 0)));
-    }
-    warnLeftOut(slot, leftOut);
-    return count;
-}
-
-int Esp32Banks::fillEmergencyMapping(int emergencyCount)
-{
-    const auto &[word, highByte, lowByte, owner] = Entry::EmergencyMapping;
-    const int capacity = Slots[EmergencyMappingSlot].capacity;
-    const QList<QDomElement> wordRows = m_files.rows(ProjectFileSet::EmcyWord);
-    const int usedRows = std::min(int(wordRows.size()), emergencyCount);
-
-    int count = 0;
-    int leftOut = 0;
-    for (int i = 0; i < usedRows; ++i) {
-        for (const QDomElement &data : childElements(wordRows.at(i))) {
-            if (count == capacity) {
-                ++leftOut;
-                continue;
-            }
-            char *at = entry(EmergencyMappingSlot, count++);
-            const int bytes = attributeNumber(data, QStringLiteral("Dati_Byte"), 0);
-            putField(at, word, quint32(attributeNumber(data, QStringLiteral("Dati_Word"), 100)));
-            putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
-            putField(at, lowByte, quint32(bytes) & 0x0Fu);
-            putField(at, owner, quint32(i));
+        const quint32 registerNumber = quint32(ParseIntegerText(row.reg.Ind_Mod, 100));
+        const quint32 frameIndex = quint32(row.frame - 1);
+        if (description.layout == MappingLayout::EntryPerFrame) {
+            const auto &[word, highByte, lowByte, owner] = Entry::EmergencyMapping;
+            putField(at, word, registerNumber);
+            putField(at, highByte, quint32(row.reg.HiPart));
+            putField(at, lowByte, quint32(row.reg.LoPart));
+            putField(at, owner, frameIndex);
+        } else {
+            const auto &[registerField, highByte, lowByte, pdo, sendField] = Entry::PdoMapping;
+            putField(at, registerField, registerNumber);
+            putField(at, highByte, quint32(row.reg.HiPart));
+            putField(at, lowByte, quint32(row.reg.LoPart));
+            putField(at, pdo, frameIndex);
+            if (description.hasSendOnWrite())
+                putField(at, sendField, quint32(row.reg.Write));
         }
     }
-    warnLeftOut(EmergencyMappingSlot, leftOut);
+    warnLeftOut(slot, leftOut);
     return count;
 }
 
@@ -374,10 +358,12 @@ void Esp32Banks::warnLeftOut(Slot slot, qsizetype leftOut)
 {
     if (leftOut == 0)
         return;
-    m_prompter.warning(QStringLiteral("The %1 table of %2 holds %3 entries: %4 more were left out.")
+    m_diagnostics.add({CompileDiagnostic::Severity::Warning, CompileDiagnostic::Cause::Limit, Bank2FileName.toString(),
+                       0, QString(),
+                       QStringLiteral("The %1 table of %2 holds %3 entries: %4 more were left out.")
                            .arg(Slots[slot].name.toString(), Bank2FileName.toString())
                            .arg(Slots[slot].capacity)
-                           .arg(leftOut));
+                           .arg(leftOut)});
 }
 
 char *Esp32Banks::entry(Slot slot, int index)

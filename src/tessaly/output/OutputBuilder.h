@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/common/FileSetWriter.h"
+#include "tessaly/output/CompileDiagnostics.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 namespace Tessaly {
 
 class ActiveConfiguration;
+class ProjectFileSet;
 class Prompter;
 
 // Builds the output files of a configuration from its project files on disk, for
@@ -40,6 +42,10 @@ public:
     // files are written, or nothing when the compile stopped and the update must not
     // go on.
     std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration);
+    // The same from project files the job has read already. A job that listed the
+    // missing files before it started skips the compile's notes about them.
+    std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration, const ProjectFileSet &files,
+                                           CompileDiagnostics::MissingFiles missingFiles);
 
     // Writes the configuration's EDS file to path, replacing it, but never one of
     // the configuration's project files. False when it was not written; the cause

@@ -1,8 +1,5 @@
 #include "tessaly/report/FindingsDialog.h"
 
-#include "tessaly/report/ConfigurationReport.h"
-#include "tessaly/report/ProjectFileChecks.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -68,15 +65,8 @@ FindingsDialog::FindingsDialog(const QList<Finding> &findings, QWidget *parent)
     resize(800, 400);
 }
 
-bool FindingsDialog::confirmBeforeJob(QWidget *parent, const ActiveConfiguration &configuration,
-                                      const StringTable &strings)
+bool FindingsDialog::confirmBeforeJob(QWidget *parent, const QList<Finding> &findings)
 {
-    QList<Finding> findings;
-    for (const ProjectFileCheck &check : checkProjectFiles(configuration, strings)) {
-        if (check.status == ProjectFileCheck::Status::Failed)
-            findings.append({Finding::Severity::Error, check.file, 0, check.message});
-    }
-    findings += ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings();
     if (findings.isEmpty())
         return true;
     FindingsDialog dialog(findings, parent);

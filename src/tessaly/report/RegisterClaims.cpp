@@ -1,8 +1,14 @@
 #include "tessaly/report/RegisterClaims.h"
 
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/settings/DeviceType.h"
+#include "tessaly/tables/ClientSdoTable.h"
 
 #include <algorithm>
 
@@ -61,10 +67,7 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
                            .cobId = u"cobid"_s,
                            .dimension = u"dimension"_s,
                            .mapping = File::SdoPdo,
-                           .pdoNumber = u"nrpdo"_s,
-                           .bytes = u"poscomp"_s,
-                           .index = u"index"_s,
-                           .sendOnWrite = {},
+                           .description = receivePdoMapping(),
                            .source = Source::ReceivePdo,
                            .direction = Direction::ReadOnly});
     result.readEmergencyMapping(files);
@@ -76,10 +79,7 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
                                .cobId = u"COB-ID"_s,
                                .dimension = u"Dimension"_s,
                                .mapping = File::TransmitPdoDefine,
-                               .pdoNumber = u"NrPdo"_s,
-                               .bytes = u"PosComp"_s,
-                               .index = u"Index"_s,
-                               .sendOnWrite = u"Send_on_Write"_s,
+                               .description = transmitPdoMapping(),
                                .source = Source::TransmitPdo,
                                .direction = Direction::Write});
     result.readSettings(files);
@@ -98,11 +98,10 @@ void RegisterClaims::readClientSdo(const ProjectFileSet &files)
         // The packed image ends the table at an empty access byte.
         if (m_deviceType == DeviceWithoutEthernet && row.hasAttribute(conf) && row.attribute(conf).isEmpty())
             break;
-        // conf packs Hi Byte into bits 7 to 5, ReadWrite into bit 4, Lo Byte into bits 3 to 0.
-        const int access = ParseIntegerText(row.attribute(conf), 0) & 0xFF;
+        const ClientSdoAccess access = ClientSdoAccess::unpack(row.attribute(conf));
         RegisterClaim claim;
         claim.source = Source::ClientSdo;
-        claim.direction = (access & 0x10) != 0 ? Direction::ReadWrite : Direction::ReadOnly;
+        claim.direction = access.readWrite ? Direction::ReadWrite : Direction::ReadOnly;
         claim.file = File::fileName(File::Sdo);
         claim.row = i + 1;
         claim.mnemonic = row.attribute(QStringLiteral("mnemonico"));
@@ -110,8 +109,8 @@ void RegisterClaims::readClientSdo(const ProjectFileSet &files)
         claim.index = numberOr(row.attribute(QStringLiteral("IndexB")), -1);
         claim.subindex = numberOr(row.attribute(QStringLiteral("SubindexB")), -1);
         claim.size = numberOr(row.attribute(QStringLiteral("nbyteB")), -1);
-        claim.highByte = access >> 5;
-        claim.lowByte = access & 0x0F;
+        claim.highByte = access.highByte;
+        claim.lowByte = access.lowByte;
         add(claim, row.attribute(QStringLiteral("IndexA")));
     }
 }
@@ -119,29 +118,26 @@ void RegisterClaims::readClientSdo(const ProjectFileSet &files)
 void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout)
 {
     const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension);
-    const QList<QDomElement> rows = files.rows(layout.mapping);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        const int pdo = ParseIntegerText(row.attribute(layout.pdoNumber), -1);
-        if (pdo < 1 || pdo > frames.size())
+    const MappingRows rows = MappingRows::read(layout.description, files.root(layout.mapping));
+    for (const MappingRow &row : rows.registers) {
+        if (row.frame < 1 || row.frame > frames.size())
             continue;
-        const Frame &frame = frames.at(pdo - 1);
-        const int bytes = ParseIntegerText(row.attribute(layout.bytes), 0);
+        const Frame &frame = frames.at(row.frame - 1);
         RegisterClaim claim;
         claim.source = layout.source;
         claim.direction = layout.direction;
         claim.file = File::fileName(layout.mapping);
-        claim.row = i + 1;
+        claim.row = row.position;
         claim.mnemonic = frame.mnemonic;
         claim.cobId = frame.cobId;
         claim.size = frame.dimension;
-        claim.pdoNumber = pdo;
-        claim.frameRow = pdo;
-        claim.highByte = (bytes >> 4) & 0x0F;
-        claim.lowByte = bytes & 0x0F;
-        if (!layout.sendOnWrite.isEmpty())
-            claim.sendOnWrite = ParseIntegerText(row.attribute(layout.sendOnWrite), 0) != 0;
-        add(claim, row.attribute(layout.index));
+        claim.pdoNumber = row.frame;
+        claim.frameRow = row.frame;
+        claim.highByte = row.reg.HiPart;
+        claim.lowByte = row.reg.LoPart;
+        if (layout.description.hasSendOnWrite())
+            claim.sendOnWrite = row.reg.Write != 0;
+        add(claim, row.reg.Ind_Mod);
     }
 }
 
@@ -149,30 +145,26 @@ void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
 {
     constexpr int EmergencyBytes = 5;
     const QList<QDomElement> entries = files.rows(File::EmcyDef);
-    const QList<QDomElement> wordRows = files.rows(File::EmcyWord);
-    const int count = int(std::min(entries.size(), wordRows.size()));
     // The mapping file nests its registers under one element per entry; its rows are
     // the registers, numbered through the file as the other mapping files number theirs.
-    int fileRow = 0;
-    for (int i = 0; i < count; ++i) {
-        const QDomElement &entry = entries.at(i);
-        for (const QDomElement &word : childElements(wordRows.at(i))) {
-            ++fileRow;
-            const int bytes = ParseIntegerText(word.attribute(QStringLiteral("Dati_Byte")), 0);
-            RegisterClaim claim;
-            claim.source = Source::Emergency;
-            claim.direction = Direction::ReadOnly;
-            claim.file = File::fileName(File::EmcyWord);
-            claim.row = fileRow;
-            claim.mnemonic = entry.attribute(QStringLiteral("Mnemonic"));
-            claim.node = numberOr(entry.attribute(QStringLiteral("ID_EMCY")), -1);
-            claim.errorCode = numberOr(entry.attribute(QStringLiteral("EMCY_Error_Code")), -1);
-            claim.size = EmergencyBytes;
-            claim.frameRow = i + 1;
-            claim.highByte = (bytes >> 4) & 0x0F;
-            claim.lowByte = bytes & 0x0F;
-            add(claim, word.attribute(QStringLiteral("Dati_Word")));
-        }
+    const MappingRows rows = MappingRows::read(emergencyMapping(), files.root(File::EmcyWord));
+    for (const MappingRow &row : rows.registers) {
+        if (row.frame > entries.size())
+            break;
+        const QDomElement &entry = entries.at(row.frame - 1);
+        RegisterClaim claim;
+        claim.source = Source::Emergency;
+        claim.direction = Direction::ReadOnly;
+        claim.file = File::fileName(File::EmcyWord);
+        claim.row = row.registerRow;
+        claim.mnemonic = entry.attribute(QStringLiteral("Mnemonic"));
+        claim.node = numberOr(entry.attribute(QStringLiteral("ID_EMCY")), -1);
+        claim.errorCode = numberOr(entry.attribute(QStringLiteral("EMCY_Error_Code")), -1);
+        claim.size = EmergencyBytes;
+        claim.frameRow = row.frame;
+        claim.highByte = row.reg.HiPart;
+        claim.lowByte = row.reg.LoPart;
+        add(claim, row.reg.Ind_Mod);
     }
 }
 

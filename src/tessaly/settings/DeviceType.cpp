@@ -7,8 +7,12 @@ namespace Tessaly {
 
 int readDeviceType(const QString &parGenPath)
 {
-    const ProjectXmlDocument document = ProjectXmlDocument::load(parGenPath);
-    const QDomElement element = document.rootChild(QStringLiteral("Select_Device_Type"));
+    return readDeviceType(ProjectXmlDocument::load(parGenPath));
+}
+
+int readDeviceType(const ProjectXmlDocument &parGen)
+{
+    const QDomElement element = parGen.rootChild(QStringLiteral("Select_Device_Type"));
     if (element.isNull())
         return DeviceWithoutEthernet;
     return ParseIntegerText(element.text(), DeviceWithoutEthernet);

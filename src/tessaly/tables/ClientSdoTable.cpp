@@ -25,13 +25,14 @@ QString packAccessByte(const TextGrid &grid, int row)
     return QString::number((hi * 32 + rw * 16 + lo) % 256);
 }
 
-// Lo Byte is read from bits 2..0 only: bit 3 is never set by a value that passed the checks.
+// The grid shows Lo Byte from bits 2..0 only: bit 3 is never set by a value that
+// passed the checks. The device reads all four bits.
 void unpackAccessByte(const QString &value, TextGrid &grid, int row)
 {
-    const quint32 conf = quint32(ParseIntegerText(value, 0)) & 0xFF;
-    grid.setCell(HiByte, row, QString::number(conf >> 5));
-    grid.setCell(LoByte, row, QString::number(conf & 7));
-    grid.setCell(ReadWrite, row, conf & 0x10 ? ReadWriteText : ReadOnlyText);
+    const ClientSdoAccess access = ClientSdoAccess::unpack(value);
+    grid.setCell(HiByte, row, QString::number(access.highByte));
+    grid.setCell(LoByte, row, QString::number(access.lowByte & 7));
+    grid.setCell(ReadWrite, row, access.readWrite ? ReadWriteText : ReadOnlyText);
 }
 
 RowCheck checkRow(const AccessRow &row, UsedRegisters &used)
@@ -96,6 +97,12 @@ AccessTableDescription describe()
 }
 
 } // namespace
+
+ClientSdoAccess ClientSdoAccess::unpack(const QString &conf)
+{
+    const int packed = ParseIntegerText(conf, 0) & 0xFF;
+    return {packed >> 5, (packed & 0x10) != 0, packed & 0x0F};
+}
 
 const AccessTableDescription &clientSdoTable()
 {

@@ -2,6 +2,7 @@
 #include "OutputTestFolder.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/report/FindingsDialog.h"
+#include "tessaly/report/JobFindings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,11 @@ private Q_SLOTS:
     void sortsAndCopies();
 
 private:
+    QList<Finding> findings(const OutputTestFolder &folder) const
+    {
+        return JobFindings::gather(folder.files(), m_strings).findings();
+    }
+
     StringTable m_strings;
 };
 
@@ -52,7 +58,7 @@ void tst_FindingsDialog::nothingShownWithoutFindings()
     bool shown = false;
     answerModal([&shown](QDialog *) { shown = true; });
 
-    QVERIFY(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings));
+    QVERIFY(FindingsDialog::confirmBeforeJob(nullptr, findings(folder)));
     QCoreApplication::processEvents();
     QVERIFY(!shown);
 }
@@ -80,7 +86,7 @@ void tst_FindingsDialog::listsTableAndReportFindings()
         dialog->findChild<QPushButton *>(button)->click();
     });
 
-    QCOMPARE(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings), goesOn);
+    QCOMPARE(FindingsDialog::confirmBeforeJob(nullptr, findings(folder)), goesOn);
     QCOMPARE(listed,
              u"error: rpdodef.xml: Error row 1!! Cob-ID must be between 0x181 and 0x57F\n"
              "error: sdopdo.xml row 1: register 100 (0x0064) is filled both by the client SDO (sdo.xml row 1) and "

@@ -258,18 +258,21 @@ int main(int argc, char *argv[])
         beforeUpdate.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    std::vector<double> cliCompile, cliEds;
+    std::vector<double> cliCompile, cliEds, cliCheck;
     for (int run = 0; run < std::min(repetitions, 10); ++run) {
         for (auto &[arguments, times] :
              {std::pair {QStringList {QStringLiteral("compile"), dir.path()}, &cliCompile},
               std::pair {QStringList {QStringLiteral("eds"), dir.path(), QStringLiteral("-o"),
                                       dir.filePath(QStringLiteral("cli.eds"))},
-                         &cliEds}}) {
+                         &cliEds},
+              std::pair {QStringList {QStringLiteral("check"), dir.path()}, &cliCheck}}) {
             QElapsedTimer timer;
             timer.start();
             QProcess process;
             process.start(QStringLiteral(TESSALY_CLI), arguments);
-            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            // check ends with 1: the largest configuration has findings that are errors.
+            const int expected = arguments.first() == u"check" ? 1 : 0;
+            if (!process.waitForFinished(60000) || process.exitCode() != expected)
                 qFatal("tessaly-cli %s failed", qPrintable(arguments.first()));
             times->push_back(timer.nsecsElapsed() / 1e6);
         }
@@ -292,6 +295,7 @@ int main(int argc, char *argv[])
     line("Update Device compile + EDS file, files written", median(whole));
     line("tessaly-cli compile (process start included)", median(cliCompile));
     line("tessaly-cli eds (process start included)", median(cliEds));
+    line("tessaly-cli check (process start included)", median(cliCheck));
     out << "Configuration report: " << findings << " findings; register map CSV: " << mapSize << " bytes; "
         << fileChecks << " file checks.\n";
     line("configuration report, files parsed (goal 50)", median(report));

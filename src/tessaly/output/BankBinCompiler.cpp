@@ -6,6 +6,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ void BankBinCompiler::startSection(Section section)
 int BankBinCompiler::appendClientSdo()
 {
     // An empty access byte marks the end of the table, as the grid's first blank row does.
-    const QString conf = QStringLiteral("conf");
+    const QString conf = ClientSdoFile::Access.toString();
     int count = 0;
     for (const QDomElement &row : m_files.rows(ProjectFileSet::Sdo)) {
         if (row.hasAttribute(conf) && row.attribute(conf).isEmpty())
@@ -122,14 +123,14 @@ bool BankBinCompiler::readEmergency()
         const auto definitionField = [&](const QString &attribute, int width) {
             return emergencyField(ProjectFileSet::EmcyDef, row, attribute, definition.attribute(attribute), width);
         };
-        const std::optional<quint32> cob = definitionField(QStringLiteral("ID_EMCY"), 1);
+        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId.toString(), 1);
         if (!cob)
             return false;
-        const std::optional<quint32> errorCode = definitionField(QStringLiteral("EMCY_Error_Code"), 2);
+        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode.toString(), 2);
         if (!errorCode)
             return false;
-        const std::optional<int> errorRegister
-            = emergencyInteger(ProjectFileSet::EmcyDef, row, definition.attribute(QStringLiteral("Error_Register")));
+        const std::optional<int> errorRegister = emergencyInteger(
+            ProjectFileSet::EmcyDef, row, definition.attribute(EmergencyFile::ErrorRegister.toString()));
         if (!errorRegister)
             return false;
         EMCY record {quint8(*cob), quint16(*errorCode), quint8(*errorRegister), {}};

@@ -1,6 +1,7 @@
 #include "tessaly/output/EdsWriter.h"
 
 #include "tessaly/output/IntegerConversion.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -93,10 +94,10 @@ bool EdsWriter::Read_PDO_Tables()
 {
     m_receive.clear();
     m_transmit.clear();
-    return readPdoTable(ProjectFileSet::RpdoDef, QStringLiteral("cobid"), QStringLiteral("dimension"),
+    return readPdoTable(ProjectFileSet::RpdoDef, ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString(),
                         ReceivePdoCapacity, u"receive", m_receive)
-        && readPdoTable(ProjectFileSet::TransmitPdo, QStringLiteral("COB-ID"), QStringLiteral("Dimension"),
-                        TransmitPdoCapacity, u"transmit", m_transmit);
+        && readPdoTable(ProjectFileSet::TransmitPdo, TransmitPdoFile::CobId.toString(),
+                        TransmitPdoFile::Dimension.toString(), TransmitPdoCapacity, u"transmit", m_transmit);
 }
 
 bool EdsWriter::readPdoTable(ProjectFileSet::File file, const QString &cobIdAttribute,

@@ -7,6 +7,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <algorithm>
 #include <numeric>
@@ -82,7 +83,7 @@ int deviceParity(int listIndex)
 constexpr std::array<EntryValue, 6> SdoValues = {};
 constexpr std::array<EntryValue, 3> ReceivePdoValues = {{{0}, {385}, {8}}};
 constexpr std::array<EntryValue, 4> TransmitPdoValues = {{
-    {0, EntryValue::Number, u"OnTimer"},
+    {0, EntryValue::Number, TransmitPdoFile::OnTimer},
     {513},
     {8},
     {0, EntryValue::Flag},

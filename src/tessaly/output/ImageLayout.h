@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/output/ImageField.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <QStringView>
 
@@ -48,31 +49,31 @@ struct RecordLayout
 };
 
 inline constexpr std::array<ImageField, 6> SdoRecordFields = {{
-    {u"conf", 0, 1},
-    {u"IndexA", 1, 2, ImageField::BigEndian},
-    {u"devIDB", 3, 1},
-    {u"IndexB", 4, 2, ImageField::BigEndian},
-    {u"SubindexB", 6, 1},
-    {u"nbyteB", 7, 1},
+    {ClientSdoFile::Access, 0, 1},
+    {ClientSdoFile::Address, 1, 2, ImageField::BigEndian},
+    {ClientSdoFile::DeviceId, 3, 1},
+    {ClientSdoFile::Index, 4, 2, ImageField::BigEndian},
+    {ClientSdoFile::SubIndex, 6, 1},
+    {ClientSdoFile::ByteCount, 7, 1},
 }};
 inline constexpr std::array<ImageField, 2> ReceivePdoRecordFields = {{
-    {u"cobid", 0, 2, ImageField::BigEndian},
-    {u"dimension", 2, 1},
+    {ReceivePdoFile::CobId, 0, 2, ImageField::BigEndian},
+    {ReceivePdoFile::Dimension, 2, 1},
 }};
 inline constexpr std::array<ImageField, 3> ReceivePdoMappingRecordFields = {{
-    {u"index", 0, 2, ImageField::BigEndian},
-    {u"nrpdo", 2, 1},
-    {u"poscomp", 3, 1},
+    {ReceivePdoMappingFile::Index, 0, 2, ImageField::BigEndian},
+    {ReceivePdoMappingFile::PdoNumber, 2, 1},
+    {ReceivePdoMappingFile::Bytes, 3, 1},
 }};
 inline constexpr std::array<ImageField, 3> TransmitPdoRecordFields = {{
-    {u"COB-ID", 0, 2, ImageField::BigEndian},
-    {u"Dimension", 2, 1},
-    {u"SMA", 3, 2, ImageField::BigEndian},
+    {TransmitPdoFile::CobId, 0, 2, ImageField::BigEndian},
+    {TransmitPdoFile::Dimension, 2, 1},
+    {TransmitPdoFile::AddressStart, 3, 2, ImageField::BigEndian},
 }};
 inline constexpr std::array<ImageField, 3> NodeGuardingRecordFields = {{
-    {u"NodeID", 0, 1},
-    {u"GuardTime", 1, 2, ImageField::BigEndian},
-    {u"LifeTimeFactor", 3, 1},
+    {NodeGuardFile::DeviceId, 0, 1},
+    {NodeGuardFile::GuardTime, 1, 2, ImageField::BigEndian},
+    {NodeGuardFile::LifeTimeFactor, 3, 1},
 }};
 
 inline constexpr RecordLayout SdoRecord {ClientSdo, SdoRecordFields, 8};
@@ -224,43 +225,43 @@ inline constexpr std::array<ImageField, 36> Fields = {
 // The entries of the tables in bank2_ESP32.bin.
 namespace Entry {
 inline constexpr std::array<ImageField, 6> Sdo = {{
-    {u"IndexA", 0, 2},
-    {u"conf", 2, 1},
-    {u"devIDB", 3, 1},
-    {u"IndexB", 4, 2},
-    {u"SubindexB", 6, 1},
-    {u"nbyteB", 7, 1},
+    {ClientSdoFile::Address, 0, 2},
+    {ClientSdoFile::Access, 2, 1},
+    {ClientSdoFile::DeviceId, 3, 1},
+    {ClientSdoFile::Index, 4, 2},
+    {ClientSdoFile::SubIndex, 6, 1},
+    {ClientSdoFile::ByteCount, 7, 1},
 }};
 inline constexpr std::array<ImageField, 3> ReceivePdo = {{
-    {u"TimeOut", 0, 4},
-    {u"cobid", 4, 2},
-    {u"dimension", 6, 1},
+    {ReceivePdoFile::TimeOut, 0, 4},
+    {ReceivePdoFile::CobId, 4, 2},
+    {ReceivePdoFile::Dimension, 6, 1},
 }};
 inline constexpr std::array<ImageField, 4> TransmitPdo = {{
-    {u"Timer", 0, 4},
-    {u"COB-ID", 4, 2},
-    {u"Dimension", 6, 1},
-    {u"OnChange", 7, 1},
+    {TransmitPdoFile::Timer, 0, 4},
+    {TransmitPdoFile::CobId, 4, 2},
+    {TransmitPdoFile::Dimension, 6, 1},
+    {TransmitPdoFile::OnChange, 7, 1},
 }};
 inline constexpr std::array<ImageField, 5> PdoMapping = {{
     {u"register", 0, 2},
     {u"high byte", 2, 1},
     {u"low byte", 3, 1},
     {u"PDO", 4, 1},
-    {u"Send_on_Write", 5, 1},
+    {TransmitPdoMappingFile::SendOnWrite, 5, 1},
 }};
 inline constexpr std::array<ImageField, 3> NodeGuarding = {{
-    {u"GuardTime", 0, 2},
-    {u"NodeID", 2, 1},
-    {u"LifeTimeFactor", 3, 1},
+    {NodeGuardFile::GuardTime, 0, 2},
+    {NodeGuardFile::DeviceId, 2, 1},
+    {NodeGuardFile::LifeTimeFactor, 3, 1},
 }};
 inline constexpr std::array<ImageField, 3> Emergency = {{
-    {u"EMCY_Error_Code", 0, 2},
-    {u"ID_EMCY", 2, 1},
-    {u"Error_Register", 3, 1},
+    {EmergencyFile::ErrorCode, 0, 2},
+    {EmergencyFile::DeviceId, 2, 1},
+    {EmergencyFile::ErrorRegister, 3, 1},
 }};
 inline constexpr std::array<ImageField, 4> EmergencyMapping = {{
-    {u"Dati_Word", 0, 2},
+    {EmergencyMappingFile::Word, 0, 2},
     {u"high byte", 2, 1},
     {u"low byte", 3, 1},
     {u"emergency entry", 4, 1},

@@ -7,6 +7,7 @@
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/OutputBuilder.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QHash>
@@ -44,9 +45,9 @@ QString origin(const RegisterClaim &claim)
 
 // The emergency record of the packed image, by the attributes its fields come from.
 constexpr std::array<ImageField, 3> PackedEmergencyFields = {{
-    {u"ID_EMCY", 0, 1},
-    {u"EMCY_Error_Code", 1, 2},
-    {u"Error_Register", 3, 1},
+    {EmergencyFile::DeviceId, 0, 1},
+    {EmergencyFile::ErrorCode, 1, 2},
+    {EmergencyFile::ErrorRegister, 3, 1},
 }};
 
 struct NarrowedTable
@@ -281,11 +282,11 @@ void ConfigurationReport::checkCobIds(const ProjectFileSet &files)
                 uses.append({base + *value, kind, File::fileName(file), i + 1});
         }
     };
-    collect(File::RpdoDef, CobIdUse::ReceivePdo, QStringLiteral("cobid"), 0);
-    collect(File::TransmitPdo, CobIdUse::TransmitPdo, QStringLiteral("COB-ID"), 0);
+    collect(File::RpdoDef, CobIdUse::ReceivePdo, ReceivePdoFile::CobId.toString(), 0);
+    collect(File::TransmitPdo, CobIdUse::TransmitPdo, TransmitPdoFile::CobId.toString(), 0);
     // An emergency message goes out on 0x80 + node, node guarding on 0x700 + node.
-    collect(File::EmcyDef, CobIdUse::Emergency, QStringLiteral("ID_EMCY"), 0x80);
-    collect(File::NodeGuard, CobIdUse::NodeGuarding, QStringLiteral("NodeID"), 0x700);
+    collect(File::EmcyDef, CobIdUse::Emergency, EmergencyFile::DeviceId.toString(), 0x80);
+    collect(File::NodeGuard, CobIdUse::NodeGuarding, NodeGuardFile::DeviceId.toString(), 0x700);
     std::stable_sort(uses.begin(), uses.end(), [](const CobIdUse &a, const CobIdUse &b) { return a.cobId < b.cobId; });
 
     qsizetype groupStart = 0;
@@ -364,14 +365,13 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
                 .arg(image)
                 .arg(quint32(*value) & quint32(largest)));
     };
-    const QStringList registerAttributes = {QStringLiteral("IndexA"), QStringLiteral("SMA")};
+    const QList<QStringView> registerAttributes = {ClientSdoFile::Address, TransmitPdoFile::AddressStart};
     for (const NarrowedTable &table : tables) {
         const QList<QDomElement> rows = files.rows(table.file);
         for (int i = 0; i < int(rows.size()); ++i) {
             for (const ImageField &field : table.fields) {
-                const QString attribute = field.name.toString();
-                if (!registerAttributes.contains(attribute))
-                    check(table.file, i + 1, field, rows.at(i).attribute(attribute));
+                if (!registerAttributes.contains(field.name))
+                    check(table.file, i + 1, field, rows.at(i).attribute(field.name.toString()));
             }
         }
     }

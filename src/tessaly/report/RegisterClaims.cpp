@@ -7,6 +7,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/tables/ClientSdoTable.h"
 
@@ -35,13 +36,14 @@ struct Frame
     QString mnemonic;
 };
 
-QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension)
+QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension,
+                       const QString &mnemonic)
 {
     QList<Frame> frames;
     for (const QDomElement &row : files.rows(table)) {
         // A dimension that is not a number offers 8 bytes, as in the mapping editor.
-        frames.append({numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8),
-                       row.attribute(QStringLiteral("Mnemonic"))});
+        frames.append(
+            {numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8), row.attribute(mnemonic)});
     }
     return frames;
 }
@@ -64,8 +66,9 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
     result.readClientSdo(files);
     result.readPdoMapping(files,
                           {.table = File::RpdoDef,
-                           .cobId = u"cobid"_s,
-                           .dimension = u"dimension"_s,
+                           .cobId = ReceivePdoFile::CobId.toString(),
+                           .dimension = ReceivePdoFile::Dimension.toString(),
+                           .mnemonic = ReceivePdoFile::Mnemonic.toString(),
                            .mapping = File::SdoPdo,
                            .description = receivePdoMapping(),
                            .source = Source::ReceivePdo,
@@ -76,8 +79,9 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
     else
         result.readPdoMapping(files,
                               {.table = File::TransmitPdo,
-                               .cobId = u"COB-ID"_s,
-                               .dimension = u"Dimension"_s,
+                               .cobId = TransmitPdoFile::CobId.toString(),
+                               .dimension = TransmitPdoFile::Dimension.toString(),
+                               .mnemonic = TransmitPdoFile::Mnemonic.toString(),
                                .mapping = File::TransmitPdoDefine,
                                .description = transmitPdoMapping(),
                                .source = Source::TransmitPdo,
@@ -91,7 +95,7 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 
 void RegisterClaims::readClientSdo(const ProjectFileSet &files)
 {
-    const QString conf = QStringLiteral("conf");
+    const QString conf = ClientSdoFile::Access.toString();
     const QList<QDomElement> rows = files.rows(File::Sdo);
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
@@ -104,20 +108,20 @@ void RegisterClaims::readClientSdo(const ProjectFileSet &files)
         claim.direction = access.readWrite ? Direction::ReadWrite : Direction::ReadOnly;
         claim.file = File::fileName(File::Sdo);
         claim.row = i + 1;
-        claim.mnemonic = row.attribute(QStringLiteral("mnemonico"));
-        claim.node = numberOr(row.attribute(QStringLiteral("devIDB")), -1);
-        claim.index = numberOr(row.attribute(QStringLiteral("IndexB")), -1);
-        claim.subindex = numberOr(row.attribute(QStringLiteral("SubindexB")), -1);
-        claim.size = numberOr(row.attribute(QStringLiteral("nbyteB")), -1);
+        claim.mnemonic = row.attribute(ClientSdoFile::Mnemonic.toString());
+        claim.node = numberOr(row.attribute(ClientSdoFile::DeviceId.toString()), -1);
+        claim.index = numberOr(row.attribute(ClientSdoFile::Index.toString()), -1);
+        claim.subindex = numberOr(row.attribute(ClientSdoFile::SubIndex.toString()), -1);
+        claim.size = numberOr(row.attribute(ClientSdoFile::ByteCount.toString()), -1);
         claim.highByte = access.highByte;
         claim.lowByte = access.lowByte;
-        add(claim, row.attribute(QStringLiteral("IndexA")));
+        add(claim, row.attribute(ClientSdoFile::Address.toString()));
     }
 }
 
 void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout)
 {
-    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension);
+    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension, layout.mnemonic);
     const MappingRows rows = MappingRows::read(layout.description, files.root(layout.mapping));
     for (const MappingRow &row : rows.registers) {
         if (row.frame < 1 || row.frame > frames.size())
@@ -157,9 +161,9 @@ void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
         claim.direction = Direction::ReadOnly;
         claim.file = File::fileName(File::EmcyWord);
         claim.row = row.registerRow;
-        claim.mnemonic = entry.attribute(QStringLiteral("Mnemonic"));
-        claim.node = numberOr(entry.attribute(QStringLiteral("ID_EMCY")), -1);
-        claim.errorCode = numberOr(entry.attribute(QStringLiteral("EMCY_Error_Code")), -1);
+        claim.mnemonic = entry.attribute(EmergencyFile::Mnemonic.toString());
+        claim.node = numberOr(entry.attribute(EmergencyFile::DeviceId.toString()), -1);
+        claim.errorCode = numberOr(entry.attribute(EmergencyFile::ErrorCode.toString()), -1);
         claim.size = EmergencyBytes;
         claim.frameRow = row.frame;
         claim.highByte = row.reg.HiPart;
@@ -173,11 +177,11 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
     const QList<QDomElement> rows = files.rows(File::TransmitPdo);
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
-        const std::optional<int> start = fileNumber(row.attribute(QStringLiteral("SMA")));
+        const std::optional<int> start = fileNumber(row.attribute(TransmitPdoFile::AddressStart.toString()));
         if (!start)
             continue;
         // A frame of d bytes fills (d + 1) / 2 registers, two bytes each.
-        const int dimension = numberOr(row.attribute(QStringLiteral("Dimension")), 8);
+        const int dimension = numberOr(row.attribute(TransmitPdoFile::Dimension.toString()), 8);
         const int registers = (std::clamp(dimension, 0, 8) + 1) / 2;
         for (int k = 0; k < registers; ++k) {
             RegisterClaim claim;
@@ -185,8 +189,8 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
             claim.direction = Direction::Write;
             claim.file = File::fileName(File::TransmitPdo);
             claim.row = i + 1;
-            claim.mnemonic = row.attribute(QStringLiteral("Mnemonic"));
-            claim.cobId = numberOr(row.attribute(QStringLiteral("COB-ID")), -1);
+            claim.mnemonic = row.attribute(TransmitPdoFile::Mnemonic.toString());
+            claim.cobId = numberOr(row.attribute(TransmitPdoFile::CobId.toString()), -1);
             claim.size = dimension;
             claim.pdoNumber = i + 1;
             claim.frameRow = i + 1;

@@ -36,6 +36,7 @@ private:
         ProjectFile table;
         QString cobId;
         QString dimension;
+        QString mnemonic;
         ProjectFile mapping;
         const MappingDescription &description;
         RegisterClaim::Source source;

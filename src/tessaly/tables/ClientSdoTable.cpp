@@ -2,6 +2,7 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/TextGrid.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -82,15 +83,15 @@ AccessTableDescription describe()
         AccessColumn::text(148, White),
     };
     table.attributes = {
-        AccessAttribute::packed(QStringLiteral("conf"), packAccessByte, unpackAccessByte),
-        AccessAttribute::cell(QStringLiteral("IndexA"), Address),
+        AccessAttribute::packed(ClientSdoFile::Access.toString(), packAccessByte, unpackAccessByte),
+        AccessAttribute::cell(ClientSdoFile::Address.toString(), Address),
         // Written for every row and read by nothing.
-        AccessAttribute::constant(QStringLiteral("SubindexA"), QStringLiteral("0")),
-        AccessAttribute::cell(QStringLiteral("devIDB"), DeviceId),
-        AccessAttribute::cell(QStringLiteral("IndexB"), Index),
-        AccessAttribute::cell(QStringLiteral("SubindexB"), SubIndex),
-        AccessAttribute::cell(QStringLiteral("nbyteB"), NByte),
-        AccessAttribute::cell(QStringLiteral("mnemonico"), Mnemonic),
+        AccessAttribute::constant(ClientSdoFile::AddressSubindex.toString(), QStringLiteral("0")),
+        AccessAttribute::cell(ClientSdoFile::DeviceId.toString(), DeviceId),
+        AccessAttribute::cell(ClientSdoFile::Index.toString(), Index),
+        AccessAttribute::cell(ClientSdoFile::SubIndex.toString(), SubIndex),
+        AccessAttribute::cell(ClientSdoFile::ByteCount.toString(), NByte),
+        AccessAttribute::cell(ClientSdoFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     return table;

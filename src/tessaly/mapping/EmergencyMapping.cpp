@@ -17,7 +17,7 @@ MappingDescription describe()
     // An emergency entry always offers its five manufacturer bytes.
     mapping.fixedByteCount = 5;
     mapping.beyondFrame = QStringLiteral(" (beyond this emergency)");
-    mapping.rootName = QStringLiteral("EMCY_Word");
+    mapping.rootName = EmergencyMappingFile::Root.toString();
     mapping.layout = MappingLayout::EntryPerFrame;
     mapping.rowElement = EmergencyMappingFile::Entry.toString();
     mapping.registerElement = EmergencyMappingFile::Register.toString();

@@ -15,7 +15,7 @@ MappingDescription describe()
     mapping.frameAttributes = {ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString()};
     mapping.dimensionAttribute = ReceivePdoFile::Dimension.toString();
     mapping.beyondFrame = QStringLiteral(" (beyond this PDO)");
-    mapping.rootName = QStringLiteral("sdopdo");
+    mapping.rootName = ReceivePdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");
     mapping.indexAttribute = ReceivePdoMappingFile::Index.toString();

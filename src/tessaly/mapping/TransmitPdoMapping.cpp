@@ -15,7 +15,7 @@ MappingDescription describe()
     mapping.frameAttributes = {TransmitPdoFile::CobId.toString(), TransmitPdoFile::Dimension.toString()};
     mapping.dimensionAttribute = TransmitPdoFile::Dimension.toString();
     mapping.beyondFrame = QStringLiteral(" (beyond this PDO)");
-    mapping.rootName = QStringLiteral("Transmit_PDO_Define");
+    mapping.rootName = TransmitPdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");
     mapping.indexAttribute = TransmitPdoMappingFile::Index.toString();

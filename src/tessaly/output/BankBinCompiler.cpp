@@ -346,7 +346,7 @@ void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &co
 {
     using namespace Settings;
     const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const auto element = [&root](const char16_t *name) { return root.firstChildElement(QString::fromUtf16(name)); };
+    const auto element = [&root](QStringView name) { return root.firstChildElement(name.toString()); };
     const auto word = [this](const QString &text) { return this->word(ProjectFileSet::ParGen, 0, text); };
     // Settings that the device can do without read as 0 when their element or
     // attribute is absent, rather than as the 0xFFFF of an empty value.
@@ -358,37 +358,37 @@ void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &co
     m_image.append(Size, '\0');
     const auto put = [this, base](const ImageField &field, quint32 value) { putField(m_image, field.at(base), value); };
 
-    put(CanId, word(element(u"CAN_id").text()));
-    put(CanBaud, word(element(u"CAN_Baud").text()));
-    put(CanTimeoutSdo, word(element(u"CAN_timeoutsdo").text()));
-    put(ModbusBaud, word(element(u"M_baud").text()));
-    put(ModbusParity, word(element(u"M_parity").text()));
+    put(CanId, word(element(ParGenFile::CanId).text()));
+    put(CanBaud, word(element(ParGenFile::CanBaud).text()));
+    put(CanTimeoutSdo, word(element(ParGenFile::SdoTimeout).text()));
+    put(ModbusBaud, word(element(ParGenFile::ModbusBaud).text()));
+    put(ModbusParity, word(element(ParGenFile::ModbusParity).text()));
     // The device counts RS485 as 0 and RS232 as 1, the other way round from the list.
-    put(ModbusSerial, word(element(u"M_ser").text()) == 1 ? 0 : 1);
-    put(ModbusDeviceId, word(element(u"M_devid").text()));
+    put(ModbusSerial, word(element(ParGenFile::ModbusSerial).text()) == 1 ? 0 : 1);
+    put(ModbusDeviceId, word(element(ParGenFile::ModbusDeviceId).text()));
 
-    const QString start = QStringLiteral("start");
-    put(OperationalAtStart, flag(element(u"operational_at_start"), start, FlagCase::Any));
-    put(NetworkStart, flag(element(u"network_start"), start, FlagCase::Any));
-    const QDomElement startOnModbus = element(u"network_start_modbus");
+    const QString start = ParGenFile::Start.toString();
+    put(OperationalAtStart, flag(element(ParGenFile::OperationalAtStart), start, FlagCase::Any));
+    put(NetworkStart, flag(element(ParGenFile::NetworkStart), start, FlagCase::Any));
+    const QDomElement startOnModbus = element(ParGenFile::StartOnModbus);
     put(NetworkStartModbus, flag(startOnModbus, start, FlagCase::Exact));
     // The register sits in the element written right after the first one of that name.
-    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), QStringLiteral("address")));
-    put(StartDelay, optionalWord(element(u"delay_network_start"), QStringLiteral("delay")));
+    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString()));
+    put(StartDelay, optionalWord(element(ParGenFile::NetworkStartDelay), ParGenFile::Delay.toString()));
 
-    const QDomElement nodeGuard = element(u"send_frame_nodeguard");
-    put(NodeGuardEnable, flag(nodeGuard, QStringLiteral("enable"), FlagCase::Any));
-    put(NodeGuardWord1, optionalWord(nodeGuard, QStringLiteral("add_word_1")));
-    put(NodeGuardWord2, optionalWord(nodeGuard, QStringLiteral("add_word_2")));
-    const QDomElement protocol = element(u"Ser_Prot");
+    const QDomElement nodeGuard = element(ParGenFile::NodeGuarding);
+    put(NodeGuardEnable, flag(nodeGuard, ParGenFile::Enable.toString(), FlagCase::Any));
+    put(NodeGuardWord1, optionalWord(nodeGuard, ParGenFile::GuardRegister1.toString()));
+    put(NodeGuardWord2, optionalWord(nodeGuard, ParGenFile::GuardRegister2.toString()));
+    const QDomElement protocol = element(ParGenFile::ModbusProtocol);
     put(SerialProtocol, protocol.isNull() ? 0 : word(protocol.text()));
 
     for (int section = 0; section < SectionCount - 1; ++section)
         put(countField(section), quint32(counts[section]));
 
-    const QDomElement sync = element(u"sync_producer");
-    put(SyncEnable, flag(sync, QStringLiteral("enable_sync"), FlagCase::Any));
-    const QString syncTime = QStringLiteral("sync_time");
+    const QDomElement sync = element(ParGenFile::SyncProducer);
+    put(SyncEnable, flag(sync, ParGenFile::SyncEnable.toString(), FlagCase::Any));
+    const QString syncTime = ParGenFile::SyncTime.toString();
     put(SyncTime, quint32(sync.hasAttribute(syncTime) ? ParseIntegerText(sync.attribute(syncTime), 1000) : 1000));
 }
 

@@ -163,41 +163,42 @@ void Esp32Banks::initialiseBlock()
 int Esp32Banks::readSettings()
 {
     const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const int deviceType = number(root, QStringLiteral("Select_Device_Type"), 0);
+    const int deviceType = number(root, ParGenFile::DeviceType.toString(), 0);
 
-    putBlock(Block::CanBitRate, milliFold(QStringLiteral("CAN_Baud"), number(root, QStringLiteral("CAN_Baud"), 1000)));
+    putBlock(Block::CanBitRate,
+             milliFold(ParGenFile::CanBaud.toString(), number(root, ParGenFile::CanBaud.toString(), 1000)));
     readSerialSettings(root);
-    putBlock(Block::SlaveAddress, quint32(number(root, QStringLiteral("M_devid"), 1)));
+    putBlock(Block::SlaveAddress, quint32(number(root, ParGenFile::ModbusDeviceId.toString(), 1)));
     readEthernetSettings(root);
-    putBlock(Block::NodeId, quint32(number(root, QStringLiteral("CAN_id"), 10)));
+    putBlock(Block::NodeId, quint32(number(root, ParGenFile::CanId.toString(), 10)));
     readStartSettings(root);
-    putBlock(Block::SdoTimeout, quint32(number(root, QStringLiteral("CAN_timeoutsdo"), 10000)));
+    putBlock(Block::SdoTimeout, quint32(number(root, ParGenFile::SdoTimeout.toString(), 10000)));
 
-    const QDomElement sync = root.firstChildElement(QStringLiteral("sync_producer"));
-    putBlock(Block::SyncEnable, sync.attribute(QStringLiteral("enable_sync")) == u"true" ? 1 : 0);
+    const QDomElement sync = root.firstChildElement(ParGenFile::SyncProducer.toString());
+    putBlock(Block::SyncEnable, sync.attribute(ParGenFile::SyncEnable.toString()) == u"true" ? 1 : 0);
     putBlock(Block::SyncPeriod,
-             milliFold(QStringLiteral("sync_time"), attributeNumber(sync, QStringLiteral("sync_time"), 0)));
+             milliFold(ParGenFile::SyncTime.toString(), attributeNumber(sync, ParGenFile::SyncTime.toString(), 0)));
     putBlock(Block::SyncConstant, 1000);
 
     const bool inactivityEnabled
-        = root.firstChildElement(QStringLiteral("MODBUS_SLAVE_EN_TIMEOUT_INACTIVITY")).text() == u"1";
+        = root.firstChildElement(ParGenFile::InactivityTimeoutEnabled.toString()).text() == u"1";
     putBlock(Block::InactivityTimeout,
-             inactivityEnabled ? quint32(number(root, QStringLiteral("MODBUS_SLAVE_TIMEOUT_INACTIVITY"), 0)) : 0);
+             inactivityEnabled ? quint32(number(root, ParGenFile::InactivityTimeout.toString(), 0)) : 0);
     return deviceType;
 }
 
 void Esp32Banks::readSerialSettings(const QDomElement &root)
 {
-    const quint32 rate = baudRate(number(root, QStringLiteral("M_baud"), 7));
+    const quint32 rate = baudRate(number(root, ParGenFile::ModbusBaud.toString(), 7));
     putBlock(Block::BaudRate, rate);
     putBlock(Block::BaudRateCopy, rate);
-    const quint32 parity = quint32(deviceParity(number(root, QStringLiteral("M_parity"), 0)));
+    const quint32 parity = quint32(deviceParity(number(root, ParGenFile::ModbusParity.toString(), 0)));
     putBlock(Block::Parity, parity);
     putBlock(Block::ParityCopy, parity);
-    const quint32 stopBits = quint32(number(root, QStringLiteral("MODBUS_SLAVE_STOPBITS"), 0));
+    const quint32 stopBits = quint32(number(root, ParGenFile::ModbusStopBits.toString(), 0));
     putBlock(Block::StopBits, stopBits);
     putBlock(Block::StopBitsCopy, stopBits);
-    const bool rs232 = root.firstChildElement(QStringLiteral("M_ser")).text() == u"0";
+    const bool rs232 = root.firstChildElement(ParGenFile::ModbusSerial.toString()).text() == u"0";
     putBlock(Block::SerialFlags, rs232 ? Block::Rs232Flag : 0);
 }
 
@@ -206,43 +207,44 @@ void Esp32Banks::readEthernetSettings(const QDomElement &root)
     const std::array<int, 4> ip = {192, 168, 0, 5};
     const std::array<int, 4> mask = {255, 255, 255, 0};
     const std::array<int, 4> gateway = {192, 168, 0, 1};
-    const QDomElement gatewayEnabled = root.firstChildElement(QStringLiteral("Ethernet_EN_GAT"));
+    const QDomElement gatewayEnabled = root.firstChildElement(ParGenFile::GatewayEnabled.toString());
     const bool useGateway = !gatewayEnabled.isNull() && gatewayEnabled.text() != u"0";
     for (int i = 0; i < 4; ++i) {
         const QString digit = QString::number(i + 1);
-        putBlock(Block::IpAddress[i], quint32(number(root, u"Ethernet_IP" + digit, ip[i])));
-        putBlock(Block::SubnetMask[i], quint32(number(root, u"Ethernet_SM" + digit, mask[i])));
-        putBlock(Block::Gateway[i], useGateway ? quint32(number(root, u"Ethernet_GAT" + digit, gateway[i])) : 255);
+        putBlock(Block::IpAddress[i], quint32(number(root, ParGenFile::IpAddressPrefix.toString() + digit, ip[i])));
+        putBlock(Block::SubnetMask[i], quint32(number(root, ParGenFile::SubnetMaskPrefix.toString() + digit, mask[i])));
+        putBlock(Block::Gateway[i],
+                 useGateway ? quint32(number(root, ParGenFile::GatewayPrefix.toString() + digit, gateway[i])) : 255);
     }
 }
 
 void Esp32Banks::readStartSettings(const QDomElement &root)
 {
-    const QString start = QStringLiteral("start");
+    const QString start = ParGenFile::Start.toString();
     const auto isTrue
         = [](const QDomElement &element, const QString &attribute) { return element.attribute(attribute) == u"true"; };
-    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
-    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
+    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
+    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
 
     quint32 flags = 0;
-    if (isTrue(root.firstChildElement(QStringLiteral("operational_at_start")), start))
+    if (isTrue(root.firstChildElement(ParGenFile::OperationalAtStart.toString()), start))
         flags |= Block::OperationalAtStart;
-    if (isTrue(root.firstChildElement(QStringLiteral("network_start")), start))
+    if (isTrue(root.firstChildElement(ParGenFile::NetworkStart.toString()), start))
         flags |= Block::NetworkStart;
     if (isTrue(startOnModbus, start))
         flags |= Block::NetworkStartModbus;
-    if (isTrue(nodeGuard, QStringLiteral("enable")))
+    if (isTrue(nodeGuard, ParGenFile::Enable.toString()))
         flags |= Block::NodeGuarding;
     putBlock(Block::StartFlags, flags);
 
-    const QDomElement delay = root.firstChildElement(QStringLiteral("delay_network_start"));
+    const QDomElement delay = root.firstChildElement(ParGenFile::NetworkStartDelay.toString());
     putBlock(Block::StartDelay,
-             milliFold(QStringLiteral("delay"), attributeNumber(delay, QStringLiteral("delay"), 10)));
+             milliFold(ParGenFile::Delay.toString(), attributeNumber(delay, ParGenFile::Delay.toString(), 10)));
     // The register sits in the element written right after the first one of that name.
     putBlock(Block::StartRegister,
-             quint32(attributeNumber(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11)));
-    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_1"), 12)));
-    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_2"), 13)));
+             quint32(attributeNumber(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11)));
+    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister1.toString(), 12)));
+    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister2.toString(), 13)));
 }
 
 void Esp32Banks::fillTables()

@@ -104,29 +104,29 @@ constexpr quint16 Unmapped = 0xFFFF;
 
 namespace Settings {
 constexpr int Size = 40;
-inline constexpr ImageField CanId {u"CAN_id", 0, 1};
-inline constexpr ImageField CanBaud {u"CAN_Baud", 1, 2, ImageField::BigEndian};
-inline constexpr ImageField CanTimeoutSdo {u"CAN_timeoutsdo", 3, 2, ImageField::BigEndian};
-inline constexpr ImageField ModbusBaud {u"M_baud", 5, 1};
-inline constexpr ImageField ModbusParity {u"M_parity", 6, 1};
-inline constexpr ImageField ModbusSerial {u"M_ser", 7, 1};
-inline constexpr ImageField ModbusDeviceId {u"M_devid", 8, 1};
-inline constexpr ImageField OperationalAtStart {u"operational_at_start", 9, 1};
-inline constexpr ImageField NetworkStart {u"network_start", 10, 1};
-inline constexpr ImageField NetworkStartModbus {u"network_start_modbus", 11, 1};
+inline constexpr ImageField CanId {ParGenFile::CanId, 0, 1};
+inline constexpr ImageField CanBaud {ParGenFile::CanBaud, 1, 2, ImageField::BigEndian};
+inline constexpr ImageField CanTimeoutSdo {ParGenFile::SdoTimeout, 3, 2, ImageField::BigEndian};
+inline constexpr ImageField ModbusBaud {ParGenFile::ModbusBaud, 5, 1};
+inline constexpr ImageField ModbusParity {ParGenFile::ModbusParity, 6, 1};
+inline constexpr ImageField ModbusSerial {ParGenFile::ModbusSerial, 7, 1};
+inline constexpr ImageField ModbusDeviceId {ParGenFile::ModbusDeviceId, 8, 1};
+inline constexpr ImageField OperationalAtStart {ParGenFile::OperationalAtStart, 9, 1};
+inline constexpr ImageField NetworkStart {ParGenFile::NetworkStart, 10, 1};
+inline constexpr ImageField NetworkStartModbus {ParGenFile::StartOnModbus, 11, 1};
 inline constexpr ImageField StartRegister {u"network_start_modbus address", 12, 2, ImageField::BigEndian};
-inline constexpr ImageField StartDelay {u"delay_network_start", 14, 1};
-inline constexpr ImageField NodeGuardEnable {u"send_frame_nodeguard", 15, 1};
-inline constexpr ImageField NodeGuardWord1 {u"add_word_1", 16, 2, ImageField::BigEndian};
-inline constexpr ImageField NodeGuardWord2 {u"add_word_2", 18, 2, ImageField::BigEndian};
-inline constexpr ImageField SerialProtocol {u"Ser_Prot", 20, 1};
+inline constexpr ImageField StartDelay {ParGenFile::NetworkStartDelay, 14, 1};
+inline constexpr ImageField NodeGuardEnable {ParGenFile::NodeGuarding, 15, 1};
+inline constexpr ImageField NodeGuardWord1 {ParGenFile::GuardRegister1, 16, 2, ImageField::BigEndian};
+inline constexpr ImageField NodeGuardWord2 {ParGenFile::GuardRegister2, 18, 2, ImageField::BigEndian};
+inline constexpr ImageField SerialProtocol {ParGenFile::ModbusProtocol, 20, 1};
 // The record count of each section but the settings, in header order.
 constexpr ImageField countField(int section)
 {
     return {SectionNames[section], 21 + 2 * section, 2};
 }
-inline constexpr ImageField SyncEnable {u"enable_sync", 35, 1};
-inline constexpr ImageField SyncTime {u"sync_time", 36, 4, ImageField::BigEndian};
+inline constexpr ImageField SyncEnable {ParGenFile::SyncEnable, 35, 1};
+inline constexpr ImageField SyncTime {ParGenFile::SyncTime, 36, 4, ImageField::BigEndian};
 
 inline constexpr std::array<ImageField, 16> ValueFields = {
     CanId,          CanBaud,        CanTimeoutSdo,      ModbusBaud,     ModbusParity,

@@ -59,9 +59,9 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 {
     RegisterClaims result;
     const QDomElement settings = files.root(File::ParGen);
-    result.m_deviceType = ParseIntegerText(settings.firstChildElement(QStringLiteral("Select_Device_Type")).text(), 0);
+    result.m_deviceType = ParseIntegerText(settings.firstChildElement(ParGenFile::DeviceType.toString()).text(), 0);
     if (files.exists(File::ParGen))
-        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(QStringLiteral("CAN_id")).text());
+        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(ParGenFile::CanId.toString()).text());
 
     result.readClientSdo(files);
     result.readPdoMapping(files,
@@ -213,10 +213,11 @@ void RegisterClaims::readSettings(const ProjectFileSet &files)
                                                : QString::number(packed ? 0 : esp32Default);
     };
 
-    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
-    const QString enable = nodeGuard.attribute(QStringLiteral("enable"));
+    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
+    const QString enable = nodeGuard.attribute(ParGenFile::Enable.toString());
     if (packed ? enable.toLower() == u"true" : enable == u"true") {
-        const std::array<QString, 2> attributes = {QStringLiteral("add_word_1"), QStringLiteral("add_word_2")};
+        const std::array<QString, 2> attributes
+            = {ParGenFile::GuardRegister1.toString(), ParGenFile::GuardRegister2.toString()};
         for (int i = 0; i < 2; ++i) {
             RegisterClaim claim;
             claim.source = Source::NodeState;
@@ -227,14 +228,14 @@ void RegisterClaims::readSettings(const ProjectFileSet &files)
         }
     }
 
-    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
-    if (startOnModbus.attribute(QStringLiteral("start")) == u"true") {
+    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
+    if (startOnModbus.attribute(ParGenFile::Start.toString()) == u"true") {
         RegisterClaim claim;
         claim.source = Source::StartCommand;
         claim.direction = Direction::Write;
         claim.file = File::fileName(File::ParGen);
         // The register sits in the element written right after the first one of that name.
-        add(claim, registerText(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11));
+        add(claim, registerText(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -12,7 +13,7 @@ int readDeviceType(const QString &parGenPath)
 
 int readDeviceType(const ProjectXmlDocument &parGen)
 {
-    const QDomElement element = parGen.rootChild(QStringLiteral("Select_Device_Type"));
+    const QDomElement element = parGen.rootChild(ParGenFile::DeviceType.toString());
     if (element.isNull())
         return DeviceWithoutEthernet;
     return ParseIntegerText(element.text(), DeviceWithoutEthernet);

@@ -69,7 +69,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::sdoFile;
-    table.rootName = QStringLiteral("sdo");
+    table.rootName = ClientSdoFile::Root.toString();
     table.rowLimit = 1500;
     table.firstEntry = 500;
     table.errorRowEntry = 516;

@@ -29,7 +29,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::emcyDefFile;
-    table.rootName = QStringLiteral("EMCY");
+    table.rootName = EmergencyFile::Root.toString();
     table.rowLimit = 100;
     table.firstEntry = 700;
     table.errorRowEntry = 711;

@@ -28,7 +28,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::nodeGuardFile;
-    table.rootName = QStringLiteral("Node_Guarding");
+    table.rootName = NodeGuardFile::Root.toString();
     table.rowLimit = 32;
     table.firstEntry = 1300;
     table.errorRowEntry = 1311;

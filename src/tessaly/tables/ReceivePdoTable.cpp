@@ -29,7 +29,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::rpdoDefFile;
-    table.rootName = QStringLiteral("rpdodef");
+    table.rootName = ReceivePdoFile::Root.toString();
     table.rowLimit = 64;
     table.firstEntry = 900;
     table.errorRowEntry = 911;

@@ -47,7 +47,7 @@ AccessTableDescription describe()
     AccessTableDescription table;
     table.file = &ActiveConfiguration::transmitPdoFile;
     // The root's spelling is the one every reader of the file expects.
-    table.rootName = QStringLiteral("Trasmit_PDO");
+    table.rootName = TransmitPdoFile::Root.toString();
     table.rowLimit = 32;
     table.firstEntry = 1100;
     table.errorRowEntry = 1114;

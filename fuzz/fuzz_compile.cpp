@@ -2,8 +2,8 @@
 // the order below, separated by marker lines; an empty or absent part is a missing file),
 // the three images and the EDS file, each image then listed by the dump.
 #include "FuzzFolder.h"
-#include "tessaly/common/Prompter.h"
 #include "tessaly/output/BankBinCompiler.h"
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/EdsWriter.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageDump.h"
@@ -15,20 +15,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-// Takes every message and answers every question with no.
-class SilentPrompter final : public Tessaly::Prompter
-{
-public:
-    void error(const QString &) override { }
-    void information(const QString &) override { }
-    void warning(const QString &) override { }
-    bool confirm(const QString &) override { return false; }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -44,15 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         folder.put(name, file < parts.size() && !parts.at(file).isEmpty() ? parts.at(file) : QByteArrayView());
     }
 
-    const File files = File::load(configuration,
-                                  {File::ParGen, File::Sdo, File::EmcyDef, File::EmcyWord, File::RpdoDef, File::SdoPdo,
-                                   File::TransmitPdo, File::TransmitPdoDefine, File::NodeGuard});
-    SilentPrompter prompter;
+    const File files = File::loadAll(configuration);
+    Tessaly::CompileDiagnostics diagnostics;
     Tessaly::NarrowedValues narrowed;
-    const std::optional<QByteArray> bank = Tessaly::BankBinCompiler(files, prompter, &narrowed).Compile_Bank_Bin();
-    Tessaly::Esp32Banks banks(files, prompter, &narrowed);
+    const std::optional<QByteArray> bank = Tessaly::BankBinCompiler(files, diagnostics, &narrowed).Compile_Bank_Bin();
+    Tessaly::Esp32Banks banks(files, diagnostics, &narrowed);
     banks.Compile_Bank_ESP32();
-    (void)Tessaly::EdsWriter(files, prompter).edsText(QDateTime(QDate(2025, 6, 4), QTime(15, 7)));
+    (void)Tessaly::EdsWriter(files, diagnostics).edsText(QDateTime(QDate(2025, 6, 4), QTime(15, 7)));
 
     // What the compilers write, the dump must read as whole and consistent.
     bool consistent = false;

@@ -4,6 +4,7 @@
 // file after a marker line.
 #include "FuzzFolder.h"
 #include "support/EnglishStrings.h"
+#include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/mapping/EmergencyMapping.h"
 #include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/mapping/MappingFileCheck.h"
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     folder.put(QFileInfo(mappingPath).fileName(), files.first());
     folder.put(QFileInfo(tablePath).fileName(), files.size() > 1 ? files.at(1) : QByteArrayView());
 
-    (void)Tessaly::checkMappingFile(description, configuration, strings);
+    (void)Tessaly::checkMappingFile(description, Tessaly::ProjectXmlDocument::load(mappingPath),
+                                    Tessaly::ProjectXmlDocument::load(tablePath), strings);
     Tessaly::MappingModel model(description);
     if (!model.load(tablePath, mappingPath).isEmpty())
         return 0;

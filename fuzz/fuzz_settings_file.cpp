@@ -1,6 +1,6 @@
 // Tessaly.xml, the program settings read at start-up.
 #include "FuzzFolder.h"
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 
 #include <cstdint>
 

@@ -7,13 +7,14 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/output/BankBinCompiler.h"
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/EdsWriter.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/report/ConfigurationReport.h"
-#include "tessaly/report/ProjectFileChecks.h"
+#include "tessaly/report/JobFindings.h"
 #include "tessaly/report/RegisterMapFormat.h"
 
 #include <QCoreApplication>
@@ -204,23 +205,21 @@ int main(int argc, char *argv[])
     for (int run = 0; run < repetitions; ++run) {
         QElapsedTimer timer;
         timer.start();
-        using File = ProjectFileSet;
-        const ProjectFileSet files
-            = ProjectFileSet::load(configuration,
-                                   {File::ParGen, File::Sdo, File::EmcyDef, File::EmcyWord, File::RpdoDef, File::SdoPdo,
-                                    File::TransmitPdo, File::TransmitPdoDefine, File::NodeGuard});
+        const ProjectFileSet files = ProjectFileSet::loadAll(configuration);
         load.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        const std::optional<QByteArray> image = BankBinCompiler(files, prompter).Compile_Bank_Bin();
+        CompileDiagnostics diagnostics;
+        const std::optional<QByteArray> image = BankBinCompiler(files, diagnostics).Compile_Bank_Bin();
         bank.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        Esp32Banks esp32(files, prompter);
+        Esp32Banks esp32(files, diagnostics);
         esp32.Compile_Bank_ESP32();
         const QByteArray rendered = esp32.bank1() + esp32.bank2();
         banks.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        const std::optional<QByteArray> text = EdsWriter(files, prompter).edsText(QDateTime::currentDateTime());
+        const std::optional<QByteArray> text = EdsWriter(files, diagnostics).edsText(QDateTime::currentDateTime());
         eds.push_back(timer.nsecsElapsed() / 1e6);
+        diagnostics.show(prompter);
         if (!image || !text || rendered.size() != 2048 + 30720)
             qFatal("the compile failed");
 
@@ -235,9 +234,9 @@ int main(int argc, char *argv[])
     if (prompter.messages != 0)
         qFatal("the largest configuration should compile without messages (%d)", prompter.messages);
 
-    // The configuration report and the register map, which read the nine files
-    // themselves; and all that Update Device runs before its compile: each file's own
-    // check as its window runs it, then the report.
+    // The configuration report and the register map, each with the nine files parsed;
+    // and all that Update Device runs before its compile: the files parsed once, each
+    // file's own check as its window runs it, then the report.
     StringTable strings;
     strings.buildDefaultTable();
     std::vector<double> report, map, beforeUpdate;
@@ -247,29 +246,33 @@ int main(int argc, char *argv[])
     for (int run = 0; run < repetitions; ++run) {
         QElapsedTimer timer;
         timer.start();
-        findings = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings().size();
+        findings = ConfigurationReport::build(ProjectFileSet::loadAll(configuration)).findings().size();
         report.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        mapSize = RegisterMapFormat::csv(RegisterClaims::read(ConfigurationReport::loadFiles(configuration))).size();
+        mapSize = RegisterMapFormat::csv(RegisterClaims::read(ProjectFileSet::loadAll(configuration))).size();
         map.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        fileChecks = checkProjectFiles(configuration, strings).size();
-        findings = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings().size();
+        const JobFindings beforeJob = JobFindings::gather(ProjectFileSet::loadAll(configuration), strings);
+        fileChecks = beforeJob.fileChecks().size();
+        findings = beforeJob.report().findings().size();
         beforeUpdate.push_back(timer.nsecsElapsed() / 1e6);
     }
 
-    std::vector<double> cliCompile, cliEds;
+    std::vector<double> cliCompile, cliEds, cliCheck;
     for (int run = 0; run < std::min(repetitions, 10); ++run) {
         for (auto &[arguments, times] :
              {std::pair {QStringList {QStringLiteral("compile"), dir.path()}, &cliCompile},
               std::pair {QStringList {QStringLiteral("eds"), dir.path(), QStringLiteral("-o"),
                                       dir.filePath(QStringLiteral("cli.eds"))},
-                         &cliEds}}) {
+                         &cliEds},
+              std::pair {QStringList {QStringLiteral("check"), dir.path()}, &cliCheck}}) {
             QElapsedTimer timer;
             timer.start();
             QProcess process;
             process.start(QStringLiteral(TESSALY_CLI), arguments);
-            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            // check ends with 1: the largest configuration has findings that are errors.
+            const int expected = arguments.first() == u"check" ? 1 : 0;
+            if (!process.waitForFinished(60000) || process.exitCode() != expected)
                 qFatal("tessaly-cli %s failed", qPrintable(arguments.first()));
             times->push_back(timer.nsecsElapsed() / 1e6);
         }
@@ -292,6 +295,7 @@ int main(int argc, char *argv[])
     line("Update Device compile + EDS file, files written", median(whole));
     line("tessaly-cli compile (process start included)", median(cliCompile));
     line("tessaly-cli eds (process start included)", median(cliEds));
+    line("tessaly-cli check (process start included)", median(cliCheck));
     out << "Configuration report: " << findings << " findings; register map CSV: " << mapSize << " bytes; "
         << fileChecks << " file checks.\n";
     line("configuration report, files parsed (goal 50)", median(report));

@@ -3,15 +3,13 @@
 #include "cli/ConfigurationArgument.h"
 
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
-#include "tessaly/report/ConfigurationReport.h"
-#include "tessaly/report/ProjectFileChecks.h"
+#include "tessaly/report/JobFindings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <algorithm>
 
 namespace Tessaly::Cli {
 
@@ -109,21 +107,13 @@ int runCheckCommand(CliContext &context)
     StringTable strings;
     strings.buildDefaultTable();
 
-    const QList<ProjectFileCheck> files = checkProjectFiles(configuration, strings);
-    bool failed = std::any_of(files.begin(), files.end(), [](const ProjectFileCheck &file) {
-        return file.status == ProjectFileCheck::Status::Failed;
-    });
-
-    const ConfigurationReport report = ConfigurationReport::build(ConfigurationReport::loadFiles(configuration));
-    const QList<Finding> &findings = report.findings();
-    failed = failed || report.hasErrors() || (options->strict && !findings.isEmpty());
-
+    const JobFindings findings = JobFindings::gather(ProjectFileSet::loadAll(configuration), strings);
     if (options->json)
-        printJson(context.out, files, findings);
+        printJson(context.out, findings.fileChecks(), findings.report().findings());
     else
-        printText(context.out, files, findings);
+        printText(context.out, findings.fileChecks(), findings.report().findings());
     context.out.flush();
-    return failed ? 1 : 0;
+    return findings.fails(options->strict) ? 1 : 0;
 }
 
 } // namespace Tessaly::Cli

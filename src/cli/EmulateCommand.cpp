@@ -144,8 +144,10 @@ int runEmulateCommand(CliContext &context)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false\nqt.canbus*.info=false"));
 
     PrintingPrompter prompter(context.err);
+    // One reading of the project files for the images and the register claims.
+    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
     NarrowedValues narrowed;
-    const std::optional<DeviceImages> images = OutputBuilder(prompter).compileImages(*configuration, narrowed);
+    const std::optional<DeviceImages> images = OutputBuilder(prompter).compileImages(files, narrowed);
     if (!images)
         return 1;
     narrowed.report(prompter);
@@ -155,10 +157,6 @@ int runEmulateCommand(CliContext &context)
         context.err << "tessaly-cli emulate: " << error << '\n';
         return 1;
     }
-    const ProjectFileSet files = ProjectFileSet::load(*configuration,
-                                                      {ProjectFile::ParGen, ProjectFile::Sdo, ProjectFile::EmcyDef,
-                                                       ProjectFile::EmcyWord, ProjectFile::RpdoDef, ProjectFile::SdoPdo,
-                                                       ProjectFile::TransmitPdo, ProjectFile::TransmitPdoDefine});
     const RegisterClaims claims = RegisterClaims::read(files);
 
     GatewayEmulator emulator(std::move(*image), claims.claims(), arguments->options);

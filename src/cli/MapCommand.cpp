@@ -3,7 +3,7 @@
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
 
-#include "tessaly/report/ConfigurationReport.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/report/RegisterClaims.h"
 #include "tessaly/report/RegisterMapFormat.h"
 
@@ -31,7 +31,7 @@ int runMapCommand(CliContext &context)
     if (!configuration)
         return ExitUsage;
 
-    const ProjectFileSet files = ConfigurationReport::loadFiles(*configuration);
+    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
     PrintingPrompter prompter(context.err);
     if (!files.reportUnreadable(prompter))
         return 1;

@@ -6,7 +6,6 @@
 #include "cli/EdsCommand.h"
 #include "cli/EmulateCommand.h"
 #include "cli/MapCommand.h"
-#include "cli/ProcessHeap.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VersionCommand.h"
@@ -60,7 +59,6 @@ int usage(QTextStream &err)
 
 int main(int argc, char *argv[])
 {
-    prepareHeapForDocuments();
     QCoreApplication app(argc, argv);
     // Shares the configurator's per-user workspace, which the first start of either creates.
     QCoreApplication::setApplicationName(QStringLiteral("tessaly"));

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void unreadableInPlaceOfAFile();
     void findingsDecideTheExitStatus_data();
     void findingsDecideTheExitStatus();
+    void checkFailsWhereCompileStops_data();
+    void checkFailsWhereCompileStops();
     void jsonHoldsFilesAndFindings();
     void wrongUsage_data();
     void wrongUsage();
@@ -262,6 +264,41 @@ void tst_CheckCommand::findingsDecideTheExitStatus()
     int actualExitCode = -1;
     run(arguments, &actualExitCode);
     QCOMPARE(actualExitCode, exitCode);
+}
+
+void tst_CheckCommand::checkFailsWhereCompileStops_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("exitCode");
+    // bank.bin holds at most 255 words an emergency entry, also for the device with
+    // Ethernet port, whose own image would take more.
+    QTest::newRow("300 mapped words") << 300 << 1;
+    QTest::newRow("255 mapped words") << 255 << 0;
+}
+
+// check && compile: what passes the check compiles, what the compile refuses fails it.
+void tst_CheckCommand::checkFailsWhereCompileStops()
+{
+    QFETCH(int, words);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("ParGen.xml"), Ethernet));
+    QVERIFY(
+        writeFile(folder.filePath("emcydef.xml"),
+                  "<EMCY><row ID_EMCY=\"5\" EMCY_Error_Code=\"0x1000\" Error_Register=\"1\" Mnemonic=\"e\"/></EMCY>"));
+    QByteArray entry;
+    for (int i = 0; i < words; ++i)
+        entry += "<Dati Dati_Word=\"" + QByteArray::number(1000 + i) + "\" Dati_Byte=\"0\"/>";
+    QVERIFY(writeFile(folder.filePath("emcyword.xml"), "<EMCY_Word><EMCY_ROW>" + entry + "</EMCY_ROW></EMCY_Word>"));
+
+    int checked = -1;
+    run({folder.path()}, &checked);
+    QCOMPARE(checked, exitCode);
+    QProcess compile;
+    compile.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("compile"), folder.path()});
+    QVERIFY(compile.waitForFinished(30000));
+    QCOMPARE(compile.exitCode(), exitCode);
 }
 
 void tst_CheckCommand::jsonHoldsFilesAndFindings()

@@ -15,10 +15,11 @@
 namespace Quillup {
 
 // The worker that owns the serial port and moves device memory to and from files
-// in 128-byte blocks. The window starts one operation at a time and watches
-// State(); the worker never touches the window.
+// in 128-byte blocks. The update sequence starts one operation at a time and
+// learns of its end from State() and operationFinished; the worker calls nothing
+// of the thread that drives it.
 //
-// State is the only hand-off: a Start_ call, on the window thread, fills the
+// State is the only hand-off: a Start_ call, on the driving thread, fills the
 // operation fields and stores State last (release); the worker picks them up
 // with an acquire load, owns them until it stores State 0 as its last action.
 class Tarm_SER final : public QThread

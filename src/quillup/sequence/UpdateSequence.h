@@ -110,7 +110,7 @@ private:
 
     QTimer m_pause;
     QTimer m_limit;
-    // Named after the window's progress timer, which it replaces.
+    // Reports the progress of a transfer at the timings' progress interval.
     QTimer T_Auto;
     std::function<bool()> m_ready;
     int m_limitMs = 0;

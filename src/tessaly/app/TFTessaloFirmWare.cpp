@@ -8,9 +8,11 @@
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/output/OutputBuilder.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/report/FindingsDialog.h"
+#include "tessaly/report/JobFindings.h"
 #include "tessaly/report/RegisterMapFile.h"
 #include "tessaly/update/TFBoot.h"
 
@@ -383,7 +385,8 @@ void TFTessaloFirmWare::HardwareChange()
 
 void TFTessaloFirmWare::Build_EDS_File()
 {
-    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+    const JobFindings findings = JobFindings::gather(ProjectFileSet::loadAll(configuration()), m_state.strings());
+    if (!FindingsDialog::confirmBeforeJob(this, findings.findings(), m_state.strings()))
         return;
     QFileDialog saveEds(this);
     saveEds.setObjectName(QStringLiteral("SaveEDS"));
@@ -420,10 +423,14 @@ void TFTessaloFirmWare::Build_EDS_File()
 
 void TFTessaloFirmWare::Update_Device()
 {
-    if (!FindingsDialog::confirmBeforeJob(this, configuration(), m_state.strings()))
+    // The files are read once for the findings and the compile.
+    const ProjectFileSet files = ProjectFileSet::loadAll(configuration());
+    if (!FindingsDialog::confirmBeforeJob(this, JobFindings::gather(files, m_state.strings()).findingsBeforeCompile(),
+                                          m_state.strings()))
         return;
     ErrorNotingPrompter prompter(m_prompter);
-    const std::optional<int> formType = OutputBuilder(prompter).compileDeviceImages(configuration());
+    const std::optional<int> formType
+        = OutputBuilder(prompter).compileDeviceImages(configuration(), files, CompileDiagnostics::MissingFiles::Skip);
     if (formType) {
         showJobStatus(ImagesWrittenEntry, QDir::toNativeSeparators(configuration().binFolder()));
     } else {

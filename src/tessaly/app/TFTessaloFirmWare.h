@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaly/app/ConfiguratorState.h"
 #include "tessaly/i18n/QtTranslation.h"
 #include "tessaly/options/VersionTimer.h"
+#include "tessaly/settings/ConfiguratorState.h"
 
 #include <QDialog>
 #include <QPointer>

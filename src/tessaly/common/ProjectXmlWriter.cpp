@@ -1,6 +1,7 @@
 #include "tessaly/common/ProjectXmlWriter.h"
 
 #include "tessaly/common/AtomicWrite.h"
+#include "tessaly/common/ProductIdentity.h"
 
 namespace Tessaly {
 
@@ -43,7 +44,7 @@ void ProjectXmlWriter::textElement(const QString &name, const QString &value)
 QByteArray ProjectXmlWriter::finish()
 {
     m_writer.writeEndElement();
-    m_writer.writeComment(VersionComment.toString());
+    m_writer.writeComment(u"SW_VERSION = " + ProductIdentity::SoftwareVersion.toString());
     return m_bytes;
 }
 

@@ -8,7 +8,8 @@ namespace Tessaly {
 
 // Writes a project file in the form every reader of the device tools expects: the
 // root element first, no declaration, no indentation, UTF-8, attributes in the
-// order they are added, and the comment "SW_VERSION = 2.001" after the root.
+// order they are added, and the comment "SW_VERSION = " with the program's version
+// ("SW_VERSION = 2.001") after the root.
 class ProjectXmlWriter final
 {
 public:
@@ -25,8 +26,6 @@ public:
 
     // finish(), then replaces the file at path atomically.
     bool save(const QString &path, QString *error);
-
-    static constexpr QStringView VersionComment = u"SW_VERSION = 2.001";
 
 private:
     QByteArray m_bytes;

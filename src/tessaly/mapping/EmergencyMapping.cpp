@@ -1,6 +1,7 @@
 #include "tessaly/mapping/EmergencyMapping.h"
 
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -11,17 +12,17 @@ MappingDescription describe()
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::emcyDefFile;
     mapping.mappingFile = &ActiveConfiguration::emcyWordFile;
-    mapping.frameAttributes
-        = {QStringLiteral("ID_EMCY"), QStringLiteral("EMCY_Error_Code"), QStringLiteral("Error_Register")};
+    mapping.frameAttributes = {EmergencyFile::DeviceId.toString(), EmergencyFile::ErrorCode.toString(),
+                               EmergencyFile::ErrorRegister.toString()};
     // An emergency entry always offers its five manufacturer bytes.
     mapping.fixedByteCount = 5;
     mapping.beyondFrameEntry = 1671;
-    mapping.rootName = QStringLiteral("EMCY_Word");
+    mapping.rootName = EmergencyMappingFile::Root.toString();
     mapping.layout = MappingLayout::EntryPerFrame;
-    mapping.rowElement = QStringLiteral("EMCY_ROW");
-    mapping.registerElement = QStringLiteral("Dati");
-    mapping.indexAttribute = QStringLiteral("Dati_Word");
-    mapping.bytesAttribute = QStringLiteral("Dati_Byte");
+    mapping.rowElement = EmergencyMappingFile::Entry.toString();
+    mapping.registerElement = EmergencyMappingFile::Register.toString();
+    mapping.indexAttribute = EmergencyMappingFile::Word.toString();
+    mapping.bytesAttribute = EmergencyMappingFile::Bytes.toString();
     mapping.firstEntry = 800;
     return mapping;
 }

@@ -3,6 +3,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRows.h"
 
 #include <algorithm>
 
@@ -14,16 +15,6 @@ namespace {
 // in a byte choice's four bits, and a huge one would fill the byte lists for ever.
 constexpr int MostBytesPerFrame = 8;
 
-TMod_Reg readRegister(const MappingDescription &description, const QDomElement &element)
-{
-    TMod_Reg reg;
-    reg.Ind_Mod = element.attribute(description.indexAttribute);
-    MappingFile::unpackBytes(ParseIntegerText(element.attribute(description.bytesAttribute), 0), reg);
-    if (description.hasSendOnWrite())
-        reg.Write = ParseIntegerText(element.attribute(description.sendOnWriteAttribute), 0);
-    return reg;
-}
-
 void writeRegister(const MappingDescription &description, const TMod_Reg &reg, int frameNumber,
                    ProjectXmlWriter &writer)
 {
@@ -32,18 +23,12 @@ void writeRegister(const MappingDescription &description, const TMod_Reg &reg, i
         writer.attribute(description.subindexAttribute, QStringLiteral("0"));
     if (!description.frameAttribute.isEmpty())
         writer.attribute(description.frameAttribute, QString::number(frameNumber));
-    writer.attribute(description.bytesAttribute, QString::number(MappingFile::packBytes(reg)));
+    writer.attribute(description.bytesAttribute, QString::number(packBytes(reg)));
     if (description.hasSendOnWrite())
         writer.attribute(description.sendOnWriteAttribute, QString::number(reg.Write));
 }
 
 } // namespace
-
-void MappingFile::unpackBytes(int packed, TMod_Reg &reg)
-{
-    reg.HiPart = (packed >> 4) & 15;
-    reg.LoPart = packed & 15;
-}
 
 QList<MappingFrame> MappingFile::readFrames(const MappingDescription &description, const QDomElement &tableRoot)
 {
@@ -65,27 +50,18 @@ QList<MappingFrame> MappingFile::readFrames(const MappingDescription &descriptio
 QList<int> MappingFile::readRegisters(const MappingDescription &description, const QDomElement &mappingRoot,
                                       QList<MappingFrame> &frames)
 {
+    const MappingRows rows = MappingRows::read(description, mappingRoot);
     QList<int> dropped;
-    int position = 0;
-    for (QDomElement child = mappingRoot.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        ++position;
-        if (description.layout == MappingLayout::EntryPerFrame) {
-            // The n-th entry belongs to the n-th frame, whatever its name.
-            if (position > frames.size()) {
-                dropped.append(position);
-                continue;
-            }
-            QList<TMod_Reg> &registers = frames[position - 1].Lista_Mod_Reg;
-            for (QDomElement data = child.firstChildElement(); !data.isNull(); data = data.nextSiblingElement())
-                registers.append(readRegister(description, data));
-            continue;
-        }
-        const int frame = ParseIntegerText(child.attribute(description.frameAttribute), -1) - 1;
-        if (frame < 0 || frame >= frames.size()) {
+    for (const MappingRow &row : rows.registers) {
+        if (row.frame >= 1 && row.frame <= frames.size())
+            frames[row.frame - 1].Lista_Mod_Reg.append(row.reg);
+        else if (description.layout == MappingLayout::RowPerRegister)
+            dropped.append(row.position);
+    }
+    // An entry beyond the last frame is dropped whole, also when it holds no register.
+    if (description.layout == MappingLayout::EntryPerFrame) {
+        for (int position = int(frames.size()) + 1; position <= rows.elementCount; ++position)
             dropped.append(position);
-            continue;
-        }
-        frames[frame].Lista_Mod_Reg.append(readRegister(description, child));
     }
     return dropped;
 }

@@ -26,10 +26,6 @@ public:
 
     // The whole file in the common form: frames in order, registers in list order.
     static QByteArray write(const MappingDescription &description, const QList<MappingFrame> &frames);
-
-    // 16 × high + low, the form every mapping file stores a register's bytes in.
-    static int packBytes(const TMod_Reg &reg) { return 16 * reg.HiPart + reg.LoPart; }
-    static void unpackBytes(int packed, TMod_Reg &reg);
 };
 
 } // namespace Tessaly

@@ -8,15 +8,13 @@
 
 namespace Tessaly {
 
-std::optional<QString> checkMappingFile(const MappingDescription &description, const ActiveConfiguration &configuration,
-                                        const StringTable &strings)
+std::optional<QString> checkMappingFile(const MappingDescription &description, const ProjectXmlDocument &mapping,
+                                        const ProjectXmlDocument &table, const StringTable &strings)
 {
-    const ProjectXmlDocument mapping = ProjectXmlDocument::load((configuration.*description.mappingFile)());
     if (mapping.isUnreadable())
         return mapping.error();
     if (!mapping.isLoaded())
         return std::nullopt;
-    const ProjectXmlDocument table = ProjectXmlDocument::load((configuration.*description.tableFile)());
     if (table.isUnreadable())
         return QString();
 

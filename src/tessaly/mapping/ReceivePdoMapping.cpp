@@ -1,6 +1,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -11,16 +12,16 @@ MappingDescription describe()
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::rpdoDefFile;
     mapping.mappingFile = &ActiveConfiguration::sdoPdoFile;
-    mapping.frameAttributes = {QStringLiteral("cobid"), QStringLiteral("dimension")};
-    mapping.dimensionAttribute = QStringLiteral("dimension");
+    mapping.frameAttributes = {ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString()};
+    mapping.dimensionAttribute = ReceivePdoFile::Dimension.toString();
     mapping.beyondFrameEntry = 1670;
-    mapping.rootName = QStringLiteral("sdopdo");
+    mapping.rootName = ReceivePdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");
-    mapping.indexAttribute = QStringLiteral("index");
-    mapping.subindexAttribute = QStringLiteral("subindex");
-    mapping.frameAttribute = QStringLiteral("nrpdo");
-    mapping.bytesAttribute = QStringLiteral("poscomp");
+    mapping.indexAttribute = ReceivePdoMappingFile::Index.toString();
+    mapping.subindexAttribute = ReceivePdoMappingFile::Subindex.toString();
+    mapping.frameAttribute = ReceivePdoMappingFile::PdoNumber.toString();
+    mapping.bytesAttribute = ReceivePdoMappingFile::Bytes.toString();
     mapping.firstEntry = 1000;
     return mapping;
 }

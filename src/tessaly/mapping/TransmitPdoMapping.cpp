@@ -1,6 +1,7 @@
 #include "tessaly/mapping/TransmitPdoMapping.h"
 
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -11,16 +12,16 @@ MappingDescription describe()
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::transmitPdoFile;
     mapping.mappingFile = &ActiveConfiguration::transmitPdoDefineFile;
-    mapping.frameAttributes = {QStringLiteral("COB-ID"), QStringLiteral("Dimension")};
-    mapping.dimensionAttribute = QStringLiteral("Dimension");
+    mapping.frameAttributes = {TransmitPdoFile::CobId.toString(), TransmitPdoFile::Dimension.toString()};
+    mapping.dimensionAttribute = TransmitPdoFile::Dimension.toString();
     mapping.beyondFrameEntry = 1670;
-    mapping.rootName = QStringLiteral("Transmit_PDO_Define");
+    mapping.rootName = TransmitPdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;
     mapping.rowElement = QStringLiteral("row");
-    mapping.indexAttribute = QStringLiteral("Index");
-    mapping.frameAttribute = QStringLiteral("NrPdo");
-    mapping.bytesAttribute = QStringLiteral("PosComp");
-    mapping.sendOnWriteAttribute = QStringLiteral("Send_on_Write");
+    mapping.indexAttribute = TransmitPdoMappingFile::Index.toString();
+    mapping.frameAttribute = TransmitPdoMappingFile::PdoNumber.toString();
+    mapping.bytesAttribute = TransmitPdoMappingFile::Bytes.toString();
+    mapping.sendOnWriteAttribute = TransmitPdoMappingFile::SendOnWrite.toString();
     mapping.firstEntry = 1200;
     return mapping;
 }

@@ -49,8 +49,6 @@ public:
     // when there are fewer.
     static QString versionText(QStringView answer);
 
-    const QUrl &requestUrl() const { return m_requestUrl; }
-
 private:
     HttpTextSource &m_source;
     QUrl m_serviceBase;

@@ -1,9 +1,12 @@
 #include "tessaly/output/BankBinCompiler.h"
 
 #include "tessaly/common/ParseIntegerText.h"
-#include "tessaly/common/Prompter.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <algorithm>
 
@@ -24,9 +27,12 @@ bool flag(const QDomElement &element, const QString &attribute, FlagCase letterC
 
 } // namespace
 
-BankBinCompiler::BankBinCompiler(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed)
+using Severity = CompileDiagnostic::Severity;
+using Cause = CompileDiagnostic::Cause;
+
+BankBinCompiler::BankBinCompiler(const ProjectFileSet &files, CompileDiagnostics &diagnostics, NarrowedValues *narrowed)
     : m_files(files)
-    , m_prompter(prompter)
+    , m_diagnostics(diagnostics)
     , m_narrowed(narrowed)
 {
 }
@@ -54,8 +60,7 @@ std::optional<QByteArray> BankBinCompiler::Compile_Bank_Bin()
     counts[ReceivePdo]
         = appendRecords(ProjectFileSet::RpdoDef, ReceivePdoRecord, u"File definition RPDO xml not found");
     startSection(ReceivePdoMapping);
-    counts[ReceivePdoMapping]
-        = appendRecords(ProjectFileSet::SdoPdo, ReceivePdoMappingRecord, u"File RPDO xml not found");
+    counts[ReceivePdoMapping] = appendReceivePdoMapping();
     startSection(TransmitPdo);
     counts[TransmitPdo]
         = appendRecords(ProjectFileSet::TransmitPdo, TransmitPdoRecord, u"File Transmit PDO xml not found");
@@ -69,7 +74,7 @@ std::optional<QByteArray> BankBinCompiler::Compile_Bank_Bin()
     if (m_files.exists(ProjectFileSet::ParGen))
         appendSettings(counts);
     else
-        m_prompter.information(QStringLiteral("File Parametres xml not found"));
+        missingFile(ProjectFileSet::ParGen, u"File Parametres xml not found");
     return m_image;
 }
 
@@ -81,13 +86,13 @@ void BankBinCompiler::startSection(Section section)
 int BankBinCompiler::appendClientSdo()
 {
     // An empty access byte marks the end of the table, as the grid's first blank row does.
-    const QString conf = QStringLiteral("conf");
+    const QString conf = ClientSdoFile::Access.toString();
     int count = 0;
     for (const QDomElement &row : m_files.rows(ProjectFileSet::Sdo)) {
         if (row.hasAttribute(conf) && row.attribute(conf).isEmpty())
             break;
-        appendRecord(row, SdoRecord);
         ++count;
+        appendRecord(ProjectFileSet::Sdo, count, row, SdoRecord);
     }
     return count;
 }
@@ -95,65 +100,72 @@ int BankBinCompiler::appendClientSdo()
 bool BankBinCompiler::readEmergency()
 {
     if (!m_files.exists(ProjectFileSet::EmcyDef)) {
-        m_prompter.information(QStringLiteral("File EMCY xml not found"));
+        missingFile(ProjectFileSet::EmcyDef, u"File EMCY xml not found");
         return true;
     }
     if (!m_files.exists(ProjectFileSet::EmcyWord)) {
-        m_prompter.information(QStringLiteral("File EMCY Word xml not found"));
+        missingFile(ProjectFileSet::EmcyWord, u"File EMCY Word xml not found");
         return true;
     }
 
     const QList<QDomElement> definitions = m_files.rows(ProjectFileSet::EmcyDef);
-    const QList<QDomElement> wordRows = m_files.rows(ProjectFileSet::EmcyWord);
-    const qsizetype count = std::min(definitions.size(), wordRows.size());
+    const MappingRows mapping = MappingRows::read(emergencyMapping(), m_files.root(ProjectFileSet::EmcyWord));
+    const int count = int(std::min<qsizetype>(definitions.size(), mapping.elementCount));
 
     // Byte identifiers number the distinct (record, manufacturer byte) pairs in order
     // of first use, so the device keeps one copy of a byte that two registers share.
     int wordCounter = 0;
     int byteCounter = 0;
-    const QString wordFile = ProjectFileSet::fileName(ProjectFileSet::EmcyWord);
-    for (qsizetype i = 0; i < count; ++i) {
+    qsizetype next = 0; // the first register of the entry being read
+    for (int i = 0; i < count; ++i) {
         const QDomElement &definition = definitions.at(i);
-        const int row = int(i) + 1;
+        const int row = i + 1;
         const auto definitionField = [&](const QString &attribute, int width) {
-            return emergencyField(ProjectFileSet::EmcyDef, row, definition, attribute, width);
+            return emergencyField(ProjectFileSet::EmcyDef, row, attribute, definition.attribute(attribute), width);
         };
-        const std::optional<quint32> cob = definitionField(QStringLiteral("ID_EMCY"), 1);
+        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId.toString(), 1);
         if (!cob)
             return false;
-        const std::optional<quint32> errorCode = definitionField(QStringLiteral("EMCY_Error_Code"), 2);
+        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode.toString(), 2);
         if (!errorCode)
             return false;
-        const std::optional<int> errorRegister = emergencyInteger(definition, QStringLiteral("Error_Register"));
+        const std::optional<int> errorRegister = emergencyInteger(
+            ProjectFileSet::EmcyDef, row, definition.attribute(EmergencyFile::ErrorRegister.toString()));
         if (!errorRegister)
             return false;
         EMCY record {quint8(*cob), quint16(*errorCode), quint8(*errorRegister), {}};
 
+        qsizetype end = next;
+        while (end < mapping.registers.size() && mapping.registers.at(end).frame == row)
+            ++end;
+        const int wordCount = int(end - next);
+
         // The record stores its word count in one byte, and the words and byte
         // identifiers are numbered in 16 bits, 0xFFFF meaning "not mapped": a
         // configuration beyond that cannot be put into the image.
-        const QList<QDomElement> words = childElements(wordRows.at(i));
         const int wordLimit = 0xFF;
         const int listLimit = 0xFFFF;
-        if (words.size() > wordLimit) {
-            m_prompter.error(QStringLiteral("%1, row %2: %3 mapped words, but an emergency entry holds at most %4.")
-                                 .arg(wordFile)
-                                 .arg(row)
-                                 .arg(words.size())
-                                 .arg(wordLimit));
+        if (wordCount > wordLimit) {
+            stop(ProjectFileSet::EmcyWord, row,
+                 QStringLiteral("%1, row %2: %3 mapped words, but an emergency entry holds at most %4.")
+                     .arg(ProjectFileSet::fileName(ProjectFileSet::EmcyWord))
+                     .arg(row)
+                     .arg(wordCount)
+                     .arg(wordLimit));
             return false;
         }
-        if (wordCounter + words.size() > listLimit) {
-            m_prompter.error(QStringLiteral("%1, row %2: %3 mapped words up to this row, but the register word list "
-                                            "holds at most %4.")
-                                 .arg(wordFile)
-                                 .arg(row)
-                                 .arg(wordCounter + words.size())
-                                 .arg(listLimit));
+        if (wordCounter + wordCount > listLimit) {
+            stop(ProjectFileSet::EmcyWord, row,
+                 QStringLiteral("%1, row %2: %3 mapped words up to this row, but the register word list "
+                                "holds at most %4.")
+                     .arg(ProjectFileSet::fileName(ProjectFileSet::EmcyWord))
+                     .arg(row)
+                     .arg(wordCounter + wordCount)
+                     .arg(listLimit));
             return false;
         }
 
-        // Indexed by the byte number a nibble holds; numbers above 5 are not offered
+        // Indexed by the byte number a half holds; numbers above 5 are not offered
         // by the editor but still get an identifier of their own.
         std::array<int, 16> byteSlots;
         byteSlots.fill(-1);
@@ -165,27 +177,28 @@ bool BankBinCompiler::readEmergency()
             return quint16(byteSlots[byteNumber]);
         };
 
-        for (const QDomElement &word : words) {
-            const std::optional<int> dataByte = emergencyInteger(word, QStringLiteral("Dati_Byte"));
-            if (!dataByte)
+        for (; next < end; ++next) {
+            const MappingRow &word = mapping.registers.at(next);
+            if (!emergencyInteger(ProjectFileSet::EmcyWord, word.registerRow, word.bytesText))
                 return false;
-            const std::optional<int> dataWord = emergencyInteger(word, QStringLiteral("Dati_Word"));
+            const std::optional<int> dataWord
+                = emergencyInteger(ProjectFileSet::EmcyWord, word.registerRow, word.reg.Ind_Mod);
             if (!dataWord)
                 return false;
-            const quint8 bytes = quint8(*dataByte);
             // At most 15 identifiers a record: checked before it can reach 0xFFFF.
             if (byteCounter + 2 > int(RegisterWord::Unmapped)) {
-                m_prompter.error(QStringLiteral("%1, row %2: more than %3 mapped bytes up to this row, but the "
-                                                "image numbers at most that many.")
-                                     .arg(wordFile)
-                                     .arg(row)
-                                     .arg(int(RegisterWord::Unmapped) - 1));
+                stop(ProjectFileSet::EmcyWord, row,
+                     QStringLiteral("%1, row %2: more than %3 mapped bytes up to this row, but the "
+                                    "image numbers at most that many.")
+                         .arg(ProjectFileSet::fileName(ProjectFileSet::EmcyWord))
+                         .arg(row)
+                         .arg(int(RegisterWord::Unmapped) - 1));
                 return false;
             }
-            record.Words.append({quint16(wordCounter), bytes});
+            record.Words.append({quint16(wordCounter), quint8(packBytes(word.reg))});
             List_Word entry {quint16(*dataWord), RegisterWord::Unmapped, RegisterWord::Unmapped};
-            entry.ID_Byte_Lo = byteIdentifier(bytes & 0x0F);
-            entry.ID_Byte_Hi = byteIdentifier(bytes >> 4);
+            entry.ID_Byte_Lo = byteIdentifier(word.reg.LoPart);
+            entry.ID_Byte_Hi = byteIdentifier(word.reg.HiPart);
             m_listWord.append(entry);
             ++wordCounter;
         }
@@ -194,15 +207,15 @@ bool BankBinCompiler::readEmergency()
     return true;
 }
 
-std::optional<quint32> BankBinCompiler::emergencyField(ProjectFileSet::File file, int row, const QDomElement &element,
-                                                       const QString &attribute, int width)
+std::optional<quint32> BankBinCompiler::emergencyField(ProjectFileSet::File file, int row, const QString &name,
+                                                       const QString &text, int width)
 {
-    const std::optional<int> value = emergencyInteger(element, attribute);
+    const std::optional<int> value = emergencyInteger(file, row, text);
     if (!value)
         return std::nullopt;
     if (!m_narrowed)
         return quint32(*value) & (width == 1 ? 0xFFu : 0xFFFFu);
-    return m_narrowed->store(ProjectFileSet::fileName(file), row, attribute, *value, width);
+    return m_narrowed->store(ProjectFileSet::fileName(file), row, name, *value, width);
 }
 
 bool BankBinCompiler::countsFit(const std::array<int, SectionCount - 1> &counts)
@@ -215,23 +228,25 @@ bool BankBinCompiler::countsFit(const std::array<int, SectionCount - 1> &counts)
     const int limit = 0xFFFF;
     for (int section = 0; section < SectionCount - 1; ++section) {
         if (counts[section] > limit) {
-            m_prompter.error(QStringLiteral("%1: %2 entries for the %3 section, but %4 counts at most %5.")
-                                 .arg(ProjectFileSet::fileName(files[section]))
-                                 .arg(counts[section])
-                                 .arg(SectionNames[section].toString(), FileName.toString())
-                                 .arg(limit));
+            stop(files[section], 0,
+                 QStringLiteral("%1: %2 entries for the %3 section, but %4 counts at most %5.")
+                     .arg(ProjectFileSet::fileName(files[section]))
+                     .arg(counts[section])
+                     .arg(SectionNames[section].toString(), FileName.toString())
+                     .arg(limit));
             return false;
         }
     }
     return true;
 }
 
-std::optional<int> BankBinCompiler::emergencyInteger(const QDomElement &row, const QString &attribute)
+std::optional<int> BankBinCompiler::emergencyInteger(ProjectFileSet::File file, int row, const QString &text)
 {
-    const QString text = row.attribute(attribute);
     const std::optional<int> value = parseStrictInteger(text);
-    if (!value)
-        m_prompter.error(notAnIntegerMessage(text));
+    if (!value) {
+        m_diagnostics.add(
+            {Severity::Error, Cause::NotANumber, ProjectFileSet::fileName(file), row, text, notAnIntegerMessage(text)});
+    }
     return value;
 }
 
@@ -268,29 +283,71 @@ void BankBinCompiler::appendRegisterWords()
 int BankBinCompiler::appendRecords(ProjectFileSet::File file, const RecordLayout &layout, QStringView missingMessage)
 {
     if (!m_files.exists(file)) {
-        m_prompter.information(missingMessage.toString());
+        missingFile(file, missingMessage);
         return 0;
     }
     const QList<QDomElement> rows = m_files.rows(file);
-    for (const QDomElement &row : rows)
-        appendRecord(row, layout);
+    for (int i = 0; i < int(rows.size()); ++i)
+        appendRecord(file, i + 1, rows.at(i), layout);
     return int(rows.size());
 }
 
-void BankBinCompiler::appendRecord(const QDomElement &row, const RecordLayout &layout)
+int BankBinCompiler::appendReceivePdoMapping()
+{
+    if (!m_files.exists(ProjectFileSet::SdoPdo)) {
+        missingFile(ProjectFileSet::SdoPdo, u"File RPDO xml not found");
+        return 0;
+    }
+    // One record per row, also for a row that names no PDO: every field is the word
+    // conversion of its text as written.
+    const MappingRows rows = MappingRows::read(receivePdoMapping(), m_files.root(ProjectFileSet::SdoPdo));
+    const auto &[index, pdo, bytes] = ReceivePdoMappingRecordFields;
+    for (const MappingRow &row : rows.registers) {
+        const int base = int(m_image.size());
+        m_image.append(ReceivePdoMappingRecord.size, '\0');
+        putField(m_image, index.at(base), word(ProjectFileSet::SdoPdo, row.position, row.reg.Ind_Mod));
+        putField(m_image, pdo.at(base), word(ProjectFileSet::SdoPdo, row.position, row.frameText));
+        putField(m_image, bytes.at(base), word(ProjectFileSet::SdoPdo, row.position, row.bytesText));
+    }
+    return int(rows.registers.size());
+}
+
+void BankBinCompiler::appendRecord(ProjectFileSet::File file, int row, const QDomElement &element,
+                                   const RecordLayout &layout)
 {
     const int base = int(m_image.size());
     m_image.append(layout.size, '\0');
     for (const ImageField &field : layout.fields)
-        putField(m_image, field.at(base), Str_To_Word(row.attribute(field.name.toString()), m_prompter));
+        putField(m_image, field.at(base), word(file, row, element.attribute(field.name.toString())));
+}
+
+quint16 BankBinCompiler::word(ProjectFileSet::File file, int row, const QString &text)
+{
+    bool isNumber = true;
+    const quint16 value = Str_To_Word(text, isNumber);
+    if (!isNumber) {
+        m_diagnostics.add({Severity::Note, Cause::NotANumber, ProjectFileSet::fileName(file), row, text,
+                           ConversionErrorMessage.toString()});
+    }
+    return value;
+}
+
+void BankBinCompiler::missingFile(ProjectFileSet::File file, QStringView message)
+{
+    m_diagnostics.add({Severity::Note, Cause::MissingFile, ProjectFileSet::fileName(file), 0, {}, message.toString()});
+}
+
+void BankBinCompiler::stop(ProjectFileSet::File file, int row, const QString &text)
+{
+    m_diagnostics.add({Severity::Error, Cause::Limit, ProjectFileSet::fileName(file), row, {}, text});
 }
 
 void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &counts)
 {
     using namespace Settings;
     const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const auto element = [&root](const char16_t *name) { return root.firstChildElement(QString::fromUtf16(name)); };
-    const auto word = [this](const QString &text) { return Str_To_Word(text, m_prompter); };
+    const auto element = [&root](QStringView name) { return root.firstChildElement(name.toString()); };
+    const auto word = [this](const QString &text) { return this->word(ProjectFileSet::ParGen, 0, text); };
     // Settings that the device can do without read as 0 when their element or
     // attribute is absent, rather than as the 0xFFFF of an empty value.
     const auto optionalWord = [&word](const QDomElement &element, const QString &attribute) -> quint16 {
@@ -301,37 +358,37 @@ void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &co
     m_image.append(Size, '\0');
     const auto put = [this, base](const ImageField &field, quint32 value) { putField(m_image, field.at(base), value); };
 
-    put(CanId, word(element(u"CAN_id").text()));
-    put(CanBaud, word(element(u"CAN_Baud").text()));
-    put(CanTimeoutSdo, word(element(u"CAN_timeoutsdo").text()));
-    put(ModbusBaud, word(element(u"M_baud").text()));
-    put(ModbusParity, word(element(u"M_parity").text()));
+    put(CanId, word(element(ParGenFile::CanId).text()));
+    put(CanBaud, word(element(ParGenFile::CanBaud).text()));
+    put(CanTimeoutSdo, word(element(ParGenFile::SdoTimeout).text()));
+    put(ModbusBaud, word(element(ParGenFile::ModbusBaud).text()));
+    put(ModbusParity, word(element(ParGenFile::ModbusParity).text()));
     // The device counts RS485 as 0 and RS232 as 1, the other way round from the list.
-    put(ModbusSerial, word(element(u"M_ser").text()) == 1 ? 0 : 1);
-    put(ModbusDeviceId, word(element(u"M_devid").text()));
+    put(ModbusSerial, word(element(ParGenFile::ModbusSerial).text()) == 1 ? 0 : 1);
+    put(ModbusDeviceId, word(element(ParGenFile::ModbusDeviceId).text()));
 
-    const QString start = QStringLiteral("start");
-    put(OperationalAtStart, flag(element(u"operational_at_start"), start, FlagCase::Any));
-    put(NetworkStart, flag(element(u"network_start"), start, FlagCase::Any));
-    const QDomElement startOnModbus = element(u"network_start_modbus");
+    const QString start = ParGenFile::Start.toString();
+    put(OperationalAtStart, flag(element(ParGenFile::OperationalAtStart), start, FlagCase::Any));
+    put(NetworkStart, flag(element(ParGenFile::NetworkStart), start, FlagCase::Any));
+    const QDomElement startOnModbus = element(ParGenFile::StartOnModbus);
     put(NetworkStartModbus, flag(startOnModbus, start, FlagCase::Exact));
     // The register sits in the element written right after the first one of that name.
-    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), QStringLiteral("address")));
-    put(StartDelay, optionalWord(element(u"delay_network_start"), QStringLiteral("delay")));
+    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString()));
+    put(StartDelay, optionalWord(element(ParGenFile::NetworkStartDelay), ParGenFile::Delay.toString()));
 
-    const QDomElement nodeGuard = element(u"send_frame_nodeguard");
-    put(NodeGuardEnable, flag(nodeGuard, QStringLiteral("enable"), FlagCase::Any));
-    put(NodeGuardWord1, optionalWord(nodeGuard, QStringLiteral("add_word_1")));
-    put(NodeGuardWord2, optionalWord(nodeGuard, QStringLiteral("add_word_2")));
-    const QDomElement protocol = element(u"Ser_Prot");
+    const QDomElement nodeGuard = element(ParGenFile::NodeGuarding);
+    put(NodeGuardEnable, flag(nodeGuard, ParGenFile::Enable.toString(), FlagCase::Any));
+    put(NodeGuardWord1, optionalWord(nodeGuard, ParGenFile::GuardRegister1.toString()));
+    put(NodeGuardWord2, optionalWord(nodeGuard, ParGenFile::GuardRegister2.toString()));
+    const QDomElement protocol = element(ParGenFile::ModbusProtocol);
     put(SerialProtocol, protocol.isNull() ? 0 : word(protocol.text()));
 
     for (int section = 0; section < SectionCount - 1; ++section)
         put(countField(section), quint32(counts[section]));
 
-    const QDomElement sync = element(u"sync_producer");
-    put(SyncEnable, flag(sync, QStringLiteral("enable_sync"), FlagCase::Any));
-    const QString syncTime = QStringLiteral("sync_time");
+    const QDomElement sync = element(ParGenFile::SyncProducer);
+    put(SyncEnable, flag(sync, ParGenFile::SyncEnable.toString(), FlagCase::Any));
+    const QString syncTime = ParGenFile::SyncTime.toString();
     put(SyncTime, quint32(sync.hasAttribute(syncTime) ? ParseIntegerText(sync.attribute(syncTime), 1000) : 1000));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/ProjectFileSet.h"
 
@@ -11,20 +12,19 @@
 namespace Tessaly {
 
 class NarrowedValues;
-class Prompter;
 
 // Compiles the packed configuration image bank.bin of the device without Ethernet
 // port from the project files. Missing files and values that are not numbers are
-// shown and compiled as empty sections or 0xFFFF; an emergency value that is not a
+// noted and compiled as empty sections or 0xFFFF; an emergency value that is not a
 // number stops the compile, because the word list cannot be built without it, and
 // so does a count that does not fit its field. Values stored narrowed into their
 // field are noted in the NarrowedValues given.
 class BankBinCompiler final
 {
 public:
-    BankBinCompiler(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed = nullptr);
+    BankBinCompiler(const ProjectFileSet &files, CompileDiagnostics &diagnostics, NarrowedValues *narrowed = nullptr);
 
-    // The image, or nothing when the compile stopped (the error has been shown).
+    // The image, or nothing when the compile stopped (an error is among the diagnostics).
     std::optional<QByteArray> Compile_Bank_Bin();
 
 private:
@@ -50,19 +50,25 @@ private:
     void startSection(BankBinLayout::Section section);
     int appendClientSdo();
     bool readEmergency();
-    std::optional<int> emergencyInteger(const QDomElement &row, const QString &attribute);
+    std::optional<int> emergencyInteger(ProjectFileSet::File file, int row, const QString &text);
     // The emergency integer narrowed into a field of width bytes.
-    std::optional<quint32> emergencyField(ProjectFileSet::File file, int row, const QDomElement &element,
-                                          const QString &attribute, int width);
+    std::optional<quint32> emergencyField(ProjectFileSet::File file, int row, const QString &name, const QString &text,
+                                          int width);
     bool countsFit(const std::array<int, BankBinLayout::SectionCount - 1> &counts);
     void appendEmergency();
     void appendRegisterWords();
     int appendRecords(ProjectFileSet::File file, const BankBinLayout::RecordLayout &layout, QStringView missingMessage);
-    void appendRecord(const QDomElement &row, const BankBinLayout::RecordLayout &layout);
+    int appendReceivePdoMapping();
+    void appendRecord(ProjectFileSet::File file, int row, const QDomElement &element,
+                      const BankBinLayout::RecordLayout &layout);
     void appendSettings(const std::array<int, BankBinLayout::SectionCount - 1> &counts);
+    // Str_To_Word, noting a text that is not a number.
+    quint16 word(ProjectFileSet::File file, int row, const QString &text);
+    void missingFile(ProjectFileSet::File file, QStringView message);
+    void stop(ProjectFileSet::File file, int row, const QString &text);
 
     const ProjectFileSet &m_files;
-    Prompter &m_prompter;
+    CompileDiagnostics &m_diagnostics;
     NarrowedValues *m_narrowed;
     QByteArray m_image;
     QList<EMCY> m_emcy;

@@ -1,7 +1,7 @@
 #include "tessaly/output/EdsWriter.h"
 
-#include "tessaly/common/Prompter.h"
 #include "tessaly/output/IntegerConversion.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
@@ -31,9 +31,9 @@ constexpr QStringView VisibleString = u"0x0009";
 
 } // namespace
 
-EdsWriter::EdsWriter(const ProjectFileSet &files, Prompter &prompter)
+EdsWriter::EdsWriter(const ProjectFileSet &files, CompileDiagnostics &diagnostics)
     : m_files(files)
-    , m_prompter(prompter)
+    , m_diagnostics(diagnostics)
 {
 }
 
@@ -94,37 +94,43 @@ bool EdsWriter::Read_PDO_Tables()
 {
     m_receive.clear();
     m_transmit.clear();
-    return readPdoTable(ProjectFileSet::RpdoDef, QStringLiteral("cobid"), QStringLiteral("dimension"),
+    return readPdoTable(ProjectFileSet::RpdoDef, ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString(),
                         ReceivePdoCapacity, u"receive", m_receive)
-        && readPdoTable(ProjectFileSet::TransmitPdo, QStringLiteral("COB-ID"), QStringLiteral("Dimension"),
-                        TransmitPdoCapacity, u"transmit", m_transmit);
+        && readPdoTable(ProjectFileSet::TransmitPdo, TransmitPdoFile::CobId.toString(),
+                        TransmitPdoFile::Dimension.toString(), TransmitPdoCapacity, u"transmit", m_transmit);
 }
 
 bool EdsWriter::readPdoTable(ProjectFileSet::File file, const QString &cobIdAttribute,
                              const QString &dimensionAttribute, int capacity, QStringView kind, QList<PDO_Info> &table)
 {
+    using Severity = CompileDiagnostic::Severity;
+    using Cause = CompileDiagnostic::Cause;
+    const QString fileName = ProjectFileSet::fileName(file);
     const QList<QDomElement> rows = m_files.rows(file);
     const qsizetype used = std::min<qsizetype>(rows.size(), capacity);
     for (qsizetype i = 0; i < used; ++i) {
-        const QString cobIdText = rows.at(i).attribute(cobIdAttribute);
-        const std::optional<int> cobId = parseStrictInteger(cobIdText);
-        if (!cobId) {
-            m_prompter.error(notAnIntegerMessage(cobIdText));
+        const auto number = [&](const QString &attribute) {
+            const QString text = rows.at(i).attribute(attribute);
+            const std::optional<int> value = parseStrictInteger(text);
+            if (!value)
+                m_diagnostics.add(
+                    {Severity::Error, Cause::NotANumber, fileName, int(i) + 1, text, notAnIntegerMessage(text)});
+            return value;
+        };
+        const std::optional<int> cobId = number(cobIdAttribute);
+        if (!cobId)
             return false;
-        }
-        const QString dimensionText = rows.at(i).attribute(dimensionAttribute);
-        const std::optional<int> dimension = parseStrictInteger(dimensionText);
-        if (!dimension) {
-            m_prompter.error(notAnIntegerMessage(dimensionText));
+        const std::optional<int> dimension = number(dimensionAttribute);
+        if (!dimension)
             return false;
-        }
         table.append({quint16(*cobId), quint8(*dimension)});
     }
     if (rows.size() > used) {
-        m_prompter.warning(QStringLiteral("The EDS file describes at most %1 %2 PDOs: %3 more were left out.")
+        m_diagnostics.add({Severity::Warning, Cause::Limit, fileName, 0, QString(),
+                           QStringLiteral("The EDS file describes at most %1 %2 PDOs: %3 more were left out.")
                                .arg(capacity)
                                .arg(kind.toString())
-                               .arg(rows.size() - used));
+                               .arg(rows.size() - used)});
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/ProjectFileSet.h"
 
 #include <QByteArray>
@@ -11,8 +12,6 @@
 
 namespace Tessaly {
 
-class Prompter;
-
 // The CANopen Electronic Data Sheet of the gateway: fixed communication objects plus
 // the communication, mapping and data objects of every receive and transmit PDO of
 // the configuration. Only the COB-ID and the length of each PDO come from the files.
@@ -22,11 +21,11 @@ public:
     static constexpr int ReceivePdoCapacity = 64;
     static constexpr int TransmitPdoCapacity = 32;
 
-    EdsWriter(const ProjectFileSet &files, Prompter &prompter);
+    EdsWriter(const ProjectFileSet &files, CompileDiagnostics &diagnostics);
 
     // The file's bytes (ASCII, CR LF after every line) with creation and
     // modification stamped at now, or nothing when a PDO's COB-ID or length is not
-    // a number (the error has been shown).
+    // a number (an error is among the diagnostics).
     std::optional<QByteArray> edsText(const QDateTime &now);
 
     // "06-04-2025" and "03:07PM", as the data sheet carries them.
@@ -60,7 +59,7 @@ private:
     void compoundObject(int index, int subNumber, const QString &parameterName, QStringView objectType);
 
     const ProjectFileSet &m_files;
-    Prompter &m_prompter;
+    CompileDiagnostics &m_diagnostics;
     QList<PDO_Info> m_receive;
     QList<PDO_Info> m_transmit;
     QStringList m_lines;

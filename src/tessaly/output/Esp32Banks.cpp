@@ -1,8 +1,13 @@
 #include "tessaly/output/Esp32Banks.h"
 
 #include "tessaly/common/ParseIntegerText.h"
-#include "tessaly/common/Prompter.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <algorithm>
 #include <numeric>
@@ -78,7 +83,7 @@ int deviceParity(int listIndex)
 constexpr std::array<EntryValue, 6> SdoValues = {};
 constexpr std::array<EntryValue, 3> ReceivePdoValues = {{{0}, {385}, {8}}};
 constexpr std::array<EntryValue, 4> TransmitPdoValues = {{
-    {0, EntryValue::Number, u"OnTimer"},
+    {0, EntryValue::Number, TransmitPdoFile::OnTimer},
     {513},
     {8},
     {0, EntryValue::Flag},
@@ -98,9 +103,9 @@ constexpr RowTable EmergencyTable {ProjectFileSet::EmcyDef, EmergencySlot, Emerg
 
 } // namespace
 
-Esp32Banks::Esp32Banks(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed)
+Esp32Banks::Esp32Banks(const ProjectFileSet &files, CompileDiagnostics &diagnostics, NarrowedValues *narrowed)
     : m_files(files)
-    , m_prompter(prompter)
+    , m_diagnostics(diagnostics)
     , m_narrowed(narrowed ? *narrowed : m_ownNarrowed)
 {
     m_block.fill(0);
@@ -158,41 +163,42 @@ void Esp32Banks::initialiseBlock()
 int Esp32Banks::readSettings()
 {
     const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const int deviceType = number(root, QStringLiteral("Select_Device_Type"), 0);
+    const int deviceType = number(root, ParGenFile::DeviceType.toString(), 0);
 
-    putBlock(Block::CanBitRate, milliFold(QStringLiteral("CAN_Baud"), number(root, QStringLiteral("CAN_Baud"), 1000)));
+    putBlock(Block::CanBitRate,
+             milliFold(ParGenFile::CanBaud.toString(), number(root, ParGenFile::CanBaud.toString(), 1000)));
     readSerialSettings(root);
-    putBlock(Block::SlaveAddress, quint32(number(root, QStringLiteral("M_devid"), 1)));
+    putBlock(Block::SlaveAddress, quint32(number(root, ParGenFile::ModbusDeviceId.toString(), 1)));
     readEthernetSettings(root);
-    putBlock(Block::NodeId, quint32(number(root, QStringLiteral("CAN_id"), 10)));
+    putBlock(Block::NodeId, quint32(number(root, ParGenFile::CanId.toString(), 10)));
     readStartSettings(root);
-    putBlock(Block::SdoTimeout, quint32(number(root, QStringLiteral("CAN_timeoutsdo"), 10000)));
+    putBlock(Block::SdoTimeout, quint32(number(root, ParGenFile::SdoTimeout.toString(), 10000)));
 
-    const QDomElement sync = root.firstChildElement(QStringLiteral("sync_producer"));
-    putBlock(Block::SyncEnable, sync.attribute(QStringLiteral("enable_sync")) == u"true" ? 1 : 0);
+    const QDomElement sync = root.firstChildElement(ParGenFile::SyncProducer.toString());
+    putBlock(Block::SyncEnable, sync.attribute(ParGenFile::SyncEnable.toString()) == u"true" ? 1 : 0);
     putBlock(Block::SyncPeriod,
-             milliFold(QStringLiteral("sync_time"), attributeNumber(sync, QStringLiteral("sync_time"), 0)));
+             milliFold(ParGenFile::SyncTime.toString(), attributeNumber(sync, ParGenFile::SyncTime.toString(), 0)));
     putBlock(Block::SyncConstant, 1000);
 
     const bool inactivityEnabled
-        = root.firstChildElement(QStringLiteral("MODBUS_SLAVE_EN_TIMEOUT_INACTIVITY")).text() == u"1";
+        = root.firstChildElement(ParGenFile::InactivityTimeoutEnabled.toString()).text() == u"1";
     putBlock(Block::InactivityTimeout,
-             inactivityEnabled ? quint32(number(root, QStringLiteral("MODBUS_SLAVE_TIMEOUT_INACTIVITY"), 0)) : 0);
+             inactivityEnabled ? quint32(number(root, ParGenFile::InactivityTimeout.toString(), 0)) : 0);
     return deviceType;
 }
 
 void Esp32Banks::readSerialSettings(const QDomElement &root)
 {
-    const quint32 rate = baudRate(number(root, QStringLiteral("M_baud"), 7));
+    const quint32 rate = baudRate(number(root, ParGenFile::ModbusBaud.toString(), 7));
     putBlock(Block::BaudRate, rate);
     putBlock(Block::BaudRateCopy, rate);
-    const quint32 parity = quint32(deviceParity(number(root, QStringLiteral("M_parity"), 0)));
+    const quint32 parity = quint32(deviceParity(number(root, ParGenFile::ModbusParity.toString(), 0)));
     putBlock(Block::Parity, parity);
     putBlock(Block::ParityCopy, parity);
-    const quint32 stopBits = quint32(number(root, QStringLiteral("MODBUS_SLAVE_STOPBITS"), 0));
+    const quint32 stopBits = quint32(number(root, ParGenFile::ModbusStopBits.toString(), 0));
     putBlock(Block::StopBits, stopBits);
     putBlock(Block::StopBitsCopy, stopBits);
-    const bool rs232 = root.firstChildElement(QStringLiteral("M_ser")).text() == u"0";
+    const bool rs232 = root.firstChildElement(ParGenFile::ModbusSerial.toString()).text() == u"0";
     putBlock(Block::SerialFlags, rs232 ? Block::Rs232Flag : 0);
 }
 
@@ -201,43 +207,44 @@ void Esp32Banks::readEthernetSettings(const QDomElement &root)
     const std::array<int, 4> ip = {192, 168, 0, 5};
     const std::array<int, 4> mask = {255, 255, 255, 0};
     const std::array<int, 4> gateway = {192, 168, 0, 1};
-    const QDomElement gatewayEnabled = root.firstChildElement(QStringLiteral("Ethernet_EN_GAT"));
+    const QDomElement gatewayEnabled = root.firstChildElement(ParGenFile::GatewayEnabled.toString());
     const bool useGateway = !gatewayEnabled.isNull() && gatewayEnabled.text() != u"0";
     for (int i = 0; i < 4; ++i) {
         const QString digit = QString::number(i + 1);
-        putBlock(Block::IpAddress[i], quint32(number(root, u"Ethernet_IP" + digit, ip[i])));
-        putBlock(Block::SubnetMask[i], quint32(number(root, u"Ethernet_SM" + digit, mask[i])));
-        putBlock(Block::Gateway[i], useGateway ? quint32(number(root, u"Ethernet_GAT" + digit, gateway[i])) : 255);
+        putBlock(Block::IpAddress[i], quint32(number(root, ParGenFile::IpAddressPrefix.toString() + digit, ip[i])));
+        putBlock(Block::SubnetMask[i], quint32(number(root, ParGenFile::SubnetMaskPrefix.toString() + digit, mask[i])));
+        putBlock(Block::Gateway[i],
+                 useGateway ? quint32(number(root, ParGenFile::GatewayPrefix.toString() + digit, gateway[i])) : 255);
     }
 }
 
 void Esp32Banks::readStartSettings(const QDomElement &root)
 {
-    const QString start = QStringLiteral("start");
+    const QString start = ParGenFile::Start.toString();
     const auto isTrue
         = [](const QDomElement &element, const QString &attribute) { return element.attribute(attribute) == u"true"; };
-    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
-    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
+    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
+    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
 
     quint32 flags = 0;
-    if (isTrue(root.firstChildElement(QStringLiteral("operational_at_start")), start))
+    if (isTrue(root.firstChildElement(ParGenFile::OperationalAtStart.toString()), start))
         flags |= Block::OperationalAtStart;
-    if (isTrue(root.firstChildElement(QStringLiteral("network_start")), start))
+    if (isTrue(root.firstChildElement(ParGenFile::NetworkStart.toString()), start))
         flags |= Block::NetworkStart;
     if (isTrue(startOnModbus, start))
         flags |= Block::NetworkStartModbus;
-    if (isTrue(nodeGuard, QStringLiteral("enable")))
+    if (isTrue(nodeGuard, ParGenFile::Enable.toString()))
         flags |= Block::NodeGuarding;
     putBlock(Block::StartFlags, flags);
 
-    const QDomElement delay = root.firstChildElement(QStringLiteral("delay_network_start"));
+    const QDomElement delay = root.firstChildElement(ParGenFile::NetworkStartDelay.toString());
     putBlock(Block::StartDelay,
-             milliFold(QStringLiteral("delay"), attributeNumber(delay, QStringLiteral("delay"), 10)));
+             milliFold(ParGenFile::Delay.toString(), attributeNumber(delay, ParGenFile::Delay.toString(), 10)));
     // The register sits in the element written right after the first one of that name.
     putBlock(Block::StartRegister,
-             quint32(attributeNumber(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11)));
-    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_1"), 12)));
-    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, QStringLiteral("add_word_2"), 13)));
+             quint32(attributeNumber(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11)));
+    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister1.toString(), 12)));
+    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister2.toString(), 13)));
 }
 
 void Esp32Banks::fillTables()
@@ -248,23 +255,27 @@ void Esp32Banks::fillTables()
 
     const int receivePdoCount = fillRows(ReceivePdoTable);
     setCount(ReceivePdoSlot, receivePdoCount);
-    if (receivePdoCount > 0)
+    if (receivePdoCount > 0) {
         setCount(ReceivePdoMappingSlot,
-                 fillMapping(ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount, false));
+                 fillMapping(receivePdoMapping(), ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount));
+    }
 
     const int transmitPdoCount = fillRows(TransmitPdoTable);
     setCount(TransmitPdoSlot, transmitPdoCount);
     if (transmitPdoCount > 0) {
         setCount(TransmitPdoMappingSlot,
-                 fillMapping(ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot, transmitPdoCount, true));
+                 fillMapping(transmitPdoMapping(), ProjectFileSet::TransmitPdoDefine, TransmitPdoMappingSlot,
+                             transmitPdoCount));
     }
 
     setCount(NodeGuardingSlot, fillRows(NodeGuardingTable));
 
     const int emergencyCount = fillRows(EmergencyTable);
     setCount(EmergencySlot, emergencyCount);
-    if (emergencyCount > 0)
-        setCount(EmergencyMappingSlot, fillEmergencyMapping(emergencyCount));
+    if (emergencyCount > 0) {
+        setCount(EmergencyMappingSlot,
+                 fillMapping(emergencyMapping(), ProjectFileSet::EmcyWord, EmergencyMappingSlot, emergencyCount));
+    }
 }
 
 int Esp32Banks::fillRows(const RowTable &table)
@@ -298,64 +309,40 @@ int Esp32Banks::fillRows(const RowTable &table)
     return int(rows.size());
 }
 
-int Esp32Banks::fillMapping(ProjectFileSet::File file, Slot slot, int pdoCount, bool transmit)
+int Esp32Banks::fillMapping(const MappingDescription &description, ProjectFileSet::File file, Slot slot, int frameCount)
 {
-    // The two mapping files spell their attributes differently.
-    const QString index = transmit ? QStringLiteral("Index") : QStringLiteral("index");
-    const QString position = transmit ? QStringLiteral("PosComp") : QStringLiteral("poscomp");
-    const QString pdoNumber = transmit ? QStringLiteral("NrPdo") : QStringLiteral("nrpdo");
-    const QString sendOnWrite = QStringLiteral("Send_on_Write");
-    const auto &[registerField, highByte, lowByte, pdo, sendField] = Entry::PdoMapping;
     const int capacity = Slots[slot].capacity;
-
     int count = 0;
     int leftOut = 0;
-    for (const QDomElement &row : m_files.rows(file)) {
-        // A mapping of a PDO that is no longer in its table is dropped.
-        const qint64 pdoIndex = qint64(attributeNumber(row, pdoNumber, -1)) - 1;
-        if (pdoIndex < 0 || pdoIndex >= pdoCount)
+    const MappingRows rows = MappingRows::read(description, m_files.root(file));
+    for (const MappingRow &row : rows.registers) {
+        // A mapping of a frame that is no longer in its table is dropped.
+        if (row.frame < 1 || row.frame > frameCount)
             continue;
         if (count == capacity) {
             ++leftOut;
             continue;
         }
         char *at = entry(slot, count++);
-        const int bytes = attributeNumber(row, position, 0);
-        putField(at, registerField, quint32(attributeNumber(row, index, 100)));
-        putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
-        putField(at, lowByte, quint32(bytes) & 0x0Fu);
-        putField(at, pdo, quint32(pdoIndex));
-        if (transmit)
-            putField(at, sendField, quint32(attributeNumber(row, sendOnWrite, 0)));
-    }
-    warnLeftOut(slot, leftOut);
-    return count;
-}
-
-int Esp32Banks::fillEmergencyMapping(int emergencyCount)
-{
-    const auto &[word, highByte, lowByte, owner] = Entry::EmergencyMapping;
-    const int capacity = Slots[EmergencyMappingSlot].capacity;
-    const QList<QDomElement> wordRows = m_files.rows(ProjectFileSet::EmcyWord);
-    const int usedRows = std::min(int(wordRows.size()), emergencyCount);
-
-    int count = 0;
-    int leftOut = 0;
-    for (int i = 0; i < usedRows; ++i) {
-        for (const QDomElement &data : childElements(wordRows.at(i))) {
-            if (count == capacity) {
-                ++leftOut;
-                continue;
-            }
-            char *at = entry(EmergencyMappingSlot, count++);
-            const int bytes = attributeNumber(data, QStringLiteral("Dati_Byte"), 0);
-            putField(at, word, quint32(attributeNumber(data, QStringLiteral("Dati_Word"), 100)));
-            putField(at, highByte, quint32(bytes >> 4) & 0x0Fu);
-            putField(at, lowByte, quint32(bytes) & 0x0Fu);
-            putField(at, owner, quint32(i));
+        const quint32 registerNumber = quint32(ParseIntegerText(row.reg.Ind_Mod, 100));
+        const quint32 frameIndex = quint32(row.frame - 1);
+        if (description.layout == MappingLayout::EntryPerFrame) {
+            const auto &[word, highByte, lowByte, owner] = Entry::EmergencyMapping;
+            putField(at, word, registerNumber);
+            putField(at, highByte, quint32(row.reg.HiPart));
+            putField(at, lowByte, quint32(row.reg.LoPart));
+            putField(at, owner, frameIndex);
+        } else {
+            const auto &[registerField, highByte, lowByte, pdo, sendField] = Entry::PdoMapping;
+            putField(at, registerField, registerNumber);
+            putField(at, highByte, quint32(row.reg.HiPart));
+            putField(at, lowByte, quint32(row.reg.LoPart));
+            putField(at, pdo, frameIndex);
+            if (description.hasSendOnWrite())
+                putField(at, sendField, quint32(row.reg.Write));
         }
     }
-    warnLeftOut(EmergencyMappingSlot, leftOut);
+    warnLeftOut(slot, leftOut);
     return count;
 }
 
@@ -374,10 +361,12 @@ void Esp32Banks::warnLeftOut(Slot slot, qsizetype leftOut)
 {
     if (leftOut == 0)
         return;
-    m_prompter.warning(QStringLiteral("The %1 table of %2 holds %3 entries: %4 more were left out.")
+    m_diagnostics.add({CompileDiagnostic::Severity::Warning, CompileDiagnostic::Cause::Limit, Bank2FileName.toString(),
+                       0, QString(),
+                       QStringLiteral("The %1 table of %2 holds %3 entries: %4 more were left out.")
                            .arg(Slots[slot].name.toString(), Bank2FileName.toString())
                            .arg(Slots[slot].capacity)
-                           .arg(leftOut));
+                           .arg(leftOut)});
 }
 
 char *Esp32Banks::entry(Slot slot, int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/NarrowedValues.h"
 #include "tessaly/output/ProjectFileSet.h"
@@ -10,7 +11,7 @@
 
 namespace Tessaly {
 
-class Prompter;
+struct MappingDescription;
 struct RowTable;
 
 // The two fixed-layout banks of the ESP32 device with Ethernet port: the 2048-byte
@@ -20,7 +21,7 @@ class Esp32Banks final
 {
 public:
     // Values stored narrowed into their field are noted in narrowed when given.
-    Esp32Banks(const ProjectFileSet &files, Prompter &prompter, NarrowedValues *narrowed = nullptr);
+    Esp32Banks(const ProjectFileSet &files, CompileDiagnostics &diagnostics, NarrowedValues *narrowed = nullptr);
 
     // Fills the block and the tables and returns the device type of the settings
     // (0 when they are missing).
@@ -41,8 +42,9 @@ private:
     void fillTables();
     // Fills a table whose entries are its file's rows; returns the entry count.
     int fillRows(const RowTable &table);
-    int fillMapping(ProjectFileSet::File file, Esp32Layout::Slot slot, int pdoCount, bool transmit);
-    int fillEmergencyMapping(int emergencyCount);
+    // Fills a mapping's table with the registers of its first frameCount frames.
+    int fillMapping(const MappingDescription &description, ProjectFileSet::File file, Esp32Layout::Slot slot,
+                    int frameCount);
     // The rows that fit into the slot's table; warns about the others.
     QList<QDomElement> rowsThatFit(ProjectFileSet::File file, Esp32Layout::Slot slot);
     void warnLeftOut(Esp32Layout::Slot slot, qsizetype leftOut);
@@ -52,7 +54,7 @@ private:
     quint32 milliFold(const QString &name, int value);
 
     const ProjectFileSet &m_files;
-    Prompter &m_prompter;
+    CompileDiagnostics &m_diagnostics;
     NarrowedValues m_ownNarrowed;
     NarrowedValues &m_narrowed;
     BlockBytes m_block;

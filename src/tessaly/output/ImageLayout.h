@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/output/ImageField.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <QStringView>
 
@@ -48,31 +49,31 @@ struct RecordLayout
 };
 
 inline constexpr std::array<ImageField, 6> SdoRecordFields = {{
-    {u"conf", 0, 1},
-    {u"IndexA", 1, 2, ImageField::BigEndian},
-    {u"devIDB", 3, 1},
-    {u"IndexB", 4, 2, ImageField::BigEndian},
-    {u"SubindexB", 6, 1},
-    {u"nbyteB", 7, 1},
+    {ClientSdoFile::Access, 0, 1},
+    {ClientSdoFile::Address, 1, 2, ImageField::BigEndian},
+    {ClientSdoFile::DeviceId, 3, 1},
+    {ClientSdoFile::Index, 4, 2, ImageField::BigEndian},
+    {ClientSdoFile::SubIndex, 6, 1},
+    {ClientSdoFile::ByteCount, 7, 1},
 }};
 inline constexpr std::array<ImageField, 2> ReceivePdoRecordFields = {{
-    {u"cobid", 0, 2, ImageField::BigEndian},
-    {u"dimension", 2, 1},
+    {ReceivePdoFile::CobId, 0, 2, ImageField::BigEndian},
+    {ReceivePdoFile::Dimension, 2, 1},
 }};
 inline constexpr std::array<ImageField, 3> ReceivePdoMappingRecordFields = {{
-    {u"index", 0, 2, ImageField::BigEndian},
-    {u"nrpdo", 2, 1},
-    {u"poscomp", 3, 1},
+    {ReceivePdoMappingFile::Index, 0, 2, ImageField::BigEndian},
+    {ReceivePdoMappingFile::PdoNumber, 2, 1},
+    {ReceivePdoMappingFile::Bytes, 3, 1},
 }};
 inline constexpr std::array<ImageField, 3> TransmitPdoRecordFields = {{
-    {u"COB-ID", 0, 2, ImageField::BigEndian},
-    {u"Dimension", 2, 1},
-    {u"SMA", 3, 2, ImageField::BigEndian},
+    {TransmitPdoFile::CobId, 0, 2, ImageField::BigEndian},
+    {TransmitPdoFile::Dimension, 2, 1},
+    {TransmitPdoFile::AddressStart, 3, 2, ImageField::BigEndian},
 }};
 inline constexpr std::array<ImageField, 3> NodeGuardingRecordFields = {{
-    {u"NodeID", 0, 1},
-    {u"GuardTime", 1, 2, ImageField::BigEndian},
-    {u"LifeTimeFactor", 3, 1},
+    {NodeGuardFile::DeviceId, 0, 1},
+    {NodeGuardFile::GuardTime, 1, 2, ImageField::BigEndian},
+    {NodeGuardFile::LifeTimeFactor, 3, 1},
 }};
 
 inline constexpr RecordLayout SdoRecord {ClientSdo, SdoRecordFields, 8};
@@ -103,29 +104,29 @@ constexpr quint16 Unmapped = 0xFFFF;
 
 namespace Settings {
 constexpr int Size = 40;
-inline constexpr ImageField CanId {u"CAN_id", 0, 1};
-inline constexpr ImageField CanBaud {u"CAN_Baud", 1, 2, ImageField::BigEndian};
-inline constexpr ImageField CanTimeoutSdo {u"CAN_timeoutsdo", 3, 2, ImageField::BigEndian};
-inline constexpr ImageField ModbusBaud {u"M_baud", 5, 1};
-inline constexpr ImageField ModbusParity {u"M_parity", 6, 1};
-inline constexpr ImageField ModbusSerial {u"M_ser", 7, 1};
-inline constexpr ImageField ModbusDeviceId {u"M_devid", 8, 1};
-inline constexpr ImageField OperationalAtStart {u"operational_at_start", 9, 1};
-inline constexpr ImageField NetworkStart {u"network_start", 10, 1};
-inline constexpr ImageField NetworkStartModbus {u"network_start_modbus", 11, 1};
+inline constexpr ImageField CanId {ParGenFile::CanId, 0, 1};
+inline constexpr ImageField CanBaud {ParGenFile::CanBaud, 1, 2, ImageField::BigEndian};
+inline constexpr ImageField CanTimeoutSdo {ParGenFile::SdoTimeout, 3, 2, ImageField::BigEndian};
+inline constexpr ImageField ModbusBaud {ParGenFile::ModbusBaud, 5, 1};
+inline constexpr ImageField ModbusParity {ParGenFile::ModbusParity, 6, 1};
+inline constexpr ImageField ModbusSerial {ParGenFile::ModbusSerial, 7, 1};
+inline constexpr ImageField ModbusDeviceId {ParGenFile::ModbusDeviceId, 8, 1};
+inline constexpr ImageField OperationalAtStart {ParGenFile::OperationalAtStart, 9, 1};
+inline constexpr ImageField NetworkStart {ParGenFile::NetworkStart, 10, 1};
+inline constexpr ImageField NetworkStartModbus {ParGenFile::StartOnModbus, 11, 1};
 inline constexpr ImageField StartRegister {u"network_start_modbus address", 12, 2, ImageField::BigEndian};
-inline constexpr ImageField StartDelay {u"delay_network_start", 14, 1};
-inline constexpr ImageField NodeGuardEnable {u"send_frame_nodeguard", 15, 1};
-inline constexpr ImageField NodeGuardWord1 {u"add_word_1", 16, 2, ImageField::BigEndian};
-inline constexpr ImageField NodeGuardWord2 {u"add_word_2", 18, 2, ImageField::BigEndian};
-inline constexpr ImageField SerialProtocol {u"Ser_Prot", 20, 1};
+inline constexpr ImageField StartDelay {ParGenFile::NetworkStartDelay, 14, 1};
+inline constexpr ImageField NodeGuardEnable {ParGenFile::NodeGuarding, 15, 1};
+inline constexpr ImageField NodeGuardWord1 {ParGenFile::GuardRegister1, 16, 2, ImageField::BigEndian};
+inline constexpr ImageField NodeGuardWord2 {ParGenFile::GuardRegister2, 18, 2, ImageField::BigEndian};
+inline constexpr ImageField SerialProtocol {ParGenFile::ModbusProtocol, 20, 1};
 // The record count of each section but the settings, in header order.
 constexpr ImageField countField(int section)
 {
     return {SectionNames[section], 21 + 2 * section, 2};
 }
-inline constexpr ImageField SyncEnable {u"enable_sync", 35, 1};
-inline constexpr ImageField SyncTime {u"sync_time", 36, 4, ImageField::BigEndian};
+inline constexpr ImageField SyncEnable {ParGenFile::SyncEnable, 35, 1};
+inline constexpr ImageField SyncTime {ParGenFile::SyncTime, 36, 4, ImageField::BigEndian};
 
 inline constexpr std::array<ImageField, 16> ValueFields = {
     CanId,          CanBaud,        CanTimeoutSdo,      ModbusBaud,     ModbusParity,
@@ -224,43 +225,43 @@ inline constexpr std::array<ImageField, 36> Fields = {
 // The entries of the tables in bank2_ESP32.bin.
 namespace Entry {
 inline constexpr std::array<ImageField, 6> Sdo = {{
-    {u"IndexA", 0, 2},
-    {u"conf", 2, 1},
-    {u"devIDB", 3, 1},
-    {u"IndexB", 4, 2},
-    {u"SubindexB", 6, 1},
-    {u"nbyteB", 7, 1},
+    {ClientSdoFile::Address, 0, 2},
+    {ClientSdoFile::Access, 2, 1},
+    {ClientSdoFile::DeviceId, 3, 1},
+    {ClientSdoFile::Index, 4, 2},
+    {ClientSdoFile::SubIndex, 6, 1},
+    {ClientSdoFile::ByteCount, 7, 1},
 }};
 inline constexpr std::array<ImageField, 3> ReceivePdo = {{
-    {u"TimeOut", 0, 4},
-    {u"cobid", 4, 2},
-    {u"dimension", 6, 1},
+    {ReceivePdoFile::TimeOut, 0, 4},
+    {ReceivePdoFile::CobId, 4, 2},
+    {ReceivePdoFile::Dimension, 6, 1},
 }};
 inline constexpr std::array<ImageField, 4> TransmitPdo = {{
-    {u"Timer", 0, 4},
-    {u"COB-ID", 4, 2},
-    {u"Dimension", 6, 1},
-    {u"OnChange", 7, 1},
+    {TransmitPdoFile::Timer, 0, 4},
+    {TransmitPdoFile::CobId, 4, 2},
+    {TransmitPdoFile::Dimension, 6, 1},
+    {TransmitPdoFile::OnChange, 7, 1},
 }};
 inline constexpr std::array<ImageField, 5> PdoMapping = {{
     {u"register", 0, 2},
     {u"high byte", 2, 1},
     {u"low byte", 3, 1},
     {u"PDO", 4, 1},
-    {u"Send_on_Write", 5, 1},
+    {TransmitPdoMappingFile::SendOnWrite, 5, 1},
 }};
 inline constexpr std::array<ImageField, 3> NodeGuarding = {{
-    {u"GuardTime", 0, 2},
-    {u"NodeID", 2, 1},
-    {u"LifeTimeFactor", 3, 1},
+    {NodeGuardFile::GuardTime, 0, 2},
+    {NodeGuardFile::DeviceId, 2, 1},
+    {NodeGuardFile::LifeTimeFactor, 3, 1},
 }};
 inline constexpr std::array<ImageField, 3> Emergency = {{
-    {u"EMCY_Error_Code", 0, 2},
-    {u"ID_EMCY", 2, 1},
-    {u"Error_Register", 3, 1},
+    {EmergencyFile::ErrorCode, 0, 2},
+    {EmergencyFile::DeviceId, 2, 1},
+    {EmergencyFile::ErrorRegister, 3, 1},
 }};
 inline constexpr std::array<ImageField, 4> EmergencyMapping = {{
-    {u"Dati_Word", 0, 2},
+    {EmergencyMappingFile::Word, 0, 2},
     {u"high byte", 2, 1},
     {u"low byte", 3, 1},
     {u"emergency entry", 4, 1},

@@ -1,7 +1,6 @@
 #include "tessaly/output/IntegerConversion.h"
 
 #include "tessaly/common/ParseIntegerText.h"
-#include "tessaly/common/Prompter.h"
 
 namespace Tessaly {
 
@@ -20,8 +19,9 @@ QString notAnIntegerMessage(QStringView text)
     return u'\'' + text.toString() + u"' is not a valid integer value";
 }
 
-quint16 Str_To_Word(QStringView text, Prompter &prompter)
+quint16 Str_To_Word(QStringView text, bool &isNumber)
 {
+    isNumber = true;
     if (text.isEmpty())
         return 0xFFFF;
 
@@ -35,7 +35,7 @@ quint16 Str_To_Word(QStringView text, Prompter &prompter)
 
     const std::optional<int> value = parseStrictInteger(text.sliced(begin, end - begin));
     if (!value) {
-        prompter.information(ConversionErrorMessage.toString());
+        isNumber = false;
         return 0xFFFF;
     }
     return static_cast<quint16>(static_cast<unsigned>(*value) & 0xFFFFu);

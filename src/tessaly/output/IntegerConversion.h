@@ -7,8 +7,6 @@
 
 namespace Tessaly {
 
-class Prompter;
-
 // The number a text holds in the syntax of ParseIntegerText, or nothing when that
 // syntax rejects it. For readers that must not fall back to a default.
 std::optional<int> parseStrictInteger(QStringView text);
@@ -18,9 +16,10 @@ QString notAnIntegerMessage(QStringView text);
 
 inline constexpr QStringView ConversionErrorMessage = u"Error in conversion string";
 
-// The word conversion of the packed image: an empty text gives 0xFFFF silently; any
-// other text is trimmed of blanks and read as an integer, keeping its low 16 bits. A
-// text that is not a number shows "Error in conversion string" and gives 0xFFFF.
-quint16 Str_To_Word(QStringView text, Prompter &prompter);
+// The word conversion of the packed image: an empty text gives 0xFFFF; any other
+// text is trimmed of blanks and read as an integer, keeping its low 16 bits. A text
+// that is not a number gives 0xFFFF and clears isNumber; the compile then notes
+// "Error in conversion string".
+quint16 Str_To_Word(QStringView text, bool &isNumber);
 
 } // namespace Tessaly

@@ -22,29 +22,36 @@ OutputBuilder::OutputBuilder(Prompter &prompter, Clock clock, FileSetWriter *wri
 {
 }
 
-std::optional<DeviceImages> OutputBuilder::compileImages(const ActiveConfiguration &configuration,
-                                                         NarrowedValues &narrowed)
+std::optional<DeviceImages> OutputBuilder::compileImages(const ProjectFileSet &files, NarrowedValues &narrowed,
+                                                         CompileDiagnostics::MissingFiles missingFiles)
 {
-    using File = ProjectFileSet;
-    const ProjectFileSet files
-        = ProjectFileSet::load(configuration,
-                               {File::ParGen, File::Sdo, File::EmcyDef, File::EmcyWord, File::RpdoDef, File::SdoPdo,
-                                File::TransmitPdo, File::TransmitPdoDefine, File::NodeGuard});
     if (!files.reportUnreadable(m_prompter))
         return std::nullopt;
 
-    const std::optional<QByteArray> bank = BankBinCompiler(files, m_prompter, &narrowed).Compile_Bank_Bin();
-    if (!bank)
+    CompileDiagnostics diagnostics;
+    const std::optional<QByteArray> bank = BankBinCompiler(files, diagnostics, &narrowed).Compile_Bank_Bin();
+    if (!bank) {
+        diagnostics.show(m_prompter, missingFiles);
         return std::nullopt;
-    Esp32Banks banks(files, m_prompter, &narrowed);
+    }
+    Esp32Banks banks(files, diagnostics, &narrowed);
     const int deviceType = banks.Compile_Bank_ESP32();
+    diagnostics.show(m_prompter, missingFiles);
     return DeviceImages {deviceType, *bank, banks.bank1(), banks.bank2()};
 }
 
 std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration &configuration)
 {
+    return compileDeviceImages(configuration, ProjectFileSet::loadAll(configuration),
+                               CompileDiagnostics::MissingFiles::Show);
+}
+
+std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration &configuration,
+                                                      const ProjectFileSet &files,
+                                                      CompileDiagnostics::MissingFiles missingFiles)
+{
     NarrowedValues narrowed;
-    const std::optional<DeviceImages> images = compileImages(configuration, narrowed);
+    const std::optional<DeviceImages> images = compileImages(files, narrowed, missingFiles);
     if (!images)
         return std::nullopt;
 
@@ -80,7 +87,9 @@ bool OutputBuilder::Write_EDS_File(const ActiveConfiguration &configuration, con
         = ProjectFileSet::load(configuration, {ProjectFileSet::RpdoDef, ProjectFileSet::TransmitPdo});
     if (!files.reportUnreadable(m_prompter))
         return false;
-    const std::optional<QByteArray> text = EdsWriter(files, m_prompter).edsText(m_clock());
+    CompileDiagnostics diagnostics;
+    const std::optional<QByteArray> text = EdsWriter(files, diagnostics).edsText(m_clock());
+    diagnostics.show(m_prompter);
     return text && writeFiles({{path, *text}});
 }
 

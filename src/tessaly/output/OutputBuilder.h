@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly/common/FileSetWriter.h"
+#include "tessaly/output/CompileDiagnostics.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +15,7 @@ namespace Tessaly {
 
 class ActiveConfiguration;
 class NarrowedValues;
+class ProjectFileSet;
 class Prompter;
 
 // The three device images of a configuration, compiled in memory.
@@ -48,11 +50,17 @@ public:
     // files are written, or nothing when the compile stopped and the update must not
     // go on.
     std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration);
+    // The same from project files the job has read already. A job that listed the
+    // missing files before it started skips the compile's notes about them.
+    std::optional<int> compileDeviceImages(const ActiveConfiguration &configuration, const ProjectFileSet &files,
+                                           CompileDiagnostics::MissingFiles missingFiles);
 
     // The same compile without writing anything, for what runs the images in
     // place of a device; nothing when the compile stopped (the cause has been
     // shown). Values stored narrowed are noted in narrowed.
-    std::optional<DeviceImages> compileImages(const ActiveConfiguration &configuration, NarrowedValues &narrowed);
+    std::optional<DeviceImages> compileImages(const ProjectFileSet &files, NarrowedValues &narrowed,
+                                              CompileDiagnostics::MissingFiles missingFiles
+                                              = CompileDiagnostics::MissingFiles::Show);
 
     // Writes the configuration's EDS file to path, replacing it, but never one of
     // the configuration's project files. False when it was not written; the cause

@@ -39,6 +39,14 @@ ProjectFileSet ProjectFileSet::load(const ActiveConfiguration &configuration, st
     return set;
 }
 
+ProjectFileSet ProjectFileSet::loadAll(const ActiveConfiguration &configuration)
+{
+    ProjectFileSet set;
+    for (std::size_t file = 0; file < ProjectFileCount; ++file)
+        set.m_documents[file] = ProjectXmlDocument::load(configuration.filePath(File(file)));
+    return set;
+}
+
 bool ProjectFileSet::reportUnreadable(Prompter &prompter) const
 {
     QStringList errors;

@@ -32,6 +32,9 @@ public:
 
     // Loads the given files; the others count as missing.
     static ProjectFileSet load(const ActiveConfiguration &configuration, std::initializer_list<File> files);
+    // Loads all nine: what a job that checks, reports on and compiles a configuration
+    // reads once and hands along.
+    static ProjectFileSet loadAll(const ActiveConfiguration &configuration);
 
     // Shows one error naming every file that exists but could not be read; true when
     // there was none.

@@ -1,11 +1,13 @@
 #include "tessaly/report/ConfigurationReport.h"
 
-#include "tessaly/common/Prompter.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/output/BankBinCompiler.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/OutputBuilder.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QHash>
@@ -83,29 +85,11 @@ TableText origin(const RegisterClaim &claim)
     return TableText(OriginEntry, {RegisterClaim::sourceText(claim.source), Finding::place(claim.file, claim.row)});
 }
 
-// Collects what the compile would show instead of showing it.
-class CompileMessages final : public Prompter
-{
-public:
-    void error(const QString &text) override { errors.append(text); }
-    void information(const QString &text) override
-    {
-        // The other notes name files that are missing, which a configuration may do without.
-        if (text == ConversionErrorMessage)
-            ++conversionErrors;
-    }
-    void warning(const QString &text) override { errors.append(text); }
-    bool confirm(const QString &) override { return true; }
-
-    QStringList errors;
-    int conversionErrors = 0;
-};
-
 // The emergency record of the packed image, by the attributes its fields come from.
 constexpr std::array<ImageField, 3> PackedEmergencyFields = {{
-    {u"ID_EMCY", 0, 1},
-    {u"EMCY_Error_Code", 1, 2},
-    {u"Error_Register", 3, 1},
+    {EmergencyFile::DeviceId, 0, 1},
+    {EmergencyFile::ErrorCode, 1, 2},
+    {EmergencyFile::ErrorRegister, 3, 1},
 }};
 
 struct NarrowedTable
@@ -140,13 +124,6 @@ TableText kindName(CobIdUse::Kind kind)
 }
 
 } // namespace
-
-ProjectFileSet ConfigurationReport::loadFiles(const ActiveConfiguration &configuration)
-{
-    return ProjectFileSet::load(configuration,
-                                {File::ParGen, File::Sdo, File::EmcyDef, File::EmcyWord, File::RpdoDef, File::SdoPdo,
-                                 File::TransmitPdo, File::TransmitPdoDefine, File::NodeGuard});
-}
 
 ConfigurationReport ConfigurationReport::build(const ProjectFileSet &files)
 {
@@ -329,11 +306,11 @@ void ConfigurationReport::checkCobIds(const ProjectFileSet &files)
                 uses.append({base + *value, kind, File::fileName(file), i + 1});
         }
     };
-    collect(File::RpdoDef, CobIdUse::ReceivePdo, QStringLiteral("cobid"), 0);
-    collect(File::TransmitPdo, CobIdUse::TransmitPdo, QStringLiteral("COB-ID"), 0);
+    collect(File::RpdoDef, CobIdUse::ReceivePdo, ReceivePdoFile::CobId.toString(), 0);
+    collect(File::TransmitPdo, CobIdUse::TransmitPdo, TransmitPdoFile::CobId.toString(), 0);
     // An emergency message goes out on 0x80 + node, node guarding on 0x700 + node.
-    collect(File::EmcyDef, CobIdUse::Emergency, QStringLiteral("ID_EMCY"), 0x80);
-    collect(File::NodeGuard, CobIdUse::NodeGuarding, QStringLiteral("NodeID"), 0x700);
+    collect(File::EmcyDef, CobIdUse::Emergency, EmergencyFile::DeviceId.toString(), 0x80);
+    collect(File::NodeGuard, CobIdUse::NodeGuarding, NodeGuardFile::DeviceId.toString(), 0x700);
     std::stable_sort(uses.begin(), uses.end(), [](const CobIdUse &a, const CobIdUse &b) { return a.cobId < b.cobId; });
 
     qsizetype groupStart = 0;
@@ -386,7 +363,6 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
         using namespace BankBinLayout;
         tables = {{File::Sdo, SdoRecordFields},
                   {File::RpdoDef, ReceivePdoRecordFields},
-                  {File::SdoPdo, ReceivePdoMappingRecordFields},
                   {File::TransmitPdo, TransmitPdoRecordFields},
                   {File::NodeGuard, NodeGuardingRecordFields},
                   {File::EmcyDef, PackedEmergencyFields}};
@@ -398,52 +374,72 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
                   {File::NodeGuard, Entry::NodeGuarding},
                   {File::EmcyDef, Entry::Emergency}};
     }
-    const QStringList registerAttributes = {QStringLiteral("IndexA"), QStringLiteral("index"), QStringLiteral("SMA")};
+    const auto check = [&](File::File file, int row, const ImageField &field, const QString &text) {
+        const std::optional<int> value = fileNumber(text);
+        const qint64 largest = (qint64(1) << (8 * field.width)) - 1;
+        if (!value || (*value >= 0 && *value <= largest))
+            return;
+        add(Severity::Error, File::fileName(file), row,
+            TableText(FieldNarrowedEntry,
+                      {literal(field.name.toString()), number(*value), number(field.width), literal(image),
+                       number(quint32(*value) & quint32(largest))}));
+    };
+    const QList<QStringView> registerAttributes = {ClientSdoFile::Address, TransmitPdoFile::AddressStart};
     for (const NarrowedTable &table : tables) {
         const QList<QDomElement> rows = files.rows(table.file);
         for (int i = 0; i < int(rows.size()); ++i) {
             for (const ImageField &field : table.fields) {
-                const QString attribute = field.name.toString();
-                if (registerAttributes.contains(attribute))
-                    continue;
-                const std::optional<int> value = fileNumber(rows.at(i).attribute(attribute));
-                const qint64 largest = (qint64(1) << (8 * field.width)) - 1;
-                if (!value || (*value >= 0 && *value <= largest))
-                    continue;
-                add(Severity::Error, File::fileName(table.file), i + 1,
-                    TableText(FieldNarrowedEntry,
-                              {literal(attribute), number(*value), number(field.width), literal(image),
-                               number(quint32(*value) & quint32(largest))}));
+                if (!registerAttributes.contains(field.name))
+                    check(table.file, i + 1, field, rows.at(i).attribute(field.name.toString()));
             }
+        }
+    }
+    if (packed) {
+        // The receive PDO mapping's record, from its rows as written.
+        const MappingRows rows = MappingRows::read(receivePdoMapping(), files.root(File::SdoPdo));
+        const auto &[index, pdo, bytes] = BankBinLayout::ReceivePdoMappingRecordFields;
+        for (const MappingRow &row : rows.registers) {
+            check(File::SdoPdo, row.position, pdo, row.frameText);
+            check(File::SdoPdo, row.position, bytes, row.bytesText);
         }
     }
 }
 
 void ConfigurationReport::checkCompile(const ProjectFileSet &files)
 {
-    // The compile of the configuration's own device, in memory; what it would show
-    // means the device does not get what the files say.
-    CompileMessages messages;
-    QString image;
-    if (m_claims.deviceType() == DeviceWithoutEthernet) {
-        image = BankBinLayout::FileName.toString();
-        const std::optional<QByteArray> bank = BankBinCompiler(files, messages).Compile_Bank_Bin();
-        if (bank && bank->size() > OutputBuilder::DeviceConfigurationAreaSize) {
-            add(Severity::Error, image, 0,
-                TableText(ImageTooLongEntry,
-                          {number(bank->size()), number(OutputBuilder::DeviceConfigurationAreaSize)}));
-        }
-    } else {
-        image = Esp32Layout::Bank2FileName.toString();
-        Esp32Banks(files, messages).Compile_Bank_ESP32();
+    // The compile of "Update Device", in memory. bank.bin comes first whatever the
+    // device, and what stops it stops the whole compile; beyond that, what the
+    // compile of the configuration's own device would show means the device does not
+    // get what the files say.
+    using DiagnosticSeverity = CompileDiagnostic::Severity;
+    const bool packed = m_claims.deviceType() == DeviceWithoutEthernet;
+    const QString bankBin = BankBinLayout::FileName.toString();
+    CompileDiagnostics packedDiagnostics;
+    const std::optional<QByteArray> bank = BankBinCompiler(files, packedDiagnostics).Compile_Bank_Bin();
+    if (packed && bank && bank->size() > OutputBuilder::DeviceConfigurationAreaSize) {
+        add(Severity::Error, bankBin, 0,
+            TableText(ImageTooLongEntry, {number(bank->size()), number(OutputBuilder::DeviceConfigurationAreaSize)}));
     }
-    // The compile's own messages are English wherever they show.
-    for (const QString &text : std::as_const(messages.errors))
-        add(Severity::Error, image, 0, literal(text));
-    if (messages.conversionErrors > 0) {
-        add(Severity::Error, image, 0,
-            TableText(NotNumbersEntry,
-                      {number(messages.conversionErrors), literal(ConversionErrorMessage.toString())}));
+    for (const CompileDiagnostic &diagnostic : packedDiagnostics.all()) {
+        if (diagnostic.cause == CompileDiagnostic::Cause::MissingFile)
+            m_missingFiles.append({Severity::Warning, diagnostic.file, 0, literal(diagnostic.text)});
+        else if (diagnostic.severity != DiagnosticSeverity::Note)
+            add(Severity::Error, bankBin, 0, literal(diagnostic.text));
+    }
+    if (!packed) {
+        CompileDiagnostics esp32Diagnostics;
+        Esp32Banks(files, esp32Diagnostics).Compile_Bank_ESP32();
+        for (const CompileDiagnostic &diagnostic : esp32Diagnostics.all()) {
+            if (diagnostic.severity != DiagnosticSeverity::Note)
+                add(Severity::Error, Esp32Layout::Bank2FileName.toString(), 0, literal(diagnostic.text));
+        }
+        return;
+    }
+    const int conversionErrors
+        = packedDiagnostics.count(DiagnosticSeverity::Note, CompileDiagnostic::Cause::NotANumber);
+    if (conversionErrors > 0) {
+        add(Severity::Error, bankBin, 0,
+            TableText(NotNumbersEntry, {number(conversionErrors), literal(ConversionErrorMessage.toString())}));
     }
 }
 

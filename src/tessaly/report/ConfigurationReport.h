@@ -8,17 +8,12 @@
 
 namespace Tessaly {
 
-class ActiveConfiguration;
-
 // The conflicts between the files of a configuration that no single dialog sees:
 // registers claimed twice, COB-IDs used twice, bytes beyond their frame, and what
 // the compile of the configuration's device would warn about.
 class ConfigurationReport final
 {
 public:
-    // All nine project files, read once for the report and the register map.
-    static ProjectFileSet loadFiles(const ActiveConfiguration &configuration);
-
     // A file that cannot be read is the one finding about it, and the rules, which
     // need the whole configuration, do not run.
     static ConfigurationReport build(const ProjectFileSet &files);
@@ -27,6 +22,10 @@ public:
     // In the order of the files, then of their rows.
     const QList<Finding> &findings() const { return m_findings; }
     bool hasErrors() const;
+    // The project files that the compile would say are missing, one warning each. Not
+    // among the findings: a configuration may do without them, but a job that
+    // compiles lists them before it starts.
+    const QList<Finding> &missingFiles() const { return m_missingFiles; }
 
 private:
     void checkRegisterConflicts();
@@ -40,6 +39,7 @@ private:
 
     RegisterClaims m_claims;
     QList<Finding> m_findings;
+    QList<Finding> m_missingFiles;
 };
 
 } // namespace Tessaly

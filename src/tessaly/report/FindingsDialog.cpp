@@ -2,8 +2,6 @@
 
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/i18n/StringTable.h"
-#include "tessaly/report/ConfigurationReport.h"
-#include "tessaly/report/ProjectFileChecks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,15 +74,8 @@ FindingsDialog::FindingsDialog(const QList<Finding> &findings, const StringTable
     resize(800, 400);
 }
 
-bool FindingsDialog::confirmBeforeJob(QWidget *parent, const ActiveConfiguration &configuration,
-                                      const StringTable &strings)
+bool FindingsDialog::confirmBeforeJob(QWidget *parent, const QList<Finding> &findings, const StringTable &strings)
 {
-    QList<Finding> findings;
-    for (const ProjectFileCheck &check : checkProjectFiles(configuration, strings)) {
-        if (check.status == ProjectFileCheck::Status::Failed)
-            findings.append({Finding::Severity::Error, check.file, 0, TableText(check.message)});
-    }
-    findings += ConfigurationReport::build(ConfigurationReport::loadFiles(configuration)).findings();
     if (findings.isEmpty())
         return true;
     FindingsDialog dialog(findings, strings, parent);

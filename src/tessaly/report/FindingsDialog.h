@@ -9,9 +9,6 @@ class QTableWidget;
 
 namespace Tessaly {
 
-class ActiveConfiguration;
-class StringTable;
-
 namespace Ui {
 
 // Lists every finding about a configuration before a job that builds on it: what the
@@ -26,9 +23,9 @@ class FindingsDialog final : public QDialog
 public:
     FindingsDialog(const QList<Finding> &findings, const StringTable &strings, QWidget *parent = nullptr);
 
-    // Runs the checks; with findings, shows them and returns whether the user chose
-    // Continue. Without findings nothing is shown and the job goes on.
-    static bool confirmBeforeJob(QWidget *parent, const ActiveConfiguration &configuration, const StringTable &strings);
+    // With findings, shows them and returns whether the user chose Continue. Without
+    // findings nothing is shown and the job goes on.
+    static bool confirmBeforeJob(QWidget *parent, const QList<Finding> &findings, const StringTable &strings);
 
     // The lines in the order the table shows them.
     QString text() const;

@@ -1,13 +1,11 @@
 #include "tessaly/report/ProjectFileChecks.h"
 
-#include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/mapping/EmergencyMapping.h"
-#include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/mapping/MappingFileCheck.h"
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
-#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/ClientSdoTable.h"
@@ -16,19 +14,20 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 #include "tessaly/tables/TransmitPdoTable.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace Tessaly {
 
 namespace {
 
+using File = ProjectFile;
+
 // The message the settings window shows on OK, or nothing for a missing file.
-std::optional<QString> checkSettings(const QString &path, const StringTable &strings)
+std::optional<QString> checkSettings(const ProjectXmlDocument &document, const StringTable &strings)
 {
-    const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     if (document.isUnreadable())
         return document.error();
     if (!document.isLoaded())
@@ -37,43 +36,49 @@ std::optional<QString> checkSettings(const QString &path, const StringTable &str
 }
 
 // The message a table window shows when it is opened and OK is pressed at once.
-std::optional<QString> checkTable(const AccessTableDescription &description, const ActiveConfiguration &configuration,
+std::optional<QString> checkTable(const AccessTableDescription &description, File file, const ProjectFileSet &files,
                                   const StringTable &strings)
 {
-    const QString path = (configuration.*description.file)();
     // A link that points nowhere is no absent table but one that cannot be read.
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    if (files.document(file).status() == ProjectXmlDocument::Status::Missing)
         return std::nullopt;
     AccessTable table(description);
-    const AccessTable::FillResult filled = table.fill(path, configuration.parGenFile());
+    const AccessTable::FillResult filled = table.fill(files.document(file), files.document(File::ParGen));
     if (!filled.error.isEmpty())
         return filled.error;
     return table.check(strings);
 }
 
-ProjectFileCheck result(const QString &path, const std::optional<QString> &message)
+ProjectFileCheck result(File file, const std::optional<QString> &message)
 {
     using Status = ProjectFileCheck::Status;
     const Status status = !message ? Status::Absent : message->isEmpty() ? Status::Ok : Status::Failed;
-    return {QFileInfo(path).fileName(), status, message.value_or(QString())};
+    return {ProjectFileSet::fileName(file), status, message.value_or(QString())};
 }
 
 } // namespace
 
-QList<ProjectFileCheck> checkProjectFiles(const ActiveConfiguration &configuration, const StringTable &strings)
+QList<ProjectFileCheck> checkProjectFiles(const ProjectFileSet &files, const StringTable &strings)
 {
     QList<ProjectFileCheck> results;
-    results.append(result(configuration.parGenFile(), checkSettings(configuration.parGenFile(), strings)));
-    const std::array tables = {&clientSdoTable, &receivePdoTable, &transmitPdoTable, &emergencyTable, &nodeGuardTable};
-    for (const auto table : tables) {
-        const AccessTableDescription &description = table();
-        results.append(result((configuration.*description.file)(), checkTable(description, configuration, strings)));
-    }
-    for (const auto mapping : {&receivePdoMapping, &transmitPdoMapping, &emergencyMapping}) {
-        const MappingDescription &description = mapping();
-        results.append(
-            result((configuration.*description.mappingFile)(), checkMappingFile(description, configuration, strings)));
-    }
+    results.append(result(File::ParGen, checkSettings(files.document(File::ParGen), strings)));
+    const std::array<std::pair<const AccessTableDescription &(*)(), File>, 5> tables = {{
+        {&clientSdoTable, File::Sdo},
+        {&receivePdoTable, File::RpdoDef},
+        {&transmitPdoTable, File::TransmitPdo},
+        {&emergencyTable, File::EmcyDef},
+        {&nodeGuardTable, File::NodeGuard},
+    }};
+    for (const auto &[table, file] : tables)
+        results.append(result(file, checkTable(table(), file, files, strings)));
+    const std::array<std::tuple<const MappingDescription &(*)(), File, File>, 3> mappings = {{
+        {&receivePdoMapping, File::SdoPdo, File::RpdoDef},
+        {&transmitPdoMapping, File::TransmitPdoDefine, File::TransmitPdo},
+        {&emergencyMapping, File::EmcyWord, File::EmcyDef},
+    }};
+    for (const auto &[mapping, file, table] : mappings)
+        results.append(result(file, checkMappingFile(mapping(), files.document(file), files.document(table), strings)));
+    ;
     return results;
 }
 

@@ -5,7 +5,7 @@
 
 namespace Tessaly {
 
-class ActiveConfiguration;
+class ProjectFileSet;
 class StringTable;
 
 // What a file's own dialog says about it: the check its window runs on OK, after
@@ -19,8 +19,8 @@ struct ProjectFileCheck
     QString message; // the window's message when the check failed, or the reading error
 };
 
-// The per-file results in the order tessaly-cli check prints them: the settings, then
-// the five tables.
-QList<ProjectFileCheck> checkProjectFiles(const ActiveConfiguration &configuration, const StringTable &strings);
+// The per-file results in the order tessaly-cli check prints them: the settings, the
+// five tables, then the three mapping files.
+QList<ProjectFileCheck> checkProjectFiles(const ProjectFileSet &files, const StringTable &strings);
 
 } // namespace Tessaly

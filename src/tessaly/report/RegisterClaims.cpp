@@ -1,8 +1,15 @@
 #include "tessaly/report/RegisterClaims.h"
 
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingRows.h"
+#include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/settings/DeviceType.h"
+#include "tessaly/tables/ClientSdoTable.h"
 
 #include <algorithm>
 
@@ -29,13 +36,14 @@ struct Frame
     QString mnemonic;
 };
 
-QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension)
+QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension,
+                       const QString &mnemonic)
 {
     QList<Frame> frames;
     for (const QDomElement &row : files.rows(table)) {
         // A dimension that is not a number offers 8 bytes, as in the mapping editor.
-        frames.append({numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8),
-                       row.attribute(QStringLiteral("Mnemonic"))});
+        frames.append(
+            {numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8), row.attribute(mnemonic)});
     }
     return frames;
 }
@@ -51,20 +59,18 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 {
     RegisterClaims result;
     const QDomElement settings = files.root(File::ParGen);
-    result.m_deviceType = ParseIntegerText(settings.firstChildElement(QStringLiteral("Select_Device_Type")).text(), 0);
+    result.m_deviceType = ParseIntegerText(settings.firstChildElement(ParGenFile::DeviceType.toString()).text(), 0);
     if (files.exists(File::ParGen))
-        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(QStringLiteral("CAN_id")).text());
+        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(ParGenFile::CanId.toString()).text());
 
     result.readClientSdo(files);
     result.readPdoMapping(files,
                           {.table = File::RpdoDef,
-                           .cobId = u"cobid"_s,
-                           .dimension = u"dimension"_s,
+                           .cobId = ReceivePdoFile::CobId.toString(),
+                           .dimension = ReceivePdoFile::Dimension.toString(),
+                           .mnemonic = ReceivePdoFile::Mnemonic.toString(),
                            .mapping = File::SdoPdo,
-                           .pdoNumber = u"nrpdo"_s,
-                           .bytes = u"poscomp"_s,
-                           .index = u"index"_s,
-                           .sendOnWrite = {},
+                           .description = receivePdoMapping(),
                            .source = Source::ReceivePdo,
                            .direction = Direction::ReadOnly});
     result.readEmergencyMapping(files);
@@ -73,13 +79,11 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
     else
         result.readPdoMapping(files,
                               {.table = File::TransmitPdo,
-                               .cobId = u"COB-ID"_s,
-                               .dimension = u"Dimension"_s,
+                               .cobId = TransmitPdoFile::CobId.toString(),
+                               .dimension = TransmitPdoFile::Dimension.toString(),
+                               .mnemonic = TransmitPdoFile::Mnemonic.toString(),
                                .mapping = File::TransmitPdoDefine,
-                               .pdoNumber = u"NrPdo"_s,
-                               .bytes = u"PosComp"_s,
-                               .index = u"Index"_s,
-                               .sendOnWrite = u"Send_on_Write"_s,
+                               .description = transmitPdoMapping(),
                                .source = Source::TransmitPdo,
                                .direction = Direction::Write});
     result.readSettings(files);
@@ -91,57 +95,53 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 
 void RegisterClaims::readClientSdo(const ProjectFileSet &files)
 {
-    const QString conf = QStringLiteral("conf");
+    const QString conf = ClientSdoFile::Access.toString();
     const QList<QDomElement> rows = files.rows(File::Sdo);
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
         // The packed image ends the table at an empty access byte.
         if (m_deviceType == DeviceWithoutEthernet && row.hasAttribute(conf) && row.attribute(conf).isEmpty())
             break;
-        // conf packs Hi Byte into bits 7 to 5, ReadWrite into bit 4, Lo Byte into bits 3 to 0.
-        const int access = ParseIntegerText(row.attribute(conf), 0) & 0xFF;
+        const ClientSdoAccess access = ClientSdoAccess::unpack(row.attribute(conf));
         RegisterClaim claim;
         claim.source = Source::ClientSdo;
-        claim.direction = (access & 0x10) != 0 ? Direction::ReadWrite : Direction::ReadOnly;
+        claim.direction = access.readWrite ? Direction::ReadWrite : Direction::ReadOnly;
         claim.file = File::fileName(File::Sdo);
         claim.row = i + 1;
-        claim.mnemonic = row.attribute(QStringLiteral("mnemonico"));
-        claim.node = numberOr(row.attribute(QStringLiteral("devIDB")), -1);
-        claim.index = numberOr(row.attribute(QStringLiteral("IndexB")), -1);
-        claim.subindex = numberOr(row.attribute(QStringLiteral("SubindexB")), -1);
-        claim.size = numberOr(row.attribute(QStringLiteral("nbyteB")), -1);
-        claim.highByte = access >> 5;
-        claim.lowByte = access & 0x0F;
-        add(claim, row.attribute(QStringLiteral("IndexA")));
+        claim.mnemonic = row.attribute(ClientSdoFile::Mnemonic.toString());
+        claim.node = numberOr(row.attribute(ClientSdoFile::DeviceId.toString()), -1);
+        claim.index = numberOr(row.attribute(ClientSdoFile::Index.toString()), -1);
+        claim.subindex = numberOr(row.attribute(ClientSdoFile::SubIndex.toString()), -1);
+        claim.size = numberOr(row.attribute(ClientSdoFile::ByteCount.toString()), -1);
+        claim.highByte = access.highByte;
+        claim.lowByte = access.lowByte;
+        add(claim, row.attribute(ClientSdoFile::Address.toString()));
     }
 }
 
 void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout)
 {
-    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension);
-    const QList<QDomElement> rows = files.rows(layout.mapping);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        const int pdo = ParseIntegerText(row.attribute(layout.pdoNumber), -1);
-        if (pdo < 1 || pdo > frames.size())
+    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension, layout.mnemonic);
+    const MappingRows rows = MappingRows::read(layout.description, files.root(layout.mapping));
+    for (const MappingRow &row : rows.registers) {
+        if (row.frame < 1 || row.frame > frames.size())
             continue;
-        const Frame &frame = frames.at(pdo - 1);
-        const int bytes = ParseIntegerText(row.attribute(layout.bytes), 0);
+        const Frame &frame = frames.at(row.frame - 1);
         RegisterClaim claim;
         claim.source = layout.source;
         claim.direction = layout.direction;
         claim.file = File::fileName(layout.mapping);
-        claim.row = i + 1;
+        claim.row = row.position;
         claim.mnemonic = frame.mnemonic;
         claim.cobId = frame.cobId;
         claim.size = frame.dimension;
-        claim.pdoNumber = pdo;
-        claim.frameRow = pdo;
-        claim.highByte = (bytes >> 4) & 0x0F;
-        claim.lowByte = bytes & 0x0F;
-        if (!layout.sendOnWrite.isEmpty())
-            claim.sendOnWrite = ParseIntegerText(row.attribute(layout.sendOnWrite), 0) != 0;
-        add(claim, row.attribute(layout.index));
+        claim.pdoNumber = row.frame;
+        claim.frameRow = row.frame;
+        claim.highByte = row.reg.HiPart;
+        claim.lowByte = row.reg.LoPart;
+        if (layout.description.hasSendOnWrite())
+            claim.sendOnWrite = row.reg.Write != 0;
+        add(claim, row.reg.Ind_Mod);
     }
 }
 
@@ -149,30 +149,26 @@ void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
 {
     constexpr int EmergencyBytes = 5;
     const QList<QDomElement> entries = files.rows(File::EmcyDef);
-    const QList<QDomElement> wordRows = files.rows(File::EmcyWord);
-    const int count = int(std::min(entries.size(), wordRows.size()));
     // The mapping file nests its registers under one element per entry; its rows are
     // the registers, numbered through the file as the other mapping files number theirs.
-    int fileRow = 0;
-    for (int i = 0; i < count; ++i) {
-        const QDomElement &entry = entries.at(i);
-        for (const QDomElement &word : childElements(wordRows.at(i))) {
-            ++fileRow;
-            const int bytes = ParseIntegerText(word.attribute(QStringLiteral("Dati_Byte")), 0);
-            RegisterClaim claim;
-            claim.source = Source::Emergency;
-            claim.direction = Direction::ReadOnly;
-            claim.file = File::fileName(File::EmcyWord);
-            claim.row = fileRow;
-            claim.mnemonic = entry.attribute(QStringLiteral("Mnemonic"));
-            claim.node = numberOr(entry.attribute(QStringLiteral("ID_EMCY")), -1);
-            claim.errorCode = numberOr(entry.attribute(QStringLiteral("EMCY_Error_Code")), -1);
-            claim.size = EmergencyBytes;
-            claim.frameRow = i + 1;
-            claim.highByte = (bytes >> 4) & 0x0F;
-            claim.lowByte = bytes & 0x0F;
-            add(claim, word.attribute(QStringLiteral("Dati_Word")));
-        }
+    const MappingRows rows = MappingRows::read(emergencyMapping(), files.root(File::EmcyWord));
+    for (const MappingRow &row : rows.registers) {
+        if (row.frame > entries.size())
+            break;
+        const QDomElement &entry = entries.at(row.frame - 1);
+        RegisterClaim claim;
+        claim.source = Source::Emergency;
+        claim.direction = Direction::ReadOnly;
+        claim.file = File::fileName(File::EmcyWord);
+        claim.row = row.registerRow;
+        claim.mnemonic = entry.attribute(EmergencyFile::Mnemonic.toString());
+        claim.node = numberOr(entry.attribute(EmergencyFile::DeviceId.toString()), -1);
+        claim.errorCode = numberOr(entry.attribute(EmergencyFile::ErrorCode.toString()), -1);
+        claim.size = EmergencyBytes;
+        claim.frameRow = row.frame;
+        claim.highByte = row.reg.HiPart;
+        claim.lowByte = row.reg.LoPart;
+        add(claim, row.reg.Ind_Mod);
     }
 }
 
@@ -181,11 +177,11 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
     const QList<QDomElement> rows = files.rows(File::TransmitPdo);
     for (int i = 0; i < int(rows.size()); ++i) {
         const QDomElement &row = rows.at(i);
-        const std::optional<int> start = fileNumber(row.attribute(QStringLiteral("SMA")));
+        const std::optional<int> start = fileNumber(row.attribute(TransmitPdoFile::AddressStart.toString()));
         if (!start)
             continue;
         // A frame of d bytes fills (d + 1) / 2 registers, two bytes each.
-        const int dimension = numberOr(row.attribute(QStringLiteral("Dimension")), 8);
+        const int dimension = numberOr(row.attribute(TransmitPdoFile::Dimension.toString()), 8);
         const int registers = (std::clamp(dimension, 0, 8) + 1) / 2;
         for (int k = 0; k < registers; ++k) {
             RegisterClaim claim;
@@ -193,8 +189,8 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
             claim.direction = Direction::Write;
             claim.file = File::fileName(File::TransmitPdo);
             claim.row = i + 1;
-            claim.mnemonic = row.attribute(QStringLiteral("Mnemonic"));
-            claim.cobId = numberOr(row.attribute(QStringLiteral("COB-ID")), -1);
+            claim.mnemonic = row.attribute(TransmitPdoFile::Mnemonic.toString());
+            claim.cobId = numberOr(row.attribute(TransmitPdoFile::CobId.toString()), -1);
             claim.size = dimension;
             claim.pdoNumber = i + 1;
             claim.frameRow = i + 1;
@@ -217,10 +213,11 @@ void RegisterClaims::readSettings(const ProjectFileSet &files)
                                                : QString::number(packed ? 0 : esp32Default);
     };
 
-    const QDomElement nodeGuard = root.firstChildElement(QStringLiteral("send_frame_nodeguard"));
-    const QString enable = nodeGuard.attribute(QStringLiteral("enable"));
+    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
+    const QString enable = nodeGuard.attribute(ParGenFile::Enable.toString());
     if (packed ? enable.toLower() == u"true" : enable == u"true") {
-        const std::array<QString, 2> attributes = {QStringLiteral("add_word_1"), QStringLiteral("add_word_2")};
+        const std::array<QString, 2> attributes
+            = {ParGenFile::GuardRegister1.toString(), ParGenFile::GuardRegister2.toString()};
         for (int i = 0; i < 2; ++i) {
             RegisterClaim claim;
             claim.source = Source::NodeState;
@@ -231,14 +228,14 @@ void RegisterClaims::readSettings(const ProjectFileSet &files)
         }
     }
 
-    const QDomElement startOnModbus = root.firstChildElement(QStringLiteral("network_start_modbus"));
-    if (startOnModbus.attribute(QStringLiteral("start")) == u"true") {
+    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
+    if (startOnModbus.attribute(ParGenFile::Start.toString()) == u"true") {
         RegisterClaim claim;
         claim.source = Source::StartCommand;
         claim.direction = Direction::Write;
         claim.file = File::fileName(File::ParGen);
         // The register sits in the element written right after the first one of that name.
-        add(claim, registerText(startOnModbus.nextSiblingElement(), QStringLiteral("address"), 11));
+        add(claim, registerText(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11));
     }
 }
 

@@ -9,6 +9,8 @@
 
 namespace Tessaly {
 
+struct MappingDescription;
+
 // Every register of a configuration with every claim on it, read from the project
 // files as the device of the configuration's type reads them: the device without
 // Ethernet port takes the transmit PDOs' Address Start, the ESP32 device the transmit
@@ -26,18 +28,17 @@ public:
 
 private:
     void readClientSdo(const ProjectFileSet &files);
-    // Where a PDO mapping file and its table keep what a register claim needs: the
-    // receive and the transmit mapping differ only in names and direction.
+    // Where a PDO table keeps what a register claim needs of a frame, and what its
+    // mapping's registers claim: the receive and the transmit mapping differ only in
+    // names and direction.
     struct PdoMappingLayout
     {
         ProjectFile table;
         QString cobId;
         QString dimension;
+        QString mnemonic;
         ProjectFile mapping;
-        QString pdoNumber;
-        QString bytes;
-        QString index;
-        QString sendOnWrite; // empty where the mapping has no such field
+        const MappingDescription &description;
         RegisterClaim::Source source;
         RegisterClaim::Direction direction;
     };

@@ -2,14 +2,15 @@
 
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/Prompter.h"
-#include "tessaly/report/ConfigurationReport.h"
+#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/report/RegisterClaims.h"
 #include "tessaly/report/RegisterMapFormat.h"
 
 namespace Tessaly {
 
 bool RegisterMapFile::write(const ActiveConfiguration &configuration, const QString &path, Prompter &prompter)
 {
-    const ProjectFileSet files = ConfigurationReport::loadFiles(configuration);
+    const ProjectFileSet files = ProjectFileSet::loadAll(configuration);
     if (!files.reportUnreadable(prompter))
         return false;
     QString error;

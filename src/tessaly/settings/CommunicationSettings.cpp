@@ -4,6 +4,7 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 #include <QDomElement>
 
@@ -106,46 +107,46 @@ CommunicationSettings CommunicationSettings::fromDocument(const ProjectXmlDocume
 
     const SettingsReader reader(document);
     settings.deviceType = DeviceWithoutEthernet;
-    reader.index(QStringLiteral("Select_Device_Type"), settings.deviceType);
+    reader.index(ParGenFile::DeviceType.toString(), settings.deviceType);
 
-    reader.text(QStringLiteral("CAN_id"), settings.canOpenNodeId);
-    const QDomElement baud = reader.element(QStringLiteral("CAN_Baud"));
+    reader.text(ParGenFile::CanId.toString(), settings.canOpenNodeId);
+    const QDomElement baud = reader.element(ParGenFile::CanBaud.toString());
     if (!baud.isNull())
         settings.canOpenBaud = GetBaudCANopen(baud.text());
-    SettingsReader::attributeFlag(reader.element(QStringLiteral("operational_at_start")), QStringLiteral("start"),
-                                  settings.operationalAtStart);
-    SettingsReader::attributeFlag(reader.element(QStringLiteral("network_start")), QStringLiteral("start"),
+    SettingsReader::attributeFlag(reader.element(ParGenFile::OperationalAtStart.toString()),
+                                  ParGenFile::Start.toString(), settings.operationalAtStart);
+    SettingsReader::attributeFlag(reader.element(ParGenFile::NetworkStart.toString()), ParGenFile::Start.toString(),
                                   settings.networkStart);
-    SettingsReader::attribute(reader.element(QStringLiteral("delay_network_start")), QStringLiteral("delay"),
+    SettingsReader::attribute(reader.element(ParGenFile::NetworkStartDelay.toString()), ParGenFile::Delay.toString(),
                               settings.networkStartDelay);
     // The register of the start command sits in a second element of the same name,
     // right after the one that holds the check box.
-    const QDomElement startOnModbus = reader.element(QStringLiteral("network_start_modbus"));
-    SettingsReader::attributeFlag(startOnModbus, QStringLiteral("start"), settings.startOnModbus);
-    SettingsReader::attribute(startOnModbus.nextSibling().toElement(), QStringLiteral("address"),
+    const QDomElement startOnModbus = reader.element(ParGenFile::StartOnModbus.toString());
+    SettingsReader::attributeFlag(startOnModbus, ParGenFile::Start.toString(), settings.startOnModbus);
+    SettingsReader::attribute(startOnModbus.nextSibling().toElement(), ParGenFile::Address.toString(),
                               settings.startOnModbusRegister);
-    reader.text(QStringLiteral("CAN_timeoutsdo"), settings.sdoTimeout);
-    const QDomElement sync = reader.element(QStringLiteral("sync_producer"));
-    SettingsReader::attributeFlag(sync, QStringLiteral("enable_sync"), settings.syncProducer);
-    SettingsReader::attribute(sync, QStringLiteral("sync_time"), settings.syncTime);
-    const QDomElement nodeGuard = reader.element(QStringLiteral("send_frame_nodeguard"));
-    SettingsReader::attributeFlag(nodeGuard, QStringLiteral("enable"), settings.nodeGuarding);
-    SettingsReader::attribute(nodeGuard, QStringLiteral("add_word_1"), settings.nodeGuardRegister1);
-    SettingsReader::attribute(nodeGuard, QStringLiteral("add_word_2"), settings.nodeGuardRegister2);
+    reader.text(ParGenFile::SdoTimeout.toString(), settings.sdoTimeout);
+    const QDomElement sync = reader.element(ParGenFile::SyncProducer.toString());
+    SettingsReader::attributeFlag(sync, ParGenFile::SyncEnable.toString(), settings.syncProducer);
+    SettingsReader::attribute(sync, ParGenFile::SyncTime.toString(), settings.syncTime);
+    const QDomElement nodeGuard = reader.element(ParGenFile::NodeGuarding.toString());
+    SettingsReader::attributeFlag(nodeGuard, ParGenFile::Enable.toString(), settings.nodeGuarding);
+    SettingsReader::attribute(nodeGuard, ParGenFile::GuardRegister1.toString(), settings.nodeGuardRegister1);
+    SettingsReader::attribute(nodeGuard, ParGenFile::GuardRegister2.toString(), settings.nodeGuardRegister2);
 
-    reader.index(QStringLiteral("M_ser"), settings.modbusSerial);
-    reader.index(QStringLiteral("M_baud"), settings.modbusBaud);
-    reader.index(QStringLiteral("M_parity"), settings.modbusParity);
-    reader.index(QStringLiteral("MODBUS_SLAVE_STOPBITS"), settings.modbusStopBits);
-    reader.text(QStringLiteral("M_devid"), settings.modbusSlaveId);
-    reader.index(QStringLiteral("Ser_Prot"), settings.modbusProtocol);
-    reader.digitFlag(QStringLiteral("MODBUS_SLAVE_EN_TIMEOUT_INACTIVITY"), settings.inactivityTimeoutEnabled);
-    reader.text(QStringLiteral("MODBUS_SLAVE_TIMEOUT_INACTIVITY"), settings.inactivityTimeout);
+    reader.index(ParGenFile::ModbusSerial.toString(), settings.modbusSerial);
+    reader.index(ParGenFile::ModbusBaud.toString(), settings.modbusBaud);
+    reader.index(ParGenFile::ModbusParity.toString(), settings.modbusParity);
+    reader.index(ParGenFile::ModbusStopBits.toString(), settings.modbusStopBits);
+    reader.text(ParGenFile::ModbusDeviceId.toString(), settings.modbusSlaveId);
+    reader.index(ParGenFile::ModbusProtocol.toString(), settings.modbusProtocol);
+    reader.digitFlag(ParGenFile::InactivityTimeoutEnabled.toString(), settings.inactivityTimeoutEnabled);
+    reader.text(ParGenFile::InactivityTimeout.toString(), settings.inactivityTimeout);
 
-    reader.ipBytes(QStringLiteral("Ethernet_IP"), settings.ipAddress);
-    reader.ipBytes(QStringLiteral("Ethernet_SM"), settings.subnetMask);
-    reader.ipBytes(QStringLiteral("Ethernet_GAT"), settings.gateway);
-    reader.digitFlag(QStringLiteral("Ethernet_EN_GAT"), settings.gatewayEnabled);
+    reader.ipBytes(ParGenFile::IpAddressPrefix.toString(), settings.ipAddress);
+    reader.ipBytes(ParGenFile::SubnetMaskPrefix.toString(), settings.subnetMask);
+    reader.ipBytes(ParGenFile::GatewayPrefix.toString(), settings.gateway);
+    reader.digitFlag(ParGenFile::GatewayEnabled.toString(), settings.gatewayEnabled);
     return settings;
 }
 
@@ -191,49 +192,49 @@ QString CommunicationSettings::validate(const StringTable &strings) const
 
 bool CommunicationSettings::save(const QString &path, QString *error) const
 {
-    ProjectXmlWriter writer(QStringLiteral("Par_Gen"));
-    writer.textElement(QStringLiteral("Select_Device_Type"), QString::number(deviceType));
-    writer.textElement(QStringLiteral("CAN_id"), canOpenNodeId);
-    writer.textElement(QStringLiteral("CAN_Baud"), SetBaudCANopen(canOpenBaudItems().value(canOpenBaud)));
+    ProjectXmlWriter writer(ParGenFile::Root.toString());
+    writer.textElement(ParGenFile::DeviceType.toString(), QString::number(deviceType));
+    writer.textElement(ParGenFile::CanId.toString(), canOpenNodeId);
+    writer.textElement(ParGenFile::CanBaud.toString(), SetBaudCANopen(canOpenBaudItems().value(canOpenBaud)));
 
     const auto flagElement = [&writer](const QString &name, bool value) {
         writer.startElement(name);
-        writer.attribute(QStringLiteral("start"), trueFalse(value));
+        writer.attribute(ParGenFile::Start.toString(), trueFalse(value));
         writer.endElement();
     };
-    flagElement(QStringLiteral("operational_at_start"), operationalAtStart);
-    flagElement(QStringLiteral("network_start"), networkStart);
-    writer.startElement(QStringLiteral("delay_network_start"));
-    writer.attribute(QStringLiteral("delay"), networkStartDelay);
+    flagElement(ParGenFile::OperationalAtStart.toString(), operationalAtStart);
+    flagElement(ParGenFile::NetworkStart.toString(), networkStart);
+    writer.startElement(ParGenFile::NetworkStartDelay.toString());
+    writer.attribute(ParGenFile::Delay.toString(), networkStartDelay);
     writer.endElement();
-    flagElement(QStringLiteral("network_start_modbus"), startOnModbus);
-    writer.startElement(QStringLiteral("network_start_modbus"));
-    writer.attribute(QStringLiteral("address"), startOnModbusRegister);
+    flagElement(ParGenFile::StartOnModbus.toString(), startOnModbus);
+    writer.startElement(ParGenFile::StartOnModbus.toString());
+    writer.attribute(ParGenFile::Address.toString(), startOnModbusRegister);
     writer.endElement();
-    writer.textElement(QStringLiteral("CAN_timeoutsdo"), sdoTimeout);
-    writer.startElement(QStringLiteral("sync_producer"));
-    writer.attribute(QStringLiteral("enable_sync"), trueFalse(syncProducer));
-    writer.attribute(QStringLiteral("sync_time"), syncTime);
+    writer.textElement(ParGenFile::SdoTimeout.toString(), sdoTimeout);
+    writer.startElement(ParGenFile::SyncProducer.toString());
+    writer.attribute(ParGenFile::SyncEnable.toString(), trueFalse(syncProducer));
+    writer.attribute(ParGenFile::SyncTime.toString(), syncTime);
     writer.endElement();
-    writer.startElement(QStringLiteral("send_frame_nodeguard"));
-    writer.attribute(QStringLiteral("enable"), trueFalse(nodeGuarding));
-    writer.attribute(QStringLiteral("add_word_1"), nodeGuardRegister1);
-    writer.attribute(QStringLiteral("add_word_2"), nodeGuardRegister2);
+    writer.startElement(ParGenFile::NodeGuarding.toString());
+    writer.attribute(ParGenFile::Enable.toString(), trueFalse(nodeGuarding));
+    writer.attribute(ParGenFile::GuardRegister1.toString(), nodeGuardRegister1);
+    writer.attribute(ParGenFile::GuardRegister2.toString(), nodeGuardRegister2);
     writer.endElement();
 
-    writer.textElement(QStringLiteral("M_ser"), QString::number(modbusSerial));
-    writer.textElement(QStringLiteral("M_baud"), QString::number(modbusBaud));
-    writer.textElement(QStringLiteral("M_parity"), QString::number(modbusParity));
-    writer.textElement(QStringLiteral("MODBUS_SLAVE_STOPBITS"), QString::number(modbusStopBits));
-    writer.textElement(QStringLiteral("M_devid"), modbusSlaveId);
-    writer.textElement(QStringLiteral("Ser_Prot"), QString::number(modbusProtocol));
-    writer.textElement(QStringLiteral("MODBUS_SLAVE_EN_TIMEOUT_INACTIVITY"), oneZero(inactivityTimeoutEnabled));
-    writer.textElement(QStringLiteral("MODBUS_SLAVE_TIMEOUT_INACTIVITY"), inactivityTimeout);
+    writer.textElement(ParGenFile::ModbusSerial.toString(), QString::number(modbusSerial));
+    writer.textElement(ParGenFile::ModbusBaud.toString(), QString::number(modbusBaud));
+    writer.textElement(ParGenFile::ModbusParity.toString(), QString::number(modbusParity));
+    writer.textElement(ParGenFile::ModbusStopBits.toString(), QString::number(modbusStopBits));
+    writer.textElement(ParGenFile::ModbusDeviceId.toString(), modbusSlaveId);
+    writer.textElement(ParGenFile::ModbusProtocol.toString(), QString::number(modbusProtocol));
+    writer.textElement(ParGenFile::InactivityTimeoutEnabled.toString(), oneZero(inactivityTimeoutEnabled));
+    writer.textElement(ParGenFile::InactivityTimeout.toString(), inactivityTimeout);
 
-    writeIpBytes(writer, QStringLiteral("Ethernet_IP"), ipAddress);
-    writeIpBytes(writer, QStringLiteral("Ethernet_SM"), subnetMask);
-    writeIpBytes(writer, QStringLiteral("Ethernet_GAT"), gateway);
-    writer.textElement(QStringLiteral("Ethernet_EN_GAT"), oneZero(gatewayEnabled));
+    writeIpBytes(writer, ParGenFile::IpAddressPrefix.toString(), ipAddress);
+    writeIpBytes(writer, ParGenFile::SubnetMaskPrefix.toString(), subnetMask);
+    writeIpBytes(writer, ParGenFile::GatewayPrefix.toString(), gateway);
+    writer.textElement(ParGenFile::GatewayEnabled.toString(), oneZero(gatewayEnabled));
     return writer.save(path, error);
 }
 

@@ -2,13 +2,18 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/project/ProjectFileNames.h"
 
 namespace Tessaly {
 
 int readDeviceType(const QString &parGenPath)
 {
-    const ProjectXmlDocument document = ProjectXmlDocument::load(parGenPath);
-    const QDomElement element = document.rootChild(QStringLiteral("Select_Device_Type"));
+    return readDeviceType(ProjectXmlDocument::load(parGenPath));
+}
+
+int readDeviceType(const ProjectXmlDocument &parGen)
+{
+    const QDomElement element = parGen.rootChild(ParGenFile::DeviceType.toString());
     if (element.isNull())
         return DeviceWithoutEthernet;
     return ParseIntegerText(element.text(), DeviceWithoutEthernet);

@@ -10,8 +10,11 @@ enum DeviceTypeValue : int {
     DeviceWithEthernet = 1,
 };
 
+class ProjectXmlDocument;
+
 // The device type as every reader but the communication settings window takes it:
 // 0 when ParGen.xml or its Select_Device_Type element is missing or unreadable.
 int readDeviceType(const QString &parGenPath);
+int readDeviceType(const ProjectXmlDocument &parGen);
 
 } // namespace Tessaly

@@ -130,18 +130,23 @@ int AccessTable::columnWidth(int column) const
 
 AccessTable::FillResult AccessTable::fill(const QString &tablePath, const QString &parGenPath)
 {
+    // The settings are read only by a table whose columns depend on them.
+    return fill(ProjectXmlDocument::load(tablePath),
+                usesDeviceType() ? ProjectXmlDocument::load(parGenPath) : ProjectXmlDocument());
+}
+
+AccessTable::FillResult AccessTable::fill(const ProjectXmlDocument &document, const ProjectXmlDocument &parGen)
+{
     clear();
     m_deviceType = DeviceWithoutEthernet;
     if (usesDeviceType()) {
         // readDeviceType takes an unreadable ParGen.xml as 0; a dialog must not lay its
         // columns out from a settings file it could not read.
-        const ProjectXmlDocument parGen = ProjectXmlDocument::load(parGenPath);
         if (parGen.isUnreadable())
             return {parGen.error(), 0};
-        m_deviceType = readDeviceType(parGenPath);
+        m_deviceType = readDeviceType(parGen);
     }
 
-    const ProjectXmlDocument document = ProjectXmlDocument::load(tablePath);
     if (document.isUnreadable())
         return {document.error(), 0};
     if (!document.isLoaded())

@@ -10,6 +10,7 @@
 
 namespace Tessaly {
 
+class ProjectXmlDocument;
 class StringTable;
 
 // The grid of one access table with everything that is not a window: filling it from
@@ -66,6 +67,8 @@ public:
     // the communication settings when a column depends on it, then read the table file.
     // A missing file leaves the table empty.
     FillResult fill(const QString &tablePath, const QString &parGenPath);
+    // The same from files a job has read already.
+    FillResult fill(const ProjectXmlDocument &table, const ProjectXmlDocument &parGen);
 
     // Fills rows 1 onwards from the root's child nodes, whatever their names; a missing
     // attribute gives an empty cell. Returns the number of child nodes beyond the limit.

@@ -2,6 +2,7 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/TextGrid.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -25,13 +26,14 @@ QString packAccessByte(const TextGrid &grid, int row)
     return QString::number((hi * 32 + rw * 16 + lo) % 256);
 }
 
-// Lo Byte is read from bits 2..0 only: bit 3 is never set by a value that passed the checks.
+// The grid shows Lo Byte from bits 2..0 only: bit 3 is never set by a value that
+// passed the checks. The device reads all four bits.
 void unpackAccessByte(const QString &value, TextGrid &grid, int row)
 {
-    const quint32 conf = quint32(ParseIntegerText(value, 0)) & 0xFF;
-    grid.setCell(HiByte, row, QString::number(conf >> 5));
-    grid.setCell(LoByte, row, QString::number(conf & 7));
-    grid.setCell(ReadWrite, row, conf & 0x10 ? ReadWriteText : ReadOnlyText);
+    const ClientSdoAccess access = ClientSdoAccess::unpack(value);
+    grid.setCell(HiByte, row, QString::number(access.highByte));
+    grid.setCell(LoByte, row, QString::number(access.lowByte & 7));
+    grid.setCell(ReadWrite, row, access.readWrite ? ReadWriteText : ReadOnlyText);
 }
 
 RowCheck checkRow(const AccessRow &row, UsedRegisters &used)
@@ -67,7 +69,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::sdoFile;
-    table.rootName = QStringLiteral("sdo");
+    table.rootName = ClientSdoFile::Root.toString();
     table.rowLimit = 1500;
     table.firstEntry = 500;
     table.errorRowEntry = 516;
@@ -81,21 +83,27 @@ AccessTableDescription describe()
         AccessColumn::text(148, White),
     };
     table.attributes = {
-        AccessAttribute::packed(QStringLiteral("conf"), packAccessByte, unpackAccessByte),
-        AccessAttribute::cell(QStringLiteral("IndexA"), Address),
+        AccessAttribute::packed(ClientSdoFile::Access.toString(), packAccessByte, unpackAccessByte),
+        AccessAttribute::cell(ClientSdoFile::Address.toString(), Address),
         // Written for every row and read by nothing.
-        AccessAttribute::constant(QStringLiteral("SubindexA"), QStringLiteral("0")),
-        AccessAttribute::cell(QStringLiteral("devIDB"), DeviceId),
-        AccessAttribute::cell(QStringLiteral("IndexB"), Index),
-        AccessAttribute::cell(QStringLiteral("SubindexB"), SubIndex),
-        AccessAttribute::cell(QStringLiteral("nbyteB"), NByte),
-        AccessAttribute::cell(QStringLiteral("mnemonico"), Mnemonic),
+        AccessAttribute::constant(ClientSdoFile::AddressSubindex.toString(), QStringLiteral("0")),
+        AccessAttribute::cell(ClientSdoFile::DeviceId.toString(), DeviceId),
+        AccessAttribute::cell(ClientSdoFile::Index.toString(), Index),
+        AccessAttribute::cell(ClientSdoFile::SubIndex.toString(), SubIndex),
+        AccessAttribute::cell(ClientSdoFile::ByteCount.toString(), NByte),
+        AccessAttribute::cell(ClientSdoFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     return table;
 }
 
 } // namespace
+
+ClientSdoAccess ClientSdoAccess::unpack(const QString &conf)
+{
+    const int packed = ParseIntegerText(conf, 0) & 0xFF;
+    return {packed >> 5, (packed & 0x10) != 0, packed & 0x0F};
+}
 
 const AccessTableDescription &clientSdoTable()
 {

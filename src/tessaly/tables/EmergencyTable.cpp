@@ -1,6 +1,7 @@
 #include "tessaly/tables/EmergencyTable.h"
 
 #include "tessaly/mapping/EmergencyMapping.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -28,7 +29,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::emcyDefFile;
-    table.rootName = QStringLiteral("EMCY");
+    table.rootName = EmergencyFile::Root.toString();
     table.rowLimit = 100;
     table.firstEntry = 700;
     table.errorRowEntry = 711;
@@ -40,10 +41,10 @@ AccessTableDescription describe()
         AccessColumn::text(300, White),
     };
     table.attributes = {
-        AccessAttribute::cell(QStringLiteral("ID_EMCY"), DeviceId),
-        AccessAttribute::cell(QStringLiteral("EMCY_Error_Code"), ErrorCode),
-        AccessAttribute::cell(QStringLiteral("Error_Register"), ErrorRegister),
-        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+        AccessAttribute::cell(EmergencyFile::DeviceId.toString(), DeviceId),
+        AccessAttribute::cell(EmergencyFile::ErrorCode.toString(), ErrorCode),
+        AccessAttribute::cell(EmergencyFile::ErrorRegister.toString(), ErrorRegister),
+        AccessAttribute::cell(EmergencyFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     table.mapping = &emergencyMapping;

@@ -1,5 +1,6 @@
 #include "tessaly/tables/NodeGuardTable.h"
 
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -27,7 +28,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::nodeGuardFile;
-    table.rootName = QStringLiteral("Node_Guarding");
+    table.rootName = NodeGuardFile::Root.toString();
     table.rowLimit = 32;
     table.firstEntry = 1300;
     table.errorRowEntry = 1311;
@@ -39,10 +40,10 @@ AccessTableDescription describe()
         AccessColumn::text(275, White),
     };
     table.attributes = {
-        AccessAttribute::cell(QStringLiteral("NodeID"), DeviceId),
-        AccessAttribute::cell(QStringLiteral("GuardTime"), GuardTime),
-        AccessAttribute::cell(QStringLiteral("LifeTimeFactor"), LifeTimeFactor),
-        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+        AccessAttribute::cell(NodeGuardFile::DeviceId.toString(), DeviceId),
+        AccessAttribute::cell(NodeGuardFile::GuardTime.toString(), GuardTime),
+        AccessAttribute::cell(NodeGuardFile::LifeTimeFactor.toString(), LifeTimeFactor),
+        AccessAttribute::cell(NodeGuardFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     return table;

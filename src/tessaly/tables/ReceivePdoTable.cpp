@@ -1,6 +1,7 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 
 #include "tessaly/mapping/ReceivePdoMapping.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -28,7 +29,7 @@ AccessTableDescription describe()
 
     AccessTableDescription table;
     table.file = &ActiveConfiguration::rpdoDefFile;
-    table.rootName = QStringLiteral("rpdodef");
+    table.rootName = ReceivePdoFile::Root.toString();
     table.rowLimit = 64;
     table.firstEntry = 900;
     table.errorRowEntry = 911;
@@ -41,13 +42,13 @@ AccessTableDescription describe()
     };
     // id_dev_orig, posind and n_tpdo are written for every row and read by nothing.
     table.attributes = {
-        AccessAttribute::cell(QStringLiteral("cobid"), CobId),
-        AccessAttribute::constant(QStringLiteral("id_dev_orig"), QStringLiteral("1")),
-        AccessAttribute::cell(QStringLiteral("dimension"), Dimension),
-        AccessAttribute::constant(QStringLiteral("posind"), QStringLiteral("0")),
-        AccessAttribute::constant(QStringLiteral("n_tpdo"), QStringLiteral("0")),
-        AccessAttribute::cell(QStringLiteral("TimeOut"), TimeOut),
-        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+        AccessAttribute::cell(ReceivePdoFile::CobId.toString(), CobId),
+        AccessAttribute::constant(ReceivePdoFile::SourceDevice.toString(), QStringLiteral("1")),
+        AccessAttribute::cell(ReceivePdoFile::Dimension.toString(), Dimension),
+        AccessAttribute::constant(ReceivePdoFile::IndexPosition.toString(), QStringLiteral("0")),
+        AccessAttribute::constant(ReceivePdoFile::TransmitPdoNumber.toString(), QStringLiteral("0")),
+        AccessAttribute::cell(ReceivePdoFile::TimeOut.toString(), TimeOut),
+        AccessAttribute::cell(ReceivePdoFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     table.mapping = &receivePdoMapping;

@@ -1,6 +1,7 @@
 #include "tessaly/tables/TransmitPdoTable.h"
 
 #include "tessaly/mapping/TransmitPdoMapping.h"
+#include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -46,7 +47,7 @@ AccessTableDescription describe()
     AccessTableDescription table;
     table.file = &ActiveConfiguration::transmitPdoFile;
     // The root's spelling is the one every reader of the file expects.
-    table.rootName = QStringLiteral("Trasmit_PDO");
+    table.rootName = TransmitPdoFile::Root.toString();
     table.rowLimit = 32;
     table.firstEntry = 1100;
     table.errorRowEntry = 1114;
@@ -61,13 +62,13 @@ AccessTableDescription describe()
         AccessColumn::text(250, White).widthWithoutEthernetPort(385),
     };
     table.attributes = {
-        AccessAttribute::cell(QStringLiteral("COB-ID"), CobId),
-        AccessAttribute::cell(QStringLiteral("Dimension"), Dimension),
-        AccessAttribute::cell(QStringLiteral("SMA"), AddressStart),
-        AccessAttribute::cell(QStringLiteral("OnChange"), OnChange),
-        AccessAttribute::cell(QStringLiteral("OnTimer"), OnTimer),
-        AccessAttribute::cell(QStringLiteral("Timer"), Timer),
-        AccessAttribute::cell(QStringLiteral("Mnemonic"), Mnemonic),
+        AccessAttribute::cell(TransmitPdoFile::CobId.toString(), CobId),
+        AccessAttribute::cell(TransmitPdoFile::Dimension.toString(), Dimension),
+        AccessAttribute::cell(TransmitPdoFile::AddressStart.toString(), AddressStart),
+        AccessAttribute::cell(TransmitPdoFile::OnChange.toString(), OnChange),
+        AccessAttribute::cell(TransmitPdoFile::OnTimer.toString(), OnTimer),
+        AccessAttribute::cell(TransmitPdoFile::Timer.toString(), Timer),
+        AccessAttribute::cell(TransmitPdoFile::Mnemonic.toString(), Mnemonic),
     };
     table.checkRow = checkRow;
     table.mapping = &transmitPdoMapping;

@@ -1,6 +1,7 @@
 #include "tessaly/update/NetloftParameterFile.h"
 
 #include "tessaly/common/AtomicWrite.h"
+#include "tessaly/output/ImageLayout.h"
 #include "tessaly/update/UpdateChoice.h"
 #include "tessaly/update/UpdateFiles.h"
 
@@ -29,15 +30,16 @@ struct OperationKind
     bool lastOfConfiguration;
 };
 
-constexpr OperationKind Firmware {FileFolder::Master, u"sim40917K.sim", u"0x8000", u"1", u"1", u"0x78100", true, false};
+constexpr OperationKind Firmware {
+    FileFolder::Master, UpdateFiles::EthernetFirmware, u"0x8000", u"1", u"1", u"0x78100", true, false};
 constexpr OperationKind Bank1 {FileFolder::Bin, u"bank1.bin", u"0x68000", u"2", u"0", u"0x50100", false, false};
 constexpr OperationKind Bank2 {FileFolder::Bin, u"bank2.bin", u"0x50000", u"2", u"0", u"0x50100", false, true};
 constexpr OperationKind Esp32Firmware {
-    FileFolder::Master, u"sim40917_ESP32.sim", u"0x110000", u"1", u"0", u"0x78100", true, false};
+    FileFolder::Master, UpdateFiles::Esp32Firmware, u"0x110000", u"1", u"0", u"0x78100", true, false};
 constexpr OperationKind Esp32Bank1 {
-    FileFolder::Bin, u"bank1_ESP32.bin", u"0x09000", u"2", u"0", u"0x50100", false, false};
+    FileFolder::Bin, Esp32Layout::Bank1FileName, u"0x09000", u"2", u"0", u"0x50100", false, false};
 constexpr OperationKind Esp32Bank2 {
-    FileFolder::Bin, u"bank2_ESP32.bin", u"0x310000", u"2", u"0", u"0x50100", false, true};
+    FileFolder::Bin, Esp32Layout::Bank2FileName, u"0x310000", u"2", u"0", u"0x50100", false, true};
 
 std::vector<OperationKind> operationsOf(const UpdateChoice &choice, bool esp32)
 {

@@ -27,7 +27,8 @@ public:
     virtual void release() = 0;
 
 Q_SIGNALS:
-    // The program ended: crashed, or with exitCode as its exit status.
+    // crashed when the program did not end by itself; exitCode is its exit status
+    // otherwise.
     void ended(bool crashed, int exitCode);
 };
 

@@ -1,4 +1,5 @@
 #include "quillup/app/TFUpdate.h"
+#include "quillup/link/DeviceArea.h"
 #include "quillup/link/SerialPortTransport.h"
 #include "quillup/sim/PtyBootLoader.h"
 #include "quillup/sim/SimulatedTransport.h"
@@ -23,8 +24,10 @@ Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 
 namespace {
 
-constexpr qint32 FirmwareFirst = 0x004000;
-constexpr qint32 ConfigurationFirst = 0x024000;
+constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
+constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
+constexpr qint32 FirmwareFirst = FirmwareArea.first;
+constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
 constexpr int WriteCommand = 2;
 constexpr int ReadCommand = 3;
 
@@ -171,12 +174,12 @@ private Q_SLOTS:
         if (written.at(1))
             QCOMPARE(rig.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
         if (!written.at(0) && (firmwareSize < 0 || !statuses.last().contains(QLatin1String("FIRMWARE: Error"))))
-            QVERIFY(rig.frameAddresses(WriteCommand, FirmwareFirst, 0x023FFF).isEmpty());
+            QVERIFY(rig.frameAddresses(WriteCommand, FirmwareFirst, FirmwareArea.last).isEmpty());
         if (!written.at(1))
-            QVERIFY(rig.frameAddresses(WriteCommand, ConfigurationFirst, 0x027FFF).isEmpty());
-        QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, 0x023FFF),
+            QVERIFY(rig.frameAddresses(WriteCommand, ConfigurationFirst, ConfigurationArea.last).isEmpty());
+        QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, FirmwareArea.last),
                  readBack.at(0) ? blocks(FirmwareFirst, int(firmware.size())) : QList<qint32>());
-        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, 0x027FFF),
+        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, ConfigurationArea.last),
                  readBack.at(1) ? blocks(ConfigurationFirst, int(image.size())) : QList<qint32>());
         QCOMPARE(rig.readBackFiles(), QStringList());
     }

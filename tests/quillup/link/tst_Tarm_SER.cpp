@@ -1,3 +1,4 @@
+#include "quillup/link/DeviceArea.h"
 #include "quillup/link/Tarm_SER.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
@@ -17,10 +18,12 @@ Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 
 namespace {
 
-constexpr qint32 FirmwareFirst = 0x004000;
+constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
+constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
+constexpr qint32 FirmwareFirst = FirmwareArea.first;
+constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
 constexpr Tarm_SER::StartResult Started = Tarm_SER::StartResult::Started;
 constexpr Tarm_SER::StartResult Refused = Tarm_SER::StartResult::Refused;
-constexpr qint32 ConfigurationFirst = 0x024000;
 
 // Short enough that ten silent attempts pass in about two seconds.
 LinkTimings fastTimings()
@@ -100,7 +103,7 @@ private Q_SLOTS:
             << 1 << 256 << QList<qint32> {ConfigurationFirst, ConfigurationFirst + 128};
         QTest::newRow("one byte") << 0 << 1 << QList<qint32> {FirmwareFirst};
         QList<qint32> wholeConfiguration;
-        for (qint32 address = ConfigurationFirst; address < 0x028000; address += 128)
+        for (qint32 address = ConfigurationFirst; address < ConfigurationArea.last + 1; address += 128)
             wholeConfiguration.append(address);
         QTest::newRow("the whole configuration area") << 1 << 0x4000 << wholeConfiguration;
         QList<qint32> wholeFirmware;
@@ -148,7 +151,7 @@ private Q_SLOTS:
         rig.device.loadFlash(ConfigurationFirst, image);
         const QString readBack = rig.file(QStringLiteral("read.b79"), QByteArray("stale content"));
         QCOMPARE(rig.link.Start_Read(1, 0, readBack), Started);
-        QCOMPARE(rig.link.endAddress(), 0x027FFF);
+        QCOMPARE(rig.link.endAddress(), ConfigurationArea.last);
         QVERIFY(rig.finished());
         QCOMPARE(readFile(readBack), image);
     }
@@ -317,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(rig.link.Start_Protection_Read(), Started);
         QVERIFY(rig.finished());
         QCOMPARE(rig.link.Protection_Value(), value);
-        QCOMPARE(rig.frameAddresses(ReadCommand), QList<qint32> {0x03F000});
+        QCOMPARE(rig.frameAddresses(ReadCommand), QList<qint32> {Quillup::ProtectionWordAddress});
     }
 
     void refusesAnOperationWhileBusy()

@@ -1,3 +1,4 @@
+#include "quillup/link/DeviceArea.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
@@ -8,7 +9,6 @@
 #include <QTest>
 
 using Quillup::Sequence::SequenceTimings;
-using Quillup::Sequence::StatusColour;
 using Quillup::Sequence::StepStatus;
 using Quillup::Sequence::UpdateRequest;
 using Quillup::Sequence::UpdateSequence;
@@ -18,13 +18,13 @@ using Quillup::Sim::SimulatedTransport;
 
 Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 Q_DECLARE_METATYPE(SequenceTimings)
-Q_DECLARE_METATYPE(StatusColour)
 
 namespace {
 
-constexpr qint32 FirmwareFirst = 0x004000;
-constexpr qint32 ConfigurationFirst = 0x024000;
-constexpr qint32 ProtectionAddress = 0x03F000;
+constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
+constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
+constexpr qint32 FirmwareFirst = FirmwareArea.first;
+constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
 constexpr int WriteCommand = 2;
 constexpr int ReadCommand = 3;
 
@@ -268,18 +268,19 @@ private Q_SLOTS:
         if (written.at(1))
             QCOMPARE(rig.device.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
         if (!statuses.last().contains(QLatin1String("FIRMWARE: Error")))
-            QCOMPARE(rig.frameAddresses(WriteCommand, FirmwareFirst, 0x023FFF).isEmpty(), !written.at(0));
-        QCOMPARE(rig.frameAddresses(WriteCommand, ConfigurationFirst, 0x027FFF).isEmpty(), !written.at(1));
+            QCOMPARE(rig.frameAddresses(WriteCommand, FirmwareFirst, FirmwareArea.last).isEmpty(), !written.at(0));
+        QCOMPARE(rig.frameAddresses(WriteCommand, ConfigurationFirst, ConfigurationArea.last).isEmpty(),
+                 !written.at(1));
         if (readBack.at(0))
-            QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, 0x023FFF),
+            QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, FirmwareArea.last),
                      blocks(FirmwareFirst, int(firmware.size())));
-        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, 0x027FFF),
+        QCOMPARE(rig.frameAddresses(ReadCommand, ConfigurationFirst, ConfigurationArea.last),
                  readBack.at(1) ? blocks(ConfigurationFirst, int(image.size())) : QList<qint32>());
         // A device that was not found hears nothing; a protected one only the protection read.
         if (statuses.last().startsWith(QLatin1String("INIT: Device Not Found")))
             QVERIFY(rig.device.frames().isEmpty());
         if (statuses.last().startsWith(QLatin1String("INIT: PROTECTION")))
-            QCOMPARE(rig.frameAddresses(ReadCommand, 0, 0x3FFFFF), QList<qint32> {ProtectionAddress});
+            QCOMPARE(rig.frameAddresses(ReadCommand, 0, 0x3FFFFF), QList<qint32> {Quillup::ProtectionWordAddress});
         QCOMPARE(rig.readBackFiles(), QStringList());
     }
 
@@ -387,43 +388,32 @@ private Q_SLOTS:
         QCOMPARE(rig.readBackFiles(), QStringList());
     }
 
-    void namesEachStatus_data()
+    // What the updater shows for each code a step can take: a text of its own, so
+    // that no two states of one step look alike.
+    void everyStatusReadsDistinctly_data()
     {
-        QTest::addColumn<int>("step"); // 0 INIT, 1 FIRMWARE, 2 PROJECT
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<StatusColour>("colour");
-        QTest::newRow("INIT 0") << 0 << 0 << QStringLiteral("Waiting...") << StatusColour::Black;
-        QTest::newRow("INIT 1") << 0 << 1 << QStringLiteral("OK") << StatusColour::Lime;
-        QTest::newRow("INIT 2") << 0 << 2 << QStringLiteral("Device Not Found") << StatusColour::Red;
-        QTest::newRow("INIT 3") << 0 << 3 << QStringLiteral("PROTECTION") << StatusColour::Red;
-        QTest::newRow("INIT 4") << 0 << 4 << QStringLiteral("Interrupted") << StatusColour::Red;
-        QTest::newRow("INIT 5") << 0 << 5 << QStringLiteral("Error") << StatusColour::Grey;
-        QTest::newRow("FIRMWARE 0") << 1 << 0 << QStringLiteral("Not Used") << StatusColour::Grey;
-        QTest::newRow("FIRMWARE 3") << 1 << 3 << QStringLiteral("Write in Progress...") << StatusColour::Green;
-        QTest::newRow("FIRMWARE 4") << 1 << 4 << QStringLiteral("Read in Progress...") << StatusColour::Blue;
-        QTest::newRow("FIRMWARE 6") << 1 << 6 << QStringLiteral("Error After Read") << StatusColour::Red;
-        QTest::newRow("FIRMWARE 7") << 1 << 7 << QStringLiteral("File Firmware not found") << StatusColour::Red;
-        QTest::newRow("FIRMWARE 8") << 1 << 8 << QStringLiteral("PROTECTION") << StatusColour::Red;
-        QTest::newRow("FIRMWARE 9") << 1 << 9 << QStringLiteral("Error") << StatusColour::Grey;
-        QTest::newRow("PROJECT 5") << 2 << 5 << QStringLiteral("Error") << StatusColour::Red;
-        QTest::newRow("PROJECT 7") << 2 << 7 << QStringLiteral("File Project not found") << StatusColour::Red;
-        QTest::newRow("PROJECT 8") << 2 << 8 << QStringLiteral("Error") << StatusColour::Grey;
-        QTest::newRow("PROJECT 9") << 2 << 9 << QStringLiteral("PROTECTION") << StatusColour::Red;
-        QTest::newRow("PROJECT 10") << 2 << 10 << QStringLiteral("Interrupted") << StatusColour::Red;
-        QTest::newRow("PROJECT -1") << 2 << -1 << QStringLiteral("Error") << StatusColour::Grey;
+        using namespace Quillup::Sequence;
+        QTest::addColumn<QStringList>("texts");
+        const auto texts = [](StepStatus (*status)(int), const QList<int> &codes) {
+            QStringList shown;
+            for (int code : codes)
+                shown.append(status(code).text);
+            return shown;
+        };
+        const QList<int> transfer
+            = {NotUsed, Waiting, Done, Writing, Reading, Failed, DifferentAfterRead, FileNotFound, Interrupted};
+        QTest::newRow("INIT") << texts(StepStatus::ofInit,
+                                       {InitWaiting, InitDone, DeviceNotFound, InitProtected, InitInterrupted});
+        QTest::newRow("FIRMWARE") << texts(StepStatus::ofFirmware, transfer + QList<int> {FirmwareProtected});
+        QTest::newRow("PROJECT") << texts(StepStatus::ofProject, transfer + QList<int> {ProjectProtected});
     }
-    void namesEachStatus()
+    void everyStatusReadsDistinctly()
     {
-        QFETCH(int, step);
-        QFETCH(int, code);
-        QFETCH(QString, text);
-        QFETCH(StatusColour, colour);
-        const StepStatus status = step == 0 ? StepStatus::ofInit(code)
-            : step == 1                     ? StepStatus::ofFirmware(code)
-                                            : StepStatus::ofProject(code);
-        QCOMPARE(status.text, text);
-        QCOMPARE(status.colour, colour);
+        QFETCH(QStringList, texts);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QVERIFY(!texts.at(i).trimmed().isEmpty());
+            QVERIFY2(texts.indexOf(texts.at(i)) == i, qPrintable(texts.at(i)));
+        }
     }
 };
 

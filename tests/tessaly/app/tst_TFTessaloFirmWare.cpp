@@ -3,11 +3,12 @@
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "ScriptedHttpTextSource.h"
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/report/FindingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void opensChosenConfiguration();
     void longNameStaysInsideItsBox();
     void openingOverEmptyListLeavesNoneOpen();
+    void updateDeviceListsMissingFilesOnce_data();
+    void updateDeviceListsMissingFilesOnce();
     void savesSettingsOnClose_data();
     void savesSettingsOnClose();
     void reportsSettingsThatCannotBeSaved();
@@ -570,6 +573,48 @@ void tst_TFTessaloFirmWare::openingOverEmptyListLeavesNoneOpen()
     QCOMPARE(program.text(u"L_Name_Conf_L2"_s), u"Use Step1 to open or create new configuration"_s);
     program.click(u"Btn_SDO_Client"_s);
     QCOMPARE(program.prompter.texts(), QStringList {u"Error! Project not Valid"_s});
+}
+
+void tst_TFTessaloFirmWare::updateDeviceListsMissingFilesOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("Continue") << u"Btn_Continue"_s << true;
+    QTest::newRow("Cancel") << u"Btn_Cancel"_s << false;
+}
+
+// A new configuration has none of its files: one list names them, and the compile
+// does not name them again.
+void tst_TFTessaloFirmWare::updateDeviceListsMissingFilesOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, goesOn);
+    QTemporaryDir home;
+    makeConfiguration(home.path(), u"Empty"_s);
+    rememberConfiguration(home.path(), u"Empty"_s);
+    Configurator program(home.path());
+    ScriptedDialog *boot = program.scripted(Form::Boot, u"FBoot"_s);
+    program.window.show();
+
+    QString listed;
+    answerModal([&](QDialog *modal) {
+        auto *findings = qobject_cast<Ui::FindingsDialog *>(modal);
+        QVERIFY(findings);
+        listed = findings->text();
+        findings->findChild<QPushButton *>(button)->click();
+    });
+    program.click(u"Btn_CreateBin"_s);
+
+    QCOMPARE(listed,
+             u"warning: emcydef.xml: File EMCY xml not found\n"
+             "warning: rpdodef.xml: File definition RPDO xml not found\n"
+             "warning: sdopdo.xml: File RPDO xml not found\n"
+             "warning: Transmit_Pdo.xml: File Transmit PDO xml not found\n"
+             "warning: NodeGuard.xml: File NodeGuard xml not found\n"
+             "warning: ParGen.xml: File Parametres xml not found\n"_s);
+    QCOMPARE(program.prompter.texts(), QStringList());
+    QCOMPARE(boot->shown, goesOn ? 1 : 0);
+    QCOMPARE(QFile::exists(home.filePath(u"PROJECTS/Empty/bin/bank.bin"_s)), goesOn);
 }
 
 void tst_TFTessaloFirmWare::savesSettingsOnClose_data()

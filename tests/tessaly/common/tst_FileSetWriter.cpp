@@ -1,4 +1,5 @@
 #include "support/FullDiskWriter.h"
+#include "support/TestFiles.h"
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/FileSetWriter.h"
 
@@ -62,17 +63,13 @@ private:
 
 void tst_FileSetWriter::init()
 {
-    for (const QString &name : m_names) {
-        QFile file(m_dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("old " + name.toUtf8());
-    }
+    for (const QString &name : m_names)
+        writeFile(m_dir.filePath(name), "old " + name.toUtf8());
 }
 
 QByteArray tst_FileSetWriter::read(const QString &name) const
 {
-    QFile file(m_dir.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(m_dir.filePath(name));
 }
 
 QList<OutputFile> tst_FileSetWriter::newSet() const

@@ -1,7 +1,8 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 
-#include <QFile>
+#include "support/TestFiles.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,12 +24,6 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
 };
 
-static QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void tst_ProjectXml::writesCommonForm()
 {
     QTemporaryDir dir;
@@ -43,7 +38,7 @@ void tst_ProjectXml::writesCommonForm()
     QString error;
     QVERIFY(writer.save(path, &error));
     QCOMPARE(
-        readAll(path),
+        readFile(path),
         QByteArray("<SDO_Client><row zeta=\"0x1000\" alpha=\" 12 \"/><CAN_id>a&lt;b &amp; \xc3\xa9</CAN_id><M_devid/>"
                    "</SDO_Client><!--SW_VERSION = 2.001-->"));
 }
@@ -52,10 +47,7 @@ void tst_ProjectXml::readsFirstNodeAsRoot()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<Other>\n  <CAN_id>5</CAN_id>\n</Other><!--SW_VERSION = 2.001-->");
-    file.close();
+    writeFile(path, "<Other>\n  <CAN_id>5</CAN_id>\n</Other><!--SW_VERSION = 2.001-->");
 
     const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     QVERIFY(document.isLoaded());
@@ -68,10 +60,8 @@ void tst_ProjectXml::readsRootAfterDeclarationAndComment()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sdo.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- edited by hand --><sdo><row IndexA=\"7\"/></sdo>");
-    file.close();
+    writeFile(path,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- edited by hand --><sdo><row IndexA=\"7\"/></sdo>");
 
     const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     QVERIFY(document.isLoaded());
@@ -92,10 +82,7 @@ void tst_ProjectXml::reportsMalformedFileWithPosition()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sdo.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<SDO>\n<row a=\"1\">\n</SDO>");
-    file.close();
+    writeFile(path, "<SDO>\n<row a=\"1\">\n</SDO>");
 
     const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     QVERIFY(document.isUnreadable());

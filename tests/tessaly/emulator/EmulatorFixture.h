@@ -5,6 +5,7 @@
 #include "tessaly/output/NarrowedValues.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/OutputTestFolder.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/report/RegisterClaims.h"
 
 #include <QTest>
@@ -86,8 +87,8 @@ struct EmulatorFixture
 
         RecordingPrompter prompter;
         Tessaly::NarrowedValues narrowed;
-        const std::optional<Tessaly::DeviceImages> images
-            = Tessaly::OutputBuilder(prompter).compileImages(folder.configuration(), narrowed);
+        const std::optional<Tessaly::DeviceImages> images = Tessaly::OutputBuilder(prompter).compileImages(
+            Tessaly::ProjectFileSet::loadAll(folder.configuration()), narrowed);
         messages = prompter.texts();
         if (!images)
             return;

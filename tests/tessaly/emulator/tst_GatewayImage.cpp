@@ -127,7 +127,7 @@ void tst_GatewayImage::refusesDamagedImages()
     RecordingPrompter prompter;
     NarrowedValues narrowed;
     std::optional<DeviceImages> images
-        = OutputBuilder(prompter).compileImages(fixture.folder.configuration(), narrowed);
+        = OutputBuilder(prompter).compileImages(ProjectFileSet::loadAll(fixture.folder.configuration()), narrowed);
     QVERIFY(images);
     QByteArray &bytes = deviceType == 0 ? images->bankBin : images->bank1;
     if (offset >= 0)
@@ -147,7 +147,7 @@ void tst_GatewayImage::refusesImageWithoutSettings()
     RecordingPrompter prompter;
     NarrowedValues narrowed;
     const std::optional<DeviceImages> images
-        = OutputBuilder(prompter).compileImages(fixture.folder.configuration(), narrowed);
+        = OutputBuilder(prompter).compileImages(ProjectFileSet::loadAll(fixture.folder.configuration()), narrowed);
     QVERIFY(images);
     QString reason;
     QVERIFY(!GatewayImage::decode(*images, &reason));

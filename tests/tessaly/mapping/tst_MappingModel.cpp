@@ -3,6 +3,7 @@
 #include "tessaly/mapping/EmergencyMapping.h"
 #include "tessaly/mapping/MappingFile.h"
 #include "tessaly/mapping/MappingModel.h"
+#include "tessaly/mapping/MappingRows.h"
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 
@@ -120,9 +121,9 @@ void tst_MappingModel::bytesPackBothWays()
     TMod_Reg reg;
     reg.HiPart = high;
     reg.LoPart = low;
-    QCOMPARE(MappingFile::packBytes(reg), packed);
+    QCOMPARE(packBytes(reg), packed);
     TMod_Reg read;
-    MappingFile::unpackBytes(packed, read);
+    unpackBytes(packed, read);
     QCOMPARE(read.HiPart, high);
     QCOMPARE(read.LoPart, low);
 }

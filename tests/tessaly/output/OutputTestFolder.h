@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/TestFiles.h"
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
-#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QTemporaryDir>
@@ -24,26 +24,11 @@ public:
         writeBytes(name, (root + QStringLiteral("<!--SW_VERSION = 2.001-->")).toUtf8());
     }
 
-    void writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    void writeBytes(const QString &name, const QByteArray &bytes) { writeFile(path(name), bytes); }
 
-    QByteArray read(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray read(const QString &name) const { return readFile(path(name)); }
 
-    Tessaly::ProjectFileSet files() const
-    {
-        using File = Tessaly::ProjectFileSet;
-        return File::load(m_configuration,
-                          {File::ParGen, File::Sdo, File::EmcyDef, File::EmcyWord, File::RpdoDef, File::SdoPdo,
-                           File::TransmitPdo, File::TransmitPdoDefine, File::NodeGuard});
-    }
+    Tessaly::ProjectFileSet files() const { return Tessaly::ProjectFileSet::loadAll(m_configuration); }
 
     // ParGen.xml as the communication settings write it, with the elements named in
     // replacements written as given instead (an empty text leaves the element out).

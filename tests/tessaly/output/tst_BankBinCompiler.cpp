@@ -1,10 +1,11 @@
 #include "OutputTestFolder.h"
-#include "support/RecordingPrompter.h"
 #include "tessaly/output/BankBinCompiler.h"
 
 #include <QtEndian>
 
 using Tessaly::BankBinCompiler;
+using Tessaly::CompileDiagnostic;
+using Tessaly::CompileDiagnostics;
 
 class tst_BankBinCompiler final : public QObject
 {
@@ -20,13 +21,13 @@ private Q_SLOTS:
     void emergencyValuesAreReadUntrimmed();
 
 private:
-    static QByteArray compile(const OutputTestFolder &folder, RecordingPrompter &prompter);
+    static QByteArray compile(const OutputTestFolder &folder, CompileDiagnostics &diagnostics);
 };
 
-QByteArray tst_BankBinCompiler::compile(const OutputTestFolder &folder, RecordingPrompter &prompter)
+QByteArray tst_BankBinCompiler::compile(const OutputTestFolder &folder, CompileDiagnostics &diagnostics)
 {
     const Tessaly::ProjectFileSet files = folder.files();
-    return BankBinCompiler(files, prompter).Compile_Bank_Bin().value_or(QByteArray());
+    return BankBinCompiler(files, diagnostics).Compile_Bank_Bin().value_or(QByteArray());
 }
 
 void tst_BankBinCompiler::settingsField_data()
@@ -110,13 +111,14 @@ void tst_BankBinCompiler::settingsField()
 
     OutputTestFolder folder;
     folder.writeParGen({{element, replacement}});
-    RecordingPrompter prompter;
-    const QByteArray image = compile(folder, prompter);
+    CompileDiagnostics diagnostics;
+    const QByteArray image = compile(folder, diagnostics);
 
     // Without tables the settings follow the header directly.
     QCOMPARE(image.size(), 72);
     QCOMPARE(image.mid(32 + offset, expected.size()).toHex(' '), expected.toHex(' '));
-    QCOMPARE(prompter.texts().count(QStringLiteral("Error in conversion string")), conversionErrors);
+    QCOMPARE(diagnostics.count(CompileDiagnostic::Severity::Note, CompileDiagnostic::Cause::NotANumber),
+             conversionErrors);
 }
 
 void tst_BankBinCompiler::byteIdentifiers_data()
@@ -161,8 +163,8 @@ void tst_BankBinCompiler::byteIdentifiers()
     folder.write(QStringLiteral("emcydef.xml"), u"<EMCY>" + definitions + u"</EMCY>");
     folder.write(QStringLiteral("emcyword.xml"), u"<EMCY_Word>" + words + u"</EMCY_Word>");
 
-    RecordingPrompter prompter;
-    const QByteArray image = compile(folder, prompter);
+    CompileDiagnostics diagnostics;
+    const QByteArray image = compile(folder, diagnostics);
     QVERIFY(!image.isEmpty());
     const auto word32 = [&image](int offset) { return qFromLittleEndian<quint32>(image.constData() + offset); };
     const auto word16 = [&image](int offset) { return qFromLittleEndian<quint16>(image.constData() + offset); };
@@ -189,22 +191,27 @@ void tst_BankBinCompiler::emergencyValueThatIsNoNumberStops_data()
     QTest::addColumn<QString>("definition");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("file");
 
     const QString goodDefinition
         = QStringLiteral("<row ID_EMCY=\"5\" EMCY_Error_Code=\"0x1000\" Error_Register=\"1\"/>");
     const QString goodWord = QStringLiteral("<Dati Dati_Word=\"300\" Dati_Byte=\"18\"/>");
     QTest::newRow("ID_EMCY") << QStringLiteral("<row ID_EMCY=\"five\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/>")
-                             << goodWord << QStringLiteral("'five' is not a valid integer value");
+                             << goodWord << QStringLiteral("'five' is not a valid integer value")
+                             << QStringLiteral("emcydef.xml");
     QTest::newRow("EMCY_Error_Code") << QStringLiteral(
         "<row ID_EMCY=\"5\" EMCY_Error_Code=\"0x\" Error_Register=\"0\"/>")
-                                     << goodWord << QStringLiteral("'0x' is not a valid integer value");
-    QTest::newRow("Error_Register missing") << QStringLiteral("<row ID_EMCY=\"5\" EMCY_Error_Code=\"0\"/>") << goodWord
-                                            << QStringLiteral("'' is not a valid integer value");
+                                     << goodWord << QStringLiteral("'0x' is not a valid integer value")
+                                     << QStringLiteral("emcydef.xml");
+    QTest::newRow("Error_Register missing")
+        << QStringLiteral("<row ID_EMCY=\"5\" EMCY_Error_Code=\"0\"/>") << goodWord
+        << QStringLiteral("'' is not a valid integer value") << QStringLiteral("emcydef.xml");
     QTest::newRow("Dati_Byte") << goodDefinition << QStringLiteral("<Dati Dati_Word=\"300\" Dati_Byte=\"1 2\"/>")
-                               << QStringLiteral("'1 2' is not a valid integer value");
+                               << QStringLiteral("'1 2' is not a valid integer value")
+                               << QStringLiteral("emcyword.xml");
     QTest::newRow("Dati_Word trailing blank")
         << goodDefinition << QStringLiteral("<Dati Dati_Word=\"300 \" Dati_Byte=\"18\"/>")
-        << QStringLiteral("'300 ' is not a valid integer value");
+        << QStringLiteral("'300 ' is not a valid integer value") << QStringLiteral("emcyword.xml");
 }
 
 void tst_BankBinCompiler::emergencyValueThatIsNoNumberStops()
@@ -212,6 +219,7 @@ void tst_BankBinCompiler::emergencyValueThatIsNoNumberStops()
     QFETCH(QString, definition);
     QFETCH(QString, word);
     QFETCH(QString, error);
+    QFETCH(QString, file);
 
     OutputTestFolder folder;
     // A conversion message before the emergency step is still shown.
@@ -220,12 +228,24 @@ void tst_BankBinCompiler::emergencyValueThatIsNoNumberStops()
     folder.write(QStringLiteral("emcyword.xml"), u"<EMCY_Word><EMCY_ROW>" + word + u"</EMCY_ROW></EMCY_Word>");
     folder.writeParGen();
 
-    RecordingPrompter prompter;
+    CompileDiagnostics diagnostics;
     const Tessaly::ProjectFileSet files = folder.files();
-    QCOMPARE(BankBinCompiler(files, prompter).Compile_Bank_Bin(), std::nullopt);
-    // Nothing after the stop runs: no "not found" message of the later steps.
-    QCOMPARE(prompter.texts(), QStringList({QStringLiteral("Error in conversion string"), error}));
-    QCOMPARE(prompter.messages().last().kind, RecordingPrompter::Kind::Error);
+    QCOMPARE(BankBinCompiler(files, diagnostics).Compile_Bank_Bin(), std::nullopt);
+    // Nothing after the stop runs: no "not found" note of the later steps.
+    QCOMPARE(diagnostics.all().size(), 2);
+    const CompileDiagnostic &conversion = diagnostics.all().first();
+    QCOMPARE(conversion.severity, CompileDiagnostic::Severity::Note);
+    QCOMPARE(conversion.cause, CompileDiagnostic::Cause::NotANumber);
+    QCOMPARE(conversion.file, QStringLiteral("sdo.xml"));
+    QCOMPARE(conversion.row, 1);
+    QCOMPARE(conversion.value, QStringLiteral("x"));
+    QCOMPARE(conversion.text, QStringLiteral("Error in conversion string"));
+    const CompileDiagnostic &stop = diagnostics.all().last();
+    QCOMPARE(stop.severity, CompileDiagnostic::Severity::Error);
+    QCOMPARE(stop.cause, CompileDiagnostic::Cause::NotANumber);
+    QCOMPARE(stop.file, file);
+    QCOMPARE(stop.row, 1);
+    QCOMPARE(stop.text, error);
 }
 
 void tst_BankBinCompiler::emergencyValuesAreReadUntrimmed()
@@ -234,8 +254,8 @@ void tst_BankBinCompiler::emergencyValuesAreReadUntrimmed()
     folder.write(QStringLiteral("emcydef.xml"),
                  QStringLiteral("<EMCY><row ID_EMCY=\" 5\" EMCY_Error_Code=\"$FFFF\" Error_Register=\"-1\"/></EMCY>"));
     folder.write(QStringLiteral("emcyword.xml"), QStringLiteral("<EMCY_Word><EMCY_ROW/></EMCY_Word>"));
-    RecordingPrompter prompter;
-    const QByteArray image = compile(folder, prompter);
+    CompileDiagnostics diagnostics;
+    const QByteArray image = compile(folder, diagnostics);
     QCOMPARE(image.mid(32, 5).toHex(' '), QByteArray("05 ff ff ff 00"));
 }
 

@@ -31,7 +31,10 @@ std::optional<QByteArray> tst_EdsWriter::write(const OutputTestFolder &folder, R
                                                const QDateTime &now)
 {
     const Tessaly::ProjectFileSet files = folder.files();
-    return EdsWriter(files, prompter).edsText(now);
+    Tessaly::CompileDiagnostics diagnostics;
+    const std::optional<QByteArray> text = EdsWriter(files, diagnostics).edsText(now);
+    diagnostics.show(prompter);
+    return text;
 }
 
 QStringList tst_EdsWriter::section(const QByteArray &text, const QString &header)

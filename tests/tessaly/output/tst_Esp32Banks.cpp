@@ -1,5 +1,4 @@
 #include "OutputTestFolder.h"
-#include "support/RecordingPrompter.h"
 #include "tessaly/output/Esp32Banks.h"
 
 #include <QtEndian>
@@ -149,12 +148,12 @@ void tst_Esp32Banks::blockField()
 
     OutputTestFolder folder;
     folder.writeParGen({{element, replacement}});
-    RecordingPrompter prompter;
+    Tessaly::CompileDiagnostics diagnostics;
     const Tessaly::ProjectFileSet files = folder.files();
-    Esp32Banks banks(files, prompter);
+    Esp32Banks banks(files, diagnostics);
     banks.Compile_Bank_ESP32();
     const QByteArray block = banks.bank1();
-    QVERIFY(prompter.messages().isEmpty());
+    QVERIFY(diagnostics.all().isEmpty());
 
     for (qsizetype i = 0; i < offsets.size(); ++i)
         QCOMPARE(valueAt(block, offsets.at(i), width), expected.value(i, expected.first()));
@@ -179,9 +178,9 @@ void tst_Esp32Banks::deviceType()
 
     OutputTestFolder folder;
     folder.writeParGen({{u"Select_Device_Type"_s, replacement}});
-    RecordingPrompter prompter;
+    Tessaly::CompileDiagnostics diagnostics;
     const Tessaly::ProjectFileSet files = folder.files();
-    QCOMPARE(Esp32Banks(files, prompter).Compile_Bank_ESP32(), expected);
+    QCOMPARE(Esp32Banks(files, diagnostics).Compile_Bank_ESP32(), expected);
 }
 
 void tst_Esp32Banks::rowsBeyondCapacityAreLeftOut_data()
@@ -232,13 +231,14 @@ void tst_Esp32Banks::rowsBeyondCapacityAreLeftOut()
         folder.write(files.at(i),
                      u'<' + root + u'>' + files.at(i + 2).repeated(files.at(i + 3).toInt()) + u"</" + root + u'>');
     }
-    RecordingPrompter prompter;
+    Tessaly::CompileDiagnostics diagnostics;
     const Tessaly::ProjectFileSet projectFiles = folder.files();
-    Esp32Banks banks(projectFiles, prompter);
+    Esp32Banks banks(projectFiles, diagnostics);
     banks.Compile_Bank_ESP32();
 
-    QCOMPARE(prompter.texts(), QStringList {message});
-    QCOMPARE(prompter.messages().first().kind, RecordingPrompter::Kind::Warning);
+    QCOMPARE(diagnostics.all().size(), 1);
+    QCOMPARE(diagnostics.all().first().text, message);
+    QCOMPARE(diagnostics.all().first().severity, Tessaly::CompileDiagnostic::Severity::Warning);
     QCOMPARE(valueAt(banks.bank1(), countOffset, 4), quint32(expectedCount));
     // Nothing spills into the table that follows.
     const QByteArray tables = banks.bank2();

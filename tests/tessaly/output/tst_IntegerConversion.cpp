@@ -1,4 +1,3 @@
-#include "support/RecordingPrompter.h"
 #include "tessaly/output/IntegerConversion.h"
 
 #include <QTest>
@@ -19,40 +18,34 @@ void tst_IntegerConversion::wordConversion_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
-    QTest::addColumn<bool>("complains");
+    QTest::addColumn<bool>("isNumber");
 
-    QTest::newRow("empty is 0xFFFF, silently") << QString() << 0xFFFF << false;
-    QTest::newRow("decimal") << QStringLiteral("4096") << 0x1000 << false;
-    QTest::newRow("blanks around are trimmed") << QStringLiteral("  4096  ") << 0x1000 << false;
-    QTest::newRow("0x") << QStringLiteral("0x1000") << 0x1000 << false;
-    QTest::newRow("dollar") << QStringLiteral("$FFFF") << 0xFFFF << false;
-    QTest::newRow("x alone as prefix") << QStringLiteral("x7F") << 0x7F << false;
-    QTest::newRow("low 16 bits of a larger value") << QStringLiteral("100000") << 0x86A0 << false;
-    QTest::newRow("65536 wraps to 0") << QStringLiteral("65536") << 0 << false;
-    QTest::newRow("negative keeps its low bits") << QStringLiteral("-5") << 0xFFFB << false;
-    QTest::newRow("only blanks") << QStringLiteral("   ") << 0xFFFF << true;
-    QTest::newRow("letters") << QStringLiteral("abc") << 0xFFFF << true;
-    QTest::newRow("prefix without digits") << QStringLiteral("0x") << 0xFFFF << true;
-    QTest::newRow("inner blank") << QStringLiteral("1 2") << 0xFFFF << true;
-    QTest::newRow("a tab is no blank") << QStringLiteral("12\t") << 0xFFFF << true;
-    QTest::newRow("decimal beyond 32 bits") << QStringLiteral("4294967296") << 0xFFFF << true;
+    QTest::newRow("empty is 0xFFFF, silently") << QString() << 0xFFFF << true;
+    QTest::newRow("decimal") << QStringLiteral("4096") << 0x1000 << true;
+    QTest::newRow("blanks around are trimmed") << QStringLiteral("  4096  ") << 0x1000 << true;
+    QTest::newRow("0x") << QStringLiteral("0x1000") << 0x1000 << true;
+    QTest::newRow("dollar") << QStringLiteral("$FFFF") << 0xFFFF << true;
+    QTest::newRow("x alone as prefix") << QStringLiteral("x7F") << 0x7F << true;
+    QTest::newRow("low 16 bits of a larger value") << QStringLiteral("100000") << 0x86A0 << true;
+    QTest::newRow("65536 wraps to 0") << QStringLiteral("65536") << 0 << true;
+    QTest::newRow("negative keeps its low bits") << QStringLiteral("-5") << 0xFFFB << true;
+    QTest::newRow("only blanks") << QStringLiteral("   ") << 0xFFFF << false;
+    QTest::newRow("letters") << QStringLiteral("abc") << 0xFFFF << false;
+    QTest::newRow("prefix without digits") << QStringLiteral("0x") << 0xFFFF << false;
+    QTest::newRow("inner blank") << QStringLiteral("1 2") << 0xFFFF << false;
+    QTest::newRow("a tab is no blank") << QStringLiteral("12\t") << 0xFFFF << false;
+    QTest::newRow("decimal beyond 32 bits") << QStringLiteral("4294967296") << 0xFFFF << false;
 }
 
 void tst_IntegerConversion::wordConversion()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QFETCH(bool, complains);
+    QFETCH(bool, isNumber);
 
-    RecordingPrompter prompter;
-    QCOMPARE(int(Str_To_Word(text, prompter)), expected);
-    if (complains) {
-        QCOMPARE(prompter.messages().size(), 1);
-        QCOMPARE(prompter.messages().first().kind, RecordingPrompter::Kind::Information);
-        QCOMPARE(prompter.messages().first().text, QStringLiteral("Error in conversion string"));
-    } else {
-        QVERIFY(prompter.messages().isEmpty());
-    }
+    bool read = !isNumber;
+    QCOMPARE(int(Str_To_Word(text, read)), expected);
+    QCOMPARE(read, isNumber);
 }
 
 void tst_IntegerConversion::strictIntegerRejectsWhatHasNoDefault()

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void findsConflicts_data();
     void findsConflicts();
     void unreadableFileIsTheOnlyFinding();
+    void missingFilesAreNoFindings();
 };
 
 void tst_ConfigurationReport::findsConflicts_data()
@@ -251,6 +252,19 @@ void tst_ConfigurationReport::findsConflicts_data()
     QTest::newRow("near miss: bank.bin within 16 KiB")
         << Files {{u"ParGen.xml"_s, serial}, {u"sdo.xml"_s, manySdo(2000)}} << QStringList {};
 
+    // The compile writes bank.bin for either device, and what stops it stops the update.
+    const auto words = [](int count) { return emcyWord(repeated(count, [](int i) { return dati(1000 + i, 0); })); };
+    QTest::newRow("emergency entry beyond bank.bin on the ESP32 device")
+        << Files {{u"ParGen.xml"_s, ethernet}, {u"emcydef.xml"_s, emcy()}, {u"emcyword.xml"_s, words(300)}}
+        << QStringList {u"error: bank.bin: emcyword.xml, row 1: 300 mapped words, but an emergency entry holds at "
+                        "most 255."_s};
+    QTest::newRow("near miss: the most words an entry holds")
+        << Files {{u"ParGen.xml"_s, ethernet}, {u"emcydef.xml"_s, emcy()}, {u"emcyword.xml"_s, words(255)}}
+        << QStringList {};
+    QTest::newRow("emergency value that stops bank.bin on the ESP32 device")
+        << Files {{u"ParGen.xml"_s, ethernet}, {u"emcydef.xml"_s, emcy(u"five"_s)}, {u"emcyword.xml"_s, words(1)}}
+        << QStringList {u"error: bank.bin: 'five' is not a valid integer value"_s};
+
     QTest::newRow("value narrowed into its field")
         << Files {{u"ParGen.xml"_s, ethernet}, {u"emcydef.xml"_s, emcy(u"5"_s, u"70000"_s)}}
         << QStringList {u"error: emcydef.xml row 1: EMCY_Error_Code 70000 does not fit the 2-byte field of "
@@ -304,6 +318,25 @@ void tst_ConfigurationReport::unreadableFileIsTheOnlyFinding()
     const QStringList lines = reportLines(folder);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().startsWith(u"error: sdopdo.xml: Cannot read "_s), qPrintable(lines.first()));
+}
+
+void tst_ConfigurationReport::missingFilesAreNoFindings()
+{
+    OutputTestFolder folder;
+    folder.write(u"ParGen.xml"_s, parGen(1));
+    folder.write(u"emcydef.xml"_s, emcy());
+
+    const ConfigurationReport report = ConfigurationReport::build(folder.files());
+    QCOMPARE(report.findings().size(), 0);
+    QStringList lines;
+    for (const Finding &finding : report.missingFiles())
+        lines.append(finding.line());
+    QCOMPARE(lines,
+             QStringList({u"warning: emcyword.xml: File EMCY Word xml not found"_s,
+                          u"warning: rpdodef.xml: File definition RPDO xml not found"_s,
+                          u"warning: sdopdo.xml: File RPDO xml not found"_s,
+                          u"warning: Transmit_Pdo.xml: File Transmit PDO xml not found"_s,
+                          u"warning: NodeGuard.xml: File NodeGuard xml not found"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfigurationReport)

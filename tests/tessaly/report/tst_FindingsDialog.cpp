@@ -1,8 +1,10 @@
 #include "ModalAnswer.h"
 #include "OutputTestFolder.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/report/ConfigurationReport.h"
 #include "tessaly/report/FindingsDialog.h"
+#include "tessaly/report/JobFindings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +29,11 @@ private Q_SLOTS:
     void showsTheLanguageInUse();
 
 private:
+    QList<Finding> findings(const OutputTestFolder &folder) const
+    {
+        return JobFindings::gather(folder.files(), m_strings).findings();
+    }
+
     StringTable m_strings;
 };
 
@@ -54,7 +61,7 @@ void tst_FindingsDialog::nothingShownWithoutFindings()
     bool shown = false;
     answerModal([&shown](QDialog *) { shown = true; });
 
-    QVERIFY(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings));
+    QVERIFY(FindingsDialog::confirmBeforeJob(nullptr, findings(folder), m_strings));
     QCoreApplication::processEvents();
     QVERIFY(!shown);
 }
@@ -82,7 +89,7 @@ void tst_FindingsDialog::listsTableAndReportFindings()
         dialog->findChild<QPushButton *>(button)->click();
     });
 
-    QCOMPARE(FindingsDialog::confirmBeforeJob(nullptr, folder.configuration(), m_strings), goesOn);
+    QCOMPARE(FindingsDialog::confirmBeforeJob(nullptr, findings(folder), m_strings), goesOn);
     QCOMPARE(listed,
              u"error: rpdodef.xml: Error row 1!! Cob-ID must be between 0x181 and 0x57F\n"
              "error: sdopdo.xml row 1: register 100 (0x0064) is filled both by the client SDO (sdo.xml row 1) and "
@@ -119,7 +126,7 @@ void tst_FindingsDialog::showsTheLanguageInUse()
     OutputTestFolder folder;
     writeConflicts(folder);
     const QList<Finding> findings
-        = ConfigurationReport::build(ConfigurationReport::loadFiles(folder.configuration())).findings();
+        = ConfigurationReport::build(ProjectFileSet::loadAll(folder.configuration())).findings();
     QCOMPARE(findings.size(), 1);
     FindingsDialog dialog(findings, german);
 

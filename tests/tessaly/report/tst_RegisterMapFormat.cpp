@@ -31,7 +31,7 @@ RegisterClaims tst_RegisterMapFormat::mapFolder()
 {
     ActiveConfiguration configuration;
     configuration.setProjectFolder(QFINDTESTDATA("data/map"));
-    return RegisterClaims::read(ConfigurationReport::loadFiles(configuration));
+    return RegisterClaims::read(ProjectFileSet::loadAll(configuration));
 }
 
 void tst_RegisterMapFormat::textOfEverySource()

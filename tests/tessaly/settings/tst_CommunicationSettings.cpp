@@ -2,8 +2,9 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/settings/CommunicationSettings.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,18 +36,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-static QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-static bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 void tst_CommunicationSettings::initTestCase()
 {
     m_strings.buildDefaultTable();
@@ -56,8 +45,7 @@ void tst_CommunicationSettings::initTestCase()
 CommunicationSettings tst_CommunicationSettings::settingsFromChildren(const QByteArray &children)
 {
     const QString path = m_dir.filePath(QStringLiteral("ParGen.xml"));
-    if (!writeAll(path, "<Par_Gen>" + children + "</Par_Gen>"))
-        qFatal("cannot write %s", qPrintable(path));
+    writeFile(path, "<Par_Gen>" + children + "</Par_Gen>");
     return CommunicationSettings::fromDocument(ProjectXmlDocument::load(path));
 }
 
@@ -89,7 +77,7 @@ void tst_CommunicationSettings::readsAndWritesGolden()
     const QString written = m_dir.filePath(QStringLiteral("written.xml"));
     QString error;
     QVERIFY2(settings.save(written, &error), qPrintable(error));
-    QCOMPARE(readAll(written), readAll(QDir(folder).filePath(QStringLiteral("expected.xml"))));
+    QCOMPARE(readFile(written), readFile(QDir(folder).filePath(QStringLiteral("expected.xml"))));
 }
 
 void tst_CommunicationSettings::secondStartCommandElementHoldsTheRegister()

@@ -1,4 +1,5 @@
 #include "RecordingPrompter.h"
+#include "TestFiles.h"
 
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/TitlePanel.h"
@@ -107,8 +108,7 @@ static QString shown(const QWidget *widget)
 
 static QByteArray fixture(const char *name)
 {
-    QFile file(QFINDTESTDATA(QStringLiteral("data/%1/ParGen.xml").arg(QLatin1String(name))));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(QFINDTESTDATA(QStringLiteral("data/%1/ParGen.xml").arg(QLatin1String(name))));
 }
 
 void tst_TFParGen::init()
@@ -127,15 +127,12 @@ void tst_TFParGen::cleanup()
 
 void tst_TFParGen::writeParGen(const QByteArray &bytes) const
 {
-    QFile file(parGenPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    writeFile(parGenPath(), bytes);
 }
 
 QByteArray tst_TFParGen::readParGen() const
 {
-    QFile file(parGenPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(parGenPath());
 }
 
 int tst_TFParGen::execWhile(TFParGen &dialog, const std::function<void()> &whileShown)

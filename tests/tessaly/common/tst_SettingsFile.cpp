@@ -1,4 +1,4 @@
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 
 #include "support/TestFiles.h"
 
@@ -25,12 +25,6 @@ private Q_SLOTS:
     void writtenValuesReadBack();
     void refusesValueXmlCannotHold();
 };
-
-static QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 static ProgramSettings settingsWith(const QString &projectname, const QString &ipaddress, const QString &language,
                                     bool internet, bool update, bool jump, bool autoSize)
@@ -175,7 +169,7 @@ void tst_SettingsFile::writesTheGroupsInOrder()
     QVERIFY(SettingsFile::write(path, settingsWith(u"Plant 4"_s, u"10.0.0.7"_s, u"Deutsch"_s, true, false, false, true),
                                 &error));
 
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY2(bytes.trimmed().startsWith("<Conf_Settings>"), bytes.constData());
     QVERIFY(!bytes.contains("<?xml"));
     QVERIFY(!bytes.contains("<!--"));
@@ -218,7 +212,7 @@ void tst_SettingsFile::refusesValueXmlCannotHold()
     QString error;
     QVERIFY(!SettingsFile::write(path, settings, &error));
     QVERIFY2(error.contains(u"Tessaly.xml"_s), qPrintable(error));
-    QCOMPARE(readAll(path), AllGroups);
+    QCOMPARE(readFile(path), AllGroups);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

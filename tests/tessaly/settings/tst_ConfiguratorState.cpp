@@ -1,5 +1,5 @@
-#include "tessaly/app/ConfiguratorState.h"
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
+#include "tessaly/settings/ConfiguratorState.h"
 
 #include "support/TestFiles.h"
 

@@ -1,6 +1,6 @@
-#include "tessaly/app/ConfiguratorState.h"
+#include "tessaly/settings/ConfiguratorState.h"
 
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 #include "tessaly/project/ConfigurationFolders.h"
 #include "tessaly/settings/DeviceType.h"
 

@@ -1,4 +1,4 @@
-#include "tessaly/app/SettingsFile.h"
+#include "tessaly/common/SettingsFile.h"
 
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/OutsideFile.h"

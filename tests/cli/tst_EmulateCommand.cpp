@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "FreePort.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -11,9 +12,22 @@
 namespace {
 
 // Ports of this test's own, on the loopback interface only.
-const QString CanArgument = QStringLiteral("virtualcan:tcp://127.0.0.1:47371/can0");
-constexpr int ModbusPort = 47372;
-const QString ModbusArgument = QStringLiteral("tcp:127.0.0.1:%1").arg(ModbusPort);
+int modbusPort()
+{
+    static const int port = freeLoopbackPort();
+    return port;
+}
+
+QString canArgument()
+{
+    static const QString argument = QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
+    return argument;
+}
+
+QString modbusArgument()
+{
+    return QStringLiteral("tcp:127.0.0.1:%1").arg(modbusPort());
+}
 
 // What mbpoll prints for each register: "[102]: 	1234".
 QMap<int, int> mbpollValues(const QByteArray &output)
@@ -34,7 +48,7 @@ QByteArray mbpoll(const QStringList &arguments)
     QProcess process;
     process.start(QStringLiteral("mbpoll"),
                   QStringList {QStringLiteral("-0"), QStringLiteral("-a"), QStringLiteral("1"), QStringLiteral("-1"),
-                               QStringLiteral("-p"), QString::number(ModbusPort)}
+                               QStringLiteral("-p"), QString::number(modbusPort())}
                       + arguments);
     process.waitForFinished(10000);
     return process.readAllStandardOutput();
@@ -65,13 +79,14 @@ void tst_EmulateCommand::servesTheDemo()
     QProcess emulator;
     emulator.start(QStringLiteral(TESSALY_CLI),
                    {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--simulate-nodes"),
-                    QStringLiteral("--emcy"), QStringLiteral("5:0x2310"), QStringLiteral("--can"), CanArgument,
-                    QStringLiteral("--modbus"), ModbusArgument, QStringLiteral("--log"), log,
+                    QStringLiteral("--emcy"), QStringLiteral("5:0x2310"), QStringLiteral("--can"), canArgument(),
+                    QStringLiteral("--modbus"), modbusArgument(), QStringLiteral("--log"), log,
                     QStringLiteral("--duration"), QStringLiteral("6")});
     QVERIFY(emulator.waitForStarted());
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
-    QVERIFY2(err.contains("Modbus TCP on 127.0.0.1:47372, slave 1"), err.constData());
+    QVERIFY2(err.contains(QStringLiteral("Modbus TCP on 127.0.0.1:%1, slave 1").arg(modbusPort()).toUtf8()),
+             err.constData());
 
     // Written through the client SDO row of 102, downloaded to node 5 and read back.
     QVERIFY(mbpoll({QStringLiteral("-r"), QStringLiteral("102"), QStringLiteral("127.0.0.1"), QStringLiteral("1234")})
@@ -108,8 +123,8 @@ void tst_EmulateCommand::endsOnTerminationSignal()
 {
     QProcess emulator;
     emulator.start(QStringLiteral(TESSALY_CLI),
-                   {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), CanArgument,
-                    QStringLiteral("--modbus"), ModbusArgument});
+                   {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), canArgument(),
+                    QStringLiteral("--modbus"), modbusArgument()});
     QVERIFY(emulator.waitForStarted());
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
@@ -162,24 +177,25 @@ void tst_EmulateCommand::reportsWhatCannotBeOpened()
 {
     // A port another program holds: the system's reason, exit 1.
     QTcpServer holder;
-    QVERIFY(holder.listen(QHostAddress::LocalHost, ModbusPort));
+    QVERIFY(holder.listen(QHostAddress::LocalHost, modbusPort()));
     const CliRun busy = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
-                                    CanArgument, QStringLiteral("--modbus"), ModbusArgument});
+                                    canArgument(), QStringLiteral("--modbus"), modbusArgument()});
     QCOMPARE(busy.exitCode, 1);
-    QVERIFY2(busy.err.contains("Cannot open the Modbus port 127.0.0.1:47372"), busy.err.constData());
+    QVERIFY2(busy.err.contains(QStringLiteral("Cannot open the Modbus port 127.0.0.1:%1").arg(modbusPort()).toUtf8()),
+             busy.err.constData());
     holder.close();
 
     const CliRun noPlugin
         = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
-                      QStringLiteral("nosuchplugin:can0"), QStringLiteral("--modbus"), ModbusArgument});
+                      QStringLiteral("nosuchplugin:can0"), QStringLiteral("--modbus"), modbusArgument()});
     QCOMPARE(noPlugin.exitCode, 1);
     QVERIFY2(noPlugin.err.contains("Cannot open the CAN interface nosuchplugin:can0"), noPlugin.err.constData());
 
     // A configuration without communication settings has no image to run.
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
-    const CliRun empty = CliRun::of({QStringLiteral("emulate"), dir.path(), QStringLiteral("--can"), CanArgument,
-                                     QStringLiteral("--modbus"), ModbusArgument});
+    const CliRun empty = CliRun::of({QStringLiteral("emulate"), dir.path(), QStringLiteral("--can"), canArgument(),
+                                     QStringLiteral("--modbus"), modbusArgument()});
     QCOMPARE(empty.exitCode, 1);
     QVERIFY2(empty.err.contains("no communication settings"), empty.err.constData());
 }

@@ -1,4 +1,5 @@
 #include "EmulatorFixture.h"
+#include "FreePort.h"
 #include "canopen/FrameCodec.h"
 #include "tessaly/emulator/GatewayEmulator.h"
 
@@ -18,8 +19,17 @@ using CanOpen::FrameCodec;
 namespace {
 
 // Ports of this test's own, on the loopback interface only.
-const QString CanInterface = QStringLiteral("tcp://127.0.0.1:47361/can0");
-constexpr int ModbusPort = 47362;
+int modbusPort()
+{
+    static const int port = freeLoopbackPort();
+    return port;
+}
+
+QString canInterface()
+{
+    static const QString url = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
+    return url;
+}
 
 struct Answer
 {
@@ -95,7 +105,7 @@ bool tst_GatewayEmulator::start(int deviceType)
     }
     // The peer comes first, so that it hears the gateway's first frames.
     QString error;
-    m_peer.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), CanInterface, &error));
+    m_peer.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), canInterface(), &error));
     if (!m_peer || !m_peer->connectDevice())
         return false;
     connect(m_peer.get(), &QCanBusDevice::framesReceived, this, [this] {
@@ -111,8 +121,8 @@ bool tst_GatewayEmulator::start(int deviceType)
     QTest::qWait(50);
 
     GatewayEmulator::Options options;
-    options.canInterface = CanInterface;
-    options.tcpPort = ModbusPort;
+    options.canInterface = canInterface();
+    options.tcpPort = modbusPort();
     m_emulator = std::make_unique<GatewayEmulator>(*m_fixture->image, m_fixture->claims, options);
     QSignalSpy started(m_emulator.get(), &GatewayEmulator::started);
     if (!m_emulator->open(&error)) {
@@ -124,7 +134,7 @@ bool tst_GatewayEmulator::start(int deviceType)
 
     m_client = std::make_unique<QModbusTcpClient>();
     m_client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, QStringLiteral("127.0.0.1"));
-    m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, ModbusPort);
+    m_client->setConnectionParameter(QModbusDevice::NetworkPortParameter, modbusPort());
     m_client->setTimeout(2000);
     m_client->setNumberOfRetries(0);
     return m_client->connectDevice()
@@ -417,13 +427,13 @@ void tst_GatewayEmulator::survivesBadMastersAndFloods()
     QVERIFY(start(1));
     // Garbage, half a request and a master that leaves mid-request.
     QTcpSocket garbage;
-    garbage.connectToHost(QStringLiteral("127.0.0.1"), ModbusPort);
+    garbage.connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
     QVERIFY(garbage.waitForConnected(2000));
     garbage.write(QByteArray(300, '\xFF'));
     // What is no Modbus closes its connection.
     QTRY_COMPARE(garbage.state(), QAbstractSocket::UnconnectedState);
     QTcpSocket half;
-    half.connectToHost(QStringLiteral("127.0.0.1"), ModbusPort);
+    half.connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
     QVERIFY(half.waitForConnected(2000));
     half.write(QByteArray::fromHex("0001000000060103"));
     QVERIFY(half.waitForBytesWritten(2000));
@@ -432,7 +442,7 @@ void tst_GatewayEmulator::survivesBadMastersAndFloods()
     std::vector<std::unique_ptr<QTcpSocket>> masters;
     for (int i = 0; i < 200; ++i) {
         masters.push_back(std::make_unique<QTcpSocket>());
-        masters.back()->connectToHost(QStringLiteral("127.0.0.1"), ModbusPort);
+        masters.back()->connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
     }
     QTRY_VERIFY(std::all_of(masters.cbegin(), masters.cend(),
                             [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));

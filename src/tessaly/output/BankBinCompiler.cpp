@@ -7,6 +7,7 @@
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/NarrowedValues.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 #include <algorithm>
 
@@ -58,15 +59,18 @@ std::optional<QByteArray> BankBinCompiler::Compile_Bank_Bin()
 
     startSection(ReceivePdo);
     counts[ReceivePdo]
-        = appendRecords(ProjectFileSet::RpdoDef, ReceivePdoRecord, u"File definition RPDO xml not found");
+        = appendRecords(ProjectFileSet::RpdoDef, TableRows::receivePdo(m_files.root(ProjectFileSet::RpdoDef)),
+                        ReceivePdoRecord, u"File definition RPDO xml not found");
     startSection(ReceivePdoMapping);
     counts[ReceivePdoMapping] = appendReceivePdoMapping();
     startSection(TransmitPdo);
     counts[TransmitPdo]
-        = appendRecords(ProjectFileSet::TransmitPdo, TransmitPdoRecord, u"File Transmit PDO xml not found");
+        = appendRecords(ProjectFileSet::TransmitPdo, TableRows::transmitPdo(m_files.root(ProjectFileSet::TransmitPdo)),
+                        TransmitPdoRecord, u"File Transmit PDO xml not found");
     startSection(NodeGuarding);
     counts[NodeGuarding]
-        = appendRecords(ProjectFileSet::NodeGuard, NodeGuardingRecord, u"File NodeGuard xml not found");
+        = appendRecords(ProjectFileSet::NodeGuard, TableRows::nodeGuard(m_files.root(ProjectFileSet::NodeGuard)),
+                        NodeGuardingRecord, u"File NodeGuard xml not found");
 
     if (!countsFit(counts))
         return std::nullopt;
@@ -85,14 +89,12 @@ void BankBinCompiler::startSection(Section section)
 
 int BankBinCompiler::appendClientSdo()
 {
-    // An empty access byte marks the end of the table, as the grid's first blank row does.
-    const QString conf = ClientSdoFile::Access.toString();
     int count = 0;
-    for (const QDomElement &row : m_files.rows(ProjectFileSet::Sdo)) {
-        if (row.hasAttribute(conf) && row.attribute(conf).isEmpty())
+    for (const ClientSdoRow &row : TableRows::clientSdo(m_files.root(ProjectFileSet::Sdo))) {
+        if (row.endsPackedTable())
             break;
         ++count;
-        appendRecord(ProjectFileSet::Sdo, count, row, SdoRecord);
+        appendRecord(ProjectFileSet::Sdo, row, SdoRecord);
     }
     return count;
 }
@@ -108,7 +110,7 @@ bool BankBinCompiler::readEmergency()
         return true;
     }
 
-    const QList<QDomElement> definitions = m_files.rows(ProjectFileSet::EmcyDef);
+    const QList<EmergencyRow> definitions = TableRows::emergency(m_files.root(ProjectFileSet::EmcyDef));
     const MappingRows mapping = MappingRows::read(emergencyMapping(), m_files.root(ProjectFileSet::EmcyWord));
     const int count = int(std::min<qsizetype>(definitions.size(), mapping.elementCount));
 
@@ -118,19 +120,20 @@ bool BankBinCompiler::readEmergency()
     int byteCounter = 0;
     qsizetype next = 0; // the first register of the entry being read
     for (int i = 0; i < count; ++i) {
-        const QDomElement &definition = definitions.at(i);
-        const int row = i + 1;
-        const auto definitionField = [&](const QString &attribute, int width) {
-            return emergencyField(ProjectFileSet::EmcyDef, row, attribute, definition.attribute(attribute), width);
+        const EmergencyRow &definition = definitions.at(i);
+        const int row = definition.row;
+        // The narrowed values are named after the attribute that holds them.
+        const auto definitionField = [&](QStringView attribute, const QString &text, int width) {
+            return emergencyField(ProjectFileSet::EmcyDef, row, attribute.toString(), text, width);
         };
-        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId.toString(), 1);
+        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId, definition.deviceId, 1);
         if (!cob)
             return false;
-        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode.toString(), 2);
+        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode, definition.errorCode, 2);
         if (!errorCode)
             return false;
-        const std::optional<int> errorRegister = emergencyInteger(
-            ProjectFileSet::EmcyDef, row, definition.attribute(EmergencyFile::ErrorRegister.toString()));
+        const std::optional<int> errorRegister
+            = emergencyInteger(ProjectFileSet::EmcyDef, row, definition.errorRegister);
         if (!errorRegister)
             return false;
         EMCY record {quint8(*cob), quint16(*errorCode), quint8(*errorRegister), {}};
@@ -280,16 +283,26 @@ void BankBinCompiler::appendRegisterWords()
     }
 }
 
-int BankBinCompiler::appendRecords(ProjectFileSet::File file, const RecordLayout &layout, QStringView missingMessage)
+template<typename Row>
+int BankBinCompiler::appendRecords(ProjectFileSet::File file, const QList<Row> &rows, const RecordLayout &layout,
+                                   QStringView missingMessage)
 {
     if (!m_files.exists(file)) {
         missingFile(file, missingMessage);
         return 0;
     }
-    const QList<QDomElement> rows = m_files.rows(file);
-    for (int i = 0; i < int(rows.size()); ++i)
-        appendRecord(file, i + 1, rows.at(i), layout);
+    for (const Row &row : rows)
+        appendRecord(file, row, layout);
     return int(rows.size());
+}
+
+template<typename Row>
+void BankBinCompiler::appendRecord(ProjectFileSet::File file, const Row &row, const RecordLayout &layout)
+{
+    const int base = int(m_image.size());
+    m_image.append(layout.size, '\0');
+    for (const ImageField &field : layout.fields)
+        putField(m_image, field.at(base), word(file, row.row, row.text(field.name)));
 }
 
 int BankBinCompiler::appendReceivePdoMapping()
@@ -310,15 +323,6 @@ int BankBinCompiler::appendReceivePdoMapping()
         putField(m_image, bytes.at(base), word(ProjectFileSet::SdoPdo, row.position, row.bytesText));
     }
     return int(rows.registers.size());
-}
-
-void BankBinCompiler::appendRecord(ProjectFileSet::File file, int row, const QDomElement &element,
-                                   const RecordLayout &layout)
-{
-    const int base = int(m_image.size());
-    m_image.append(layout.size, '\0');
-    for (const ImageField &field : layout.fields)
-        putField(m_image, field.at(base), word(file, row, element.attribute(field.name.toString())));
 }
 
 quint16 BankBinCompiler::word(ProjectFileSet::File file, int row, const QString &text)

@@ -8,6 +8,7 @@
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/NarrowedValues.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 #include <algorithm>
 #include <numeric>
@@ -56,9 +57,9 @@ int attributeNumber(const QDomElement &element, const QString &attribute, int de
     return ParseIntegerText(element.attribute(attribute), defaultValue);
 }
 
-bool isTicked(const QDomElement &row, const QString &attribute)
+template<typename Row> bool isTicked(const Row &row, QStringView attribute)
 {
-    return row.attribute(attribute).toUpper() == u"Y";
+    return row.text(attribute).toUpper() == u"Y";
 }
 
 quint32 baudRate(int code)
@@ -251,16 +252,17 @@ void Esp32Banks::fillTables()
 {
     const auto setCount = [this](Slot slot, int count) { putBlock(Block::slotCountField(slot), quint32(count)); };
 
-    setCount(ClientSdoSlot, fillRows(SdoTable));
+    setCount(ClientSdoSlot, fillRows(SdoTable, TableRows::clientSdo(m_files.root(SdoTable.file))));
 
-    const int receivePdoCount = fillRows(ReceivePdoTable);
+    const int receivePdoCount = fillRows(ReceivePdoTable, TableRows::receivePdo(m_files.root(ReceivePdoTable.file)));
     setCount(ReceivePdoSlot, receivePdoCount);
     if (receivePdoCount > 0) {
         setCount(ReceivePdoMappingSlot,
                  fillMapping(receivePdoMapping(), ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount));
     }
 
-    const int transmitPdoCount = fillRows(TransmitPdoTable);
+    const int transmitPdoCount
+        = fillRows(TransmitPdoTable, TableRows::transmitPdo(m_files.root(TransmitPdoTable.file)));
     setCount(TransmitPdoSlot, transmitPdoCount);
     if (transmitPdoCount > 0) {
         setCount(TransmitPdoMappingSlot,
@@ -268,9 +270,9 @@ void Esp32Banks::fillTables()
                              transmitPdoCount));
     }
 
-    setCount(NodeGuardingSlot, fillRows(NodeGuardingTable));
+    setCount(NodeGuardingSlot, fillRows(NodeGuardingTable, TableRows::nodeGuard(m_files.root(NodeGuardingTable.file))));
 
-    const int emergencyCount = fillRows(EmergencyTable);
+    const int emergencyCount = fillRows(EmergencyTable, TableRows::emergency(m_files.root(EmergencyTable.file)));
     setCount(EmergencySlot, emergencyCount);
     if (emergencyCount > 0) {
         setCount(EmergencyMappingSlot,
@@ -278,31 +280,32 @@ void Esp32Banks::fillTables()
     }
 }
 
-int Esp32Banks::fillRows(const RowTable &table)
+template<typename Row> int Esp32Banks::fillRows(const RowTable &table, QList<Row> rows)
 {
-    const QList<QDomElement> rows = rowsThatFit(table.file, table.slot);
+    // The rows that do not fit into the slot's table are left out with a warning.
+    const int capacity = Slots[table.slot].capacity;
+    if (rows.size() > capacity) {
+        warnLeftOut(table.slot, rows.size() - capacity);
+        rows.resize(capacity);
+    }
     const std::span<const ImageField> fields = Slots[table.slot].fields;
     const QString fileName = ProjectFileSet::fileName(table.file);
-    QStringList attributes;
-    for (const ImageField &field : fields)
-        attributes.append(field.name.toString());
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
+        const Row &row = rows.at(i);
         char *at = entry(table.slot, i);
         for (size_t f = 0; f < fields.size(); ++f) {
             const ImageField &field = fields[f];
             const EntryValue &value = table.values[f];
-            if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked.toString()))
+            if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked))
                 continue;
-            const QString &attribute = attributes.at(qsizetype(f));
             if (value.kind == EntryValue::Flag) {
-                putField(at, field, isTicked(row, attribute) ? 1 : 0);
+                putField(at, field, isTicked(row, field.name) ? 1 : 0);
                 continue;
             }
-            const int number = attributeNumber(row, attribute, value.defaultValue);
+            const int number = ParseIntegerText(row.text(field.name), value.defaultValue);
             putField(at, field,
                      value.kind == EntryValue::CheckedNumber
-                         ? m_narrowed.store(fileName, i + 1, attribute, number, field.width)
+                         ? m_narrowed.store(fileName, row.row, field.name.toString(), number, field.width)
                          : quint32(number));
         }
     }
@@ -344,17 +347,6 @@ int Esp32Banks::fillMapping(const MappingDescription &description, ProjectFileSe
     }
     warnLeftOut(slot, leftOut);
     return count;
-}
-
-QList<QDomElement> Esp32Banks::rowsThatFit(ProjectFileSet::File file, Slot slot)
-{
-    QList<QDomElement> rows = m_files.rows(file);
-    const int capacity = Slots[slot].capacity;
-    if (rows.size() > capacity) {
-        warnLeftOut(slot, rows.size() - capacity);
-        rows.resize(capacity);
-    }
-    return rows;
 }
 
 void Esp32Banks::warnLeftOut(Slot slot, qsizetype leftOut)

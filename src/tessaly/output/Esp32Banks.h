@@ -40,13 +40,12 @@ private:
     void readEthernetSettings(const QDomElement &root);
     void readStartSettings(const QDomElement &root);
     void fillTables();
-    // Fills a table whose entries are its file's rows; returns the entry count.
-    int fillRows(const RowTable &table);
+    // Fills a table whose entries are the typed rows of its file, one field for the
+    // attribute each field is named after; returns the entry count.
+    template<typename Row> int fillRows(const RowTable &table, QList<Row> rows);
     // Fills a mapping's table with the registers of its first frameCount frames.
     int fillMapping(const MappingDescription &description, ProjectFileSet::File file, Esp32Layout::Slot slot,
                     int frameCount);
-    // The rows that fit into the slot's table; warns about the others.
-    QList<QDomElement> rowsThatFit(ProjectFileSet::File file, Esp32Layout::Slot slot);
     void warnLeftOut(Esp32Layout::Slot slot, qsizetype leftOut);
     char *entry(Esp32Layout::Slot slot, int index);
     void putBlock(const ImageField &field, quint32 value);

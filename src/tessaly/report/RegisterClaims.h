@@ -34,9 +34,6 @@ private:
     struct PdoMappingLayout
     {
         ProjectFile table;
-        QString cobId;
-        QString dimension;
-        QString mnemonic;
         ProjectFile mapping;
         const MappingDescription &description;
         RegisterClaim::Source source;

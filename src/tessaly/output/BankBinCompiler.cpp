@@ -6,6 +6,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ParGenTexts.h"
 #include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/project/TableRows.h"
 
@@ -17,13 +18,12 @@ using namespace BankBinLayout;
 
 namespace {
 
-// A flag is set when the attribute reads "true", in any letter case unless exact.
+// A flag is set when the value reads "true", in any letter case unless exact.
 enum class FlagCase { Any, Exact };
 
-bool flag(const QDomElement &element, const QString &attribute, FlagCase letterCase)
+bool flag(const ParGenText &value, FlagCase letterCase)
 {
-    const QString text = element.attribute(attribute);
-    return letterCase == FlagCase::Exact ? text == u"true" : text.toLower() == u"true";
+    return letterCase == FlagCase::Exact ? value.text == u"true" : value.text.toLower() == u"true";
 }
 
 } // namespace
@@ -349,51 +349,41 @@ void BankBinCompiler::stop(ProjectFileSet::File file, int row, const QString &te
 void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &counts)
 {
     using namespace Settings;
-    const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const auto element = [&root](QStringView name) { return root.firstChildElement(name.toString()); };
-    const auto word = [this](const QString &text) { return this->word(ProjectFileSet::ParGen, 0, text); };
+    const ParGenTexts settings = ParGenTexts::read(m_files.root(ProjectFileSet::ParGen));
+    const auto word = [this](const ParGenText &value) { return this->word(ProjectFileSet::ParGen, 0, value.text); };
     // Settings that the device can do without read as 0 when their element or
     // attribute is absent, rather than as the 0xFFFF of an empty value.
-    const auto optionalWord = [&word](const QDomElement &element, const QString &attribute) -> quint16 {
-        return element.hasAttribute(attribute) ? word(element.attribute(attribute)) : 0;
-    };
+    const auto optionalWord = [&word](const ParGenText &value) -> quint16 { return value.present ? word(value) : 0; };
 
     const int base = int(m_image.size());
     m_image.append(Size, '\0');
     const auto put = [this, base](const ImageField &field, quint32 value) { putField(m_image, field.at(base), value); };
 
-    put(CanId, word(element(ParGenFile::CanId).text()));
-    put(CanBaud, word(element(ParGenFile::CanBaud).text()));
-    put(CanTimeoutSdo, word(element(ParGenFile::SdoTimeout).text()));
-    put(ModbusBaud, word(element(ParGenFile::ModbusBaud).text()));
-    put(ModbusParity, word(element(ParGenFile::ModbusParity).text()));
+    put(CanId, word(settings.canId));
+    put(CanBaud, word(settings.canBaud));
+    put(CanTimeoutSdo, word(settings.sdoTimeout));
+    put(ModbusBaud, word(settings.modbusBaud));
+    put(ModbusParity, word(settings.modbusParity));
     // The device counts RS485 as 0 and RS232 as 1, the other way round from the list.
-    put(ModbusSerial, word(element(ParGenFile::ModbusSerial).text()) == 1 ? 0 : 1);
-    put(ModbusDeviceId, word(element(ParGenFile::ModbusDeviceId).text()));
+    put(ModbusSerial, word(settings.modbusSerial) == 1 ? 0 : 1);
+    put(ModbusDeviceId, word(settings.modbusDeviceId));
 
-    const QString start = ParGenFile::Start.toString();
-    put(OperationalAtStart, flag(element(ParGenFile::OperationalAtStart), start, FlagCase::Any));
-    put(NetworkStart, flag(element(ParGenFile::NetworkStart), start, FlagCase::Any));
-    const QDomElement startOnModbus = element(ParGenFile::StartOnModbus);
-    put(NetworkStartModbus, flag(startOnModbus, start, FlagCase::Exact));
-    // The register sits in the element written right after the first one of that name.
-    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString()));
-    put(StartDelay, optionalWord(element(ParGenFile::NetworkStartDelay), ParGenFile::Delay.toString()));
+    put(OperationalAtStart, flag(settings.operationalAtStart, FlagCase::Any));
+    put(NetworkStart, flag(settings.networkStart, FlagCase::Any));
+    put(NetworkStartModbus, flag(settings.startOnModbus, FlagCase::Exact));
+    put(StartRegister, optionalWord(settings.startRegister));
+    put(StartDelay, optionalWord(settings.startDelay));
 
-    const QDomElement nodeGuard = element(ParGenFile::NodeGuarding);
-    put(NodeGuardEnable, flag(nodeGuard, ParGenFile::Enable.toString(), FlagCase::Any));
-    put(NodeGuardWord1, optionalWord(nodeGuard, ParGenFile::GuardRegister1.toString()));
-    put(NodeGuardWord2, optionalWord(nodeGuard, ParGenFile::GuardRegister2.toString()));
-    const QDomElement protocol = element(ParGenFile::ModbusProtocol);
-    put(SerialProtocol, protocol.isNull() ? 0 : word(protocol.text()));
+    put(NodeGuardEnable, flag(settings.nodeGuardEnable, FlagCase::Any));
+    put(NodeGuardWord1, optionalWord(settings.guardRegister1));
+    put(NodeGuardWord2, optionalWord(settings.guardRegister2));
+    put(SerialProtocol, optionalWord(settings.modbusProtocol));
 
     for (int section = 0; section < SectionCount - 1; ++section)
         put(countField(section), quint32(counts[section]));
 
-    const QDomElement sync = element(ParGenFile::SyncProducer);
-    put(SyncEnable, flag(sync, ParGenFile::SyncEnable.toString(), FlagCase::Any));
-    const QString syncTime = ParGenFile::SyncTime.toString();
-    put(SyncTime, quint32(sync.hasAttribute(syncTime) ? ParseIntegerText(sync.attribute(syncTime), 1000) : 1000));
+    put(SyncEnable, flag(settings.syncEnable, FlagCase::Any));
+    put(SyncTime, quint32(settings.syncTime.present ? ParseIntegerText(settings.syncTime.text, 1000) : 1000));
 }
 
 } // namespace Tessaly

@@ -12,6 +12,7 @@
 namespace Tessaly {
 
 struct MappingDescription;
+struct ParGenTexts;
 struct RowTable;
 
 // The two fixed-layout banks of the ESP32 device with Ethernet port: the 2048-byte
@@ -36,9 +37,9 @@ private:
 
     void initialiseBlock();
     int readSettings();
-    void readSerialSettings(const QDomElement &root);
-    void readEthernetSettings(const QDomElement &root);
-    void readStartSettings(const QDomElement &root);
+    void readSerialSettings(const ParGenTexts &settings);
+    void readEthernetSettings(const ParGenTexts &settings);
+    void readStartSettings(const ParGenTexts &settings);
     void fillTables();
     // Fills a table whose entries are the typed rows of its file, one field for the
     // attribute each field is named after; returns the entry count.

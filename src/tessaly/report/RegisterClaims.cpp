@@ -7,7 +7,7 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
-#include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/ParGenTexts.h"
 #include "tessaly/project/TableRows.h"
 #include "tessaly/settings/DeviceType.h"
 
@@ -62,10 +62,10 @@ std::optional<int> fileNumber(const QString &text)
 RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 {
     RegisterClaims result;
-    const QDomElement settings = files.root(File::ParGen);
-    result.m_deviceType = ParseIntegerText(settings.firstChildElement(ParGenFile::DeviceType.toString()).text(), 0);
+    const ParGenTexts settings = ParGenTexts::read(files.root(File::ParGen));
+    result.m_deviceType = ParseIntegerText(settings.deviceType.text, 0);
     if (files.exists(File::ParGen))
-        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(ParGenFile::CanId.toString()).text());
+        result.m_gatewayNodeId = fileNumber(settings.canId.text);
 
     result.readClientSdo(files);
     result.readPdoMapping(files,
@@ -84,7 +84,7 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
                                .description = transmitPdoMapping(),
                                .source = Source::TransmitPdo,
                                .direction = Direction::Write});
-    result.readSettings(files);
+    result.readSettings(files, settings);
     std::stable_sort(
         result.m_claims.begin(), result.m_claims.end(),
         [](const RegisterClaim &a, const RegisterClaim &b) { return a.registerNumber < b.registerNumber; });
@@ -194,41 +194,35 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
     }
 }
 
-void RegisterClaims::readSettings(const ProjectFileSet &files)
+void RegisterClaims::readSettings(const ProjectFileSet &files, const ParGenTexts &settings)
 {
     if (!files.exists(File::ParGen))
         return;
-    const QDomElement root = files.root(File::ParGen);
     const bool packed = m_deviceType == DeviceWithoutEthernet;
     // The packed image reads a missing register as 0, the ESP32 block takes its own defaults.
-    const auto registerText = [packed](const QDomElement &element, const QString &attribute, int esp32Default) {
-        return element.hasAttribute(attribute) ? element.attribute(attribute)
-                                               : QString::number(packed ? 0 : esp32Default);
+    const auto registerText = [packed](const ParGenText &value, int esp32Default) {
+        return value.present ? value.text : QString::number(packed ? 0 : esp32Default);
     };
 
-    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
-    const QString enable = nodeGuard.attribute(ParGenFile::Enable.toString());
+    const QString &enable = settings.nodeGuardEnable.text;
     if (packed ? enable.toLower() == u"true" : enable == u"true") {
-        const std::array<QString, 2> attributes
-            = {ParGenFile::GuardRegister1.toString(), ParGenFile::GuardRegister2.toString()};
+        const std::array<const ParGenText *, 2> registers = {&settings.guardRegister1, &settings.guardRegister2};
         for (int i = 0; i < 2; ++i) {
             RegisterClaim claim;
             claim.source = Source::NodeState;
             claim.direction = Direction::ReadOnly;
             claim.file = File::fileName(File::ParGen);
             claim.frameRow = i + 1;
-            add(claim, registerText(nodeGuard, attributes[i], 12 + i));
+            add(claim, registerText(*registers[i], 12 + i));
         }
     }
 
-    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
-    if (startOnModbus.attribute(ParGenFile::Start.toString()) == u"true") {
+    if (settings.startOnModbus.text == u"true") {
         RegisterClaim claim;
         claim.source = Source::StartCommand;
         claim.direction = Direction::Write;
         claim.file = File::fileName(File::ParGen);
-        // The register sits in the element written right after the first one of that name.
-        add(claim, registerText(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11));
+        add(claim, registerText(settings.startRegister, 11));
     }
 }
 

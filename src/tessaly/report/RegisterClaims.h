@@ -10,6 +10,7 @@
 namespace Tessaly {
 
 struct MappingDescription;
+struct ParGenTexts;
 
 // Every register of a configuration with every claim on it, read from the project
 // files as the device of the configuration's type reads them: the device without
@@ -42,7 +43,7 @@ private:
     void readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout);
     void readEmergencyMapping(const ProjectFileSet &files);
     void readTransmitPdoRanges(const ProjectFileSet &files);
-    void readSettings(const ProjectFileSet &files);
+    void readSettings(const ProjectFileSet &files, const ParGenTexts &settings);
     void add(RegisterClaim claim, const QString &registerText);
 
     QList<RegisterClaim> m_claims;

@@ -63,7 +63,7 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 {
     RegisterClaims result;
     const ParGenTexts settings = ParGenTexts::read(files.root(File::ParGen));
-    result.m_deviceType = ParseIntegerText(settings.deviceType.text, 0);
+    result.m_deviceType = ParseIntegerText(settings.deviceType.text, DeviceWithoutEthernet);
     if (files.exists(File::ParGen))
         result.m_gatewayNodeId = fileNumber(settings.canId.text);
 

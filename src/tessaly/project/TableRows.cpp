@@ -65,13 +65,17 @@ template<typename Row, std::size_t N>
 QList<Row> readRows(const QDomElement &root, const std::array<Field<Row>, N> &fields,
                     void (*more)(std::type_identity_t<Row> &row, const QDomElement &element) = nullptr)
 {
+    // The names are made once, not for every row.
+    std::array<QString, N> names;
+    for (std::size_t i = 0; i < N; ++i)
+        names[i] = fields[i].attribute.toString();
     QList<Row> rows;
     int number = 0;
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         Row row;
         row.row = ++number;
-        for (const Field<Row> &field : fields)
-            row.*field.text = element.attribute(field.attribute.toString());
+        for (std::size_t i = 0; i < N; ++i)
+            row.*fields[i].text = element.attribute(names[i]);
         if (more)
             more(row, element);
         rows.append(std::move(row));
@@ -80,11 +84,12 @@ QList<Row> readRows(const QDomElement &root, const std::array<Field<Row>, N> &fi
 }
 
 template<typename Row, std::size_t N>
-QString textOf(const Row &row, const std::array<Field<Row>, N> &fields, QStringView attribute)
+const QString &textOf(const Row &row, const std::array<Field<Row>, N> &fields, QStringView attribute)
 {
     const auto field = std::find_if(fields.cbegin(), fields.cend(),
                                     [&](const Field<Row> &candidate) { return candidate.attribute == attribute; });
-    return field != fields.cend() ? row.*field->text : QString();
+    static const QString none;
+    return field != fields.cend() ? row.*field->text : none;
 }
 
 } // namespace
@@ -95,27 +100,27 @@ ClientSdoAccess ClientSdoAccess::unpack(const QString &conf)
     return {packed >> 5, (packed & 0x10) != 0, packed & 0x0F};
 }
 
-QString ClientSdoRow::text(QStringView attribute) const
+const QString &ClientSdoRow::text(QStringView attribute) const
 {
     return textOf(*this, ClientSdoFields, attribute);
 }
 
-QString ReceivePdoRow::text(QStringView attribute) const
+const QString &ReceivePdoRow::text(QStringView attribute) const
 {
     return textOf(*this, ReceivePdoFields, attribute);
 }
 
-QString TransmitPdoRow::text(QStringView attribute) const
+const QString &TransmitPdoRow::text(QStringView attribute) const
 {
     return textOf(*this, TransmitPdoFields, attribute);
 }
 
-QString EmergencyRow::text(QStringView attribute) const
+const QString &EmergencyRow::text(QStringView attribute) const
 {
     return textOf(*this, EmergencyFields, attribute);
 }
 
-QString NodeGuardRow::text(QStringView attribute) const
+const QString &NodeGuardRow::text(QStringView attribute) const
 {
     return textOf(*this, NodeGuardFields, attribute);
 }

@@ -37,7 +37,7 @@ struct ClientSdoRow
     QString mnemonic;
 
     // The field of the named attribute; empty for a name this file does not have.
-    QString text(QStringView attribute) const;
+    const QString &text(QStringView attribute) const;
 
     // A written but empty access byte ends the table in the packed image, as the
     // grid's first blank row does.
@@ -54,7 +54,7 @@ struct ReceivePdoRow
     QString mnemonic;
 
     // The field of the named attribute; empty for a name this file does not have.
-    QString text(QStringView attribute) const;
+    const QString &text(QStringView attribute) const;
 };
 
 struct TransmitPdoRow
@@ -69,7 +69,7 @@ struct TransmitPdoRow
     QString mnemonic;
 
     // The field of the named attribute; empty for a name this file does not have.
-    QString text(QStringView attribute) const;
+    const QString &text(QStringView attribute) const;
 };
 
 struct EmergencyRow
@@ -81,7 +81,7 @@ struct EmergencyRow
     QString mnemonic;
 
     // The field of the named attribute; empty for a name this file does not have.
-    QString text(QStringView attribute) const;
+    const QString &text(QStringView attribute) const;
 };
 
 struct NodeGuardRow
@@ -93,7 +93,7 @@ struct NodeGuardRow
     QString mnemonic;
 
     // The field of the named attribute; empty for a name this file does not have.
-    QString text(QStringView attribute) const;
+    const QString &text(QStringView attribute) const;
 };
 
 struct TableRows

@@ -2,20 +2,31 @@
 
 #include "tessaly/mapping/MappingDescription.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 namespace Tessaly {
 
 namespace {
+
+QList<MappingFrame> readFrames(const QDomElement &tableRoot)
+{
+    QList<MappingFrame> frames;
+    for (const EmergencyRow &row : TableRows::emergency(tableRoot)) {
+        MappingFrame frame;
+        frame.texts = {row.deviceId, row.errorCode, row.errorRegister};
+        // An emergency entry always offers its five manufacturer bytes.
+        frame.Num_Byte = 5;
+        frames.append(frame);
+    }
+    return frames;
+}
 
 MappingDescription describe()
 {
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::emcyDefFile;
     mapping.mappingFile = &ActiveConfiguration::emcyWordFile;
-    mapping.frameAttributes = {EmergencyFile::DeviceId.toString(), EmergencyFile::ErrorCode.toString(),
-                               EmergencyFile::ErrorRegister.toString()};
-    // An emergency entry always offers its five manufacturer bytes.
-    mapping.fixedByteCount = 5;
+    mapping.readFrames = readFrames;
     mapping.beyondFrameEntry = 1671;
     mapping.rootName = EmergencyMappingFile::Root.toString();
     mapping.layout = MappingLayout::EntryPerFrame;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tessaly/mapping/MappingFrame.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
+#include <QDomElement>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -57,14 +60,9 @@ struct MappingDescription
     QString (ActiveConfiguration::*tableFile)() const = nullptr;
     QString (ActiveConfiguration::*mappingFile)() const = nullptr;
 
-    // The attributes of a table row that the frame list shows, separated by tabs.
-    QStringList frameAttributes;
-    // The attribute that gives a frame's number of bytes; empty when every frame
-    // offers fixedByteCount bytes.
-    QString dimensionAttribute;
-    // The byte count of every frame without a dimension attribute, and of a frame
-    // whose dimension is not a number.
-    int fixedByteCount = 8;
+    // The frames of the table file, one per row: the texts the frame list shows and
+    // the bytes each offers.
+    QList<MappingFrame> (*readFrames)(const QDomElement &tableRoot) = nullptr;
     // The entry named after a stored byte choice the frame does not have, in the
     // register list.
     int beyondFrameEntry = 0;

@@ -32,19 +32,15 @@ void writeRegister(const MappingDescription &description, const TMod_Reg &reg, i
 
 QList<MappingFrame> MappingFile::readFrames(const MappingDescription &description, const QDomElement &tableRoot)
 {
-    QList<MappingFrame> frames;
-    for (QDomElement row = tableRoot.firstChildElement(); !row.isNull(); row = row.nextSiblingElement()) {
-        MappingFrame frame;
-        for (const QString &attribute : description.frameAttributes)
-            frame.texts.append(row.attribute(attribute));
-        frame.Num_Byte = description.fixedByteCount;
-        if (!description.dimensionAttribute.isEmpty()) {
-            frame.Num_Byte
-                = std::clamp(ParseIntegerText(row.attribute(description.dimensionAttribute), 8), 0, MostBytesPerFrame);
-        }
-        frames.append(frame);
-    }
-    return frames;
+    return description.readFrames(tableRoot);
+}
+
+MappingFrame MappingFile::pdoFrame(const QString &cobId, const QString &dimension)
+{
+    MappingFrame frame;
+    frame.texts = {cobId, dimension};
+    frame.Num_Byte = std::clamp(ParseIntegerText(dimension, 8), 0, MostBytesPerFrame);
+    return frame;
 }
 
 QList<int> MappingFile::readRegisters(const MappingDescription &description, const QDomElement &mappingRoot,

@@ -1,19 +1,28 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingFile.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 namespace Tessaly {
 
 namespace {
+
+QList<MappingFrame> readFrames(const QDomElement &tableRoot)
+{
+    QList<MappingFrame> frames;
+    for (const ReceivePdoRow &row : TableRows::receivePdo(tableRoot))
+        frames.append(MappingFile::pdoFrame(row.cobId, row.dimension));
+    return frames;
+}
 
 MappingDescription describe()
 {
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::rpdoDefFile;
     mapping.mappingFile = &ActiveConfiguration::sdoPdoFile;
-    mapping.frameAttributes = {ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString()};
-    mapping.dimensionAttribute = ReceivePdoFile::Dimension.toString();
+    mapping.readFrames = readFrames;
     mapping.beyondFrameEntry = 1670;
     mapping.rootName = ReceivePdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;

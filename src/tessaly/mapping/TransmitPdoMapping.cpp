@@ -1,19 +1,28 @@
 #include "tessaly/mapping/TransmitPdoMapping.h"
 
 #include "tessaly/mapping/MappingDescription.h"
+#include "tessaly/mapping/MappingFile.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 namespace Tessaly {
 
 namespace {
+
+QList<MappingFrame> readFrames(const QDomElement &tableRoot)
+{
+    QList<MappingFrame> frames;
+    for (const TransmitPdoRow &row : TableRows::transmitPdo(tableRoot))
+        frames.append(MappingFile::pdoFrame(row.cobId, row.dimension));
+    return frames;
+}
 
 MappingDescription describe()
 {
     MappingDescription mapping;
     mapping.tableFile = &ActiveConfiguration::transmitPdoFile;
     mapping.mappingFile = &ActiveConfiguration::transmitPdoDefineFile;
-    mapping.frameAttributes = {TransmitPdoFile::CobId.toString(), TransmitPdoFile::Dimension.toString()};
-    mapping.dimensionAttribute = TransmitPdoFile::Dimension.toString();
+    mapping.readFrames = readFrames;
     mapping.beyondFrameEntry = 1670;
     mapping.rootName = TransmitPdoMappingFile::Root.toString();
     mapping.layout = MappingLayout::RowPerRegister;

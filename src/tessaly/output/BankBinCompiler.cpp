@@ -6,7 +6,9 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ParGenTexts.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 #include <algorithm>
 
@@ -16,13 +18,12 @@ using namespace BankBinLayout;
 
 namespace {
 
-// A flag is set when the attribute reads "true", in any letter case unless exact.
+// A flag is set when the value reads "true", in any letter case unless exact.
 enum class FlagCase { Any, Exact };
 
-bool flag(const QDomElement &element, const QString &attribute, FlagCase letterCase)
+bool flag(const ParGenText &value, FlagCase letterCase)
 {
-    const QString text = element.attribute(attribute);
-    return letterCase == FlagCase::Exact ? text == u"true" : text.toLower() == u"true";
+    return letterCase == FlagCase::Exact ? value.text == u"true" : value.text.toLower() == u"true";
 }
 
 } // namespace
@@ -58,15 +59,18 @@ std::optional<QByteArray> BankBinCompiler::Compile_Bank_Bin()
 
     startSection(ReceivePdo);
     counts[ReceivePdo]
-        = appendRecords(ProjectFileSet::RpdoDef, ReceivePdoRecord, u"File definition RPDO xml not found");
+        = appendRecords(ProjectFileSet::RpdoDef, TableRows::receivePdo(m_files.root(ProjectFileSet::RpdoDef)),
+                        ReceivePdoRecord, u"File definition RPDO xml not found");
     startSection(ReceivePdoMapping);
     counts[ReceivePdoMapping] = appendReceivePdoMapping();
     startSection(TransmitPdo);
     counts[TransmitPdo]
-        = appendRecords(ProjectFileSet::TransmitPdo, TransmitPdoRecord, u"File Transmit PDO xml not found");
+        = appendRecords(ProjectFileSet::TransmitPdo, TableRows::transmitPdo(m_files.root(ProjectFileSet::TransmitPdo)),
+                        TransmitPdoRecord, u"File Transmit PDO xml not found");
     startSection(NodeGuarding);
     counts[NodeGuarding]
-        = appendRecords(ProjectFileSet::NodeGuard, NodeGuardingRecord, u"File NodeGuard xml not found");
+        = appendRecords(ProjectFileSet::NodeGuard, TableRows::nodeGuard(m_files.root(ProjectFileSet::NodeGuard)),
+                        NodeGuardingRecord, u"File NodeGuard xml not found");
 
     if (!countsFit(counts))
         return std::nullopt;
@@ -85,14 +89,12 @@ void BankBinCompiler::startSection(Section section)
 
 int BankBinCompiler::appendClientSdo()
 {
-    // An empty access byte marks the end of the table, as the grid's first blank row does.
-    const QString conf = ClientSdoFile::Access.toString();
     int count = 0;
-    for (const QDomElement &row : m_files.rows(ProjectFileSet::Sdo)) {
-        if (row.hasAttribute(conf) && row.attribute(conf).isEmpty())
+    for (const ClientSdoRow &row : TableRows::clientSdo(m_files.root(ProjectFileSet::Sdo))) {
+        if (row.endsPackedTable())
             break;
         ++count;
-        appendRecord(ProjectFileSet::Sdo, count, row, SdoRecord);
+        appendRecord(ProjectFileSet::Sdo, row, SdoRecord);
     }
     return count;
 }
@@ -108,7 +110,7 @@ bool BankBinCompiler::readEmergency()
         return true;
     }
 
-    const QList<QDomElement> definitions = m_files.rows(ProjectFileSet::EmcyDef);
+    const QList<EmergencyRow> definitions = TableRows::emergency(m_files.root(ProjectFileSet::EmcyDef));
     const MappingRows mapping = MappingRows::read(emergencyMapping(), m_files.root(ProjectFileSet::EmcyWord));
     const int count = int(std::min<qsizetype>(definitions.size(), mapping.elementCount));
 
@@ -118,19 +120,20 @@ bool BankBinCompiler::readEmergency()
     int byteCounter = 0;
     qsizetype next = 0; // the first register of the entry being read
     for (int i = 0; i < count; ++i) {
-        const QDomElement &definition = definitions.at(i);
-        const int row = i + 1;
-        const auto definitionField = [&](const QString &attribute, int width) {
-            return emergencyField(ProjectFileSet::EmcyDef, row, attribute, definition.attribute(attribute), width);
+        const EmergencyRow &definition = definitions.at(i);
+        const int row = definition.row;
+        // The narrowed values are named after the attribute that holds them.
+        const auto definitionField = [&](QStringView attribute, const QString &text, int width) {
+            return emergencyField(ProjectFileSet::EmcyDef, row, attribute.toString(), text, width);
         };
-        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId.toString(), 1);
+        const std::optional<quint32> cob = definitionField(EmergencyFile::DeviceId, definition.deviceId, 1);
         if (!cob)
             return false;
-        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode.toString(), 2);
+        const std::optional<quint32> errorCode = definitionField(EmergencyFile::ErrorCode, definition.errorCode, 2);
         if (!errorCode)
             return false;
-        const std::optional<int> errorRegister = emergencyInteger(
-            ProjectFileSet::EmcyDef, row, definition.attribute(EmergencyFile::ErrorRegister.toString()));
+        const std::optional<int> errorRegister
+            = emergencyInteger(ProjectFileSet::EmcyDef, row, definition.errorRegister);
         if (!errorRegister)
             return false;
         EMCY record {quint8(*cob), quint16(*errorCode), quint8(*errorRegister), {}};
@@ -280,16 +283,26 @@ void BankBinCompiler::appendRegisterWords()
     }
 }
 
-int BankBinCompiler::appendRecords(ProjectFileSet::File file, const RecordLayout &layout, QStringView missingMessage)
+template<typename Row>
+int BankBinCompiler::appendRecords(ProjectFileSet::File file, const QList<Row> &rows, const RecordLayout &layout,
+                                   QStringView missingMessage)
 {
     if (!m_files.exists(file)) {
         missingFile(file, missingMessage);
         return 0;
     }
-    const QList<QDomElement> rows = m_files.rows(file);
-    for (int i = 0; i < int(rows.size()); ++i)
-        appendRecord(file, i + 1, rows.at(i), layout);
+    for (const Row &row : rows)
+        appendRecord(file, row, layout);
     return int(rows.size());
+}
+
+template<typename Row>
+void BankBinCompiler::appendRecord(ProjectFileSet::File file, const Row &row, const RecordLayout &layout)
+{
+    const int base = int(m_image.size());
+    m_image.append(layout.size, '\0');
+    for (const ImageField &field : layout.fields)
+        putField(m_image, field.at(base), word(file, row.row, row.text(field.name)));
 }
 
 int BankBinCompiler::appendReceivePdoMapping()
@@ -310,15 +323,6 @@ int BankBinCompiler::appendReceivePdoMapping()
         putField(m_image, bytes.at(base), word(ProjectFileSet::SdoPdo, row.position, row.bytesText));
     }
     return int(rows.registers.size());
-}
-
-void BankBinCompiler::appendRecord(ProjectFileSet::File file, int row, const QDomElement &element,
-                                   const RecordLayout &layout)
-{
-    const int base = int(m_image.size());
-    m_image.append(layout.size, '\0');
-    for (const ImageField &field : layout.fields)
-        putField(m_image, field.at(base), word(file, row, element.attribute(field.name.toString())));
 }
 
 quint16 BankBinCompiler::word(ProjectFileSet::File file, int row, const QString &text)
@@ -345,51 +349,41 @@ void BankBinCompiler::stop(ProjectFileSet::File file, int row, const QString &te
 void BankBinCompiler::appendSettings(const std::array<int, SectionCount - 1> &counts)
 {
     using namespace Settings;
-    const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const auto element = [&root](QStringView name) { return root.firstChildElement(name.toString()); };
-    const auto word = [this](const QString &text) { return this->word(ProjectFileSet::ParGen, 0, text); };
+    const ParGenTexts settings = ParGenTexts::read(m_files.root(ProjectFileSet::ParGen));
+    const auto word = [this](const ParGenText &value) { return this->word(ProjectFileSet::ParGen, 0, value.text); };
     // Settings that the device can do without read as 0 when their element or
     // attribute is absent, rather than as the 0xFFFF of an empty value.
-    const auto optionalWord = [&word](const QDomElement &element, const QString &attribute) -> quint16 {
-        return element.hasAttribute(attribute) ? word(element.attribute(attribute)) : 0;
-    };
+    const auto optionalWord = [&word](const ParGenText &value) -> quint16 { return value.present ? word(value) : 0; };
 
     const int base = int(m_image.size());
     m_image.append(Size, '\0');
     const auto put = [this, base](const ImageField &field, quint32 value) { putField(m_image, field.at(base), value); };
 
-    put(CanId, word(element(ParGenFile::CanId).text()));
-    put(CanBaud, word(element(ParGenFile::CanBaud).text()));
-    put(CanTimeoutSdo, word(element(ParGenFile::SdoTimeout).text()));
-    put(ModbusBaud, word(element(ParGenFile::ModbusBaud).text()));
-    put(ModbusParity, word(element(ParGenFile::ModbusParity).text()));
+    put(CanId, word(settings.canId));
+    put(CanBaud, word(settings.canBaud));
+    put(CanTimeoutSdo, word(settings.sdoTimeout));
+    put(ModbusBaud, word(settings.modbusBaud));
+    put(ModbusParity, word(settings.modbusParity));
     // The device counts RS485 as 0 and RS232 as 1, the other way round from the list.
-    put(ModbusSerial, word(element(ParGenFile::ModbusSerial).text()) == 1 ? 0 : 1);
-    put(ModbusDeviceId, word(element(ParGenFile::ModbusDeviceId).text()));
+    put(ModbusSerial, word(settings.modbusSerial) == 1 ? 0 : 1);
+    put(ModbusDeviceId, word(settings.modbusDeviceId));
 
-    const QString start = ParGenFile::Start.toString();
-    put(OperationalAtStart, flag(element(ParGenFile::OperationalAtStart), start, FlagCase::Any));
-    put(NetworkStart, flag(element(ParGenFile::NetworkStart), start, FlagCase::Any));
-    const QDomElement startOnModbus = element(ParGenFile::StartOnModbus);
-    put(NetworkStartModbus, flag(startOnModbus, start, FlagCase::Exact));
-    // The register sits in the element written right after the first one of that name.
-    put(StartRegister, optionalWord(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString()));
-    put(StartDelay, optionalWord(element(ParGenFile::NetworkStartDelay), ParGenFile::Delay.toString()));
+    put(OperationalAtStart, flag(settings.operationalAtStart, FlagCase::Any));
+    put(NetworkStart, flag(settings.networkStart, FlagCase::Any));
+    put(NetworkStartModbus, flag(settings.startOnModbus, FlagCase::Exact));
+    put(StartRegister, optionalWord(settings.startRegister));
+    put(StartDelay, optionalWord(settings.startDelay));
 
-    const QDomElement nodeGuard = element(ParGenFile::NodeGuarding);
-    put(NodeGuardEnable, flag(nodeGuard, ParGenFile::Enable.toString(), FlagCase::Any));
-    put(NodeGuardWord1, optionalWord(nodeGuard, ParGenFile::GuardRegister1.toString()));
-    put(NodeGuardWord2, optionalWord(nodeGuard, ParGenFile::GuardRegister2.toString()));
-    const QDomElement protocol = element(ParGenFile::ModbusProtocol);
-    put(SerialProtocol, protocol.isNull() ? 0 : word(protocol.text()));
+    put(NodeGuardEnable, flag(settings.nodeGuardEnable, FlagCase::Any));
+    put(NodeGuardWord1, optionalWord(settings.guardRegister1));
+    put(NodeGuardWord2, optionalWord(settings.guardRegister2));
+    put(SerialProtocol, optionalWord(settings.modbusProtocol));
 
     for (int section = 0; section < SectionCount - 1; ++section)
         put(countField(section), quint32(counts[section]));
 
-    const QDomElement sync = element(ParGenFile::SyncProducer);
-    put(SyncEnable, flag(sync, ParGenFile::SyncEnable.toString(), FlagCase::Any));
-    const QString syncTime = ParGenFile::SyncTime.toString();
-    put(SyncTime, quint32(sync.hasAttribute(syncTime) ? ParseIntegerText(sync.attribute(syncTime), 1000) : 1000));
+    put(SyncEnable, flag(settings.syncEnable, FlagCase::Any));
+    put(SyncTime, quint32(settings.syncTime.present ? ParseIntegerText(settings.syncTime.text, 1000) : 1000));
 }
 
 } // namespace Tessaly

@@ -57,10 +57,14 @@ private:
     bool countsFit(const std::array<int, BankBinLayout::SectionCount - 1> &counts);
     void appendEmergency();
     void appendRegisterWords();
-    int appendRecords(ProjectFileSet::File file, const BankBinLayout::RecordLayout &layout, QStringView missingMessage);
+    // Rows are the typed rows of the file's table; each record field takes the text of
+    // the attribute it is named after.
+    template<typename Row>
+    int appendRecords(ProjectFileSet::File file, const QList<Row> &rows, const BankBinLayout::RecordLayout &layout,
+                      QStringView missingMessage);
     int appendReceivePdoMapping();
-    void appendRecord(ProjectFileSet::File file, int row, const QDomElement &element,
-                      const BankBinLayout::RecordLayout &layout);
+    template<typename Row>
+    void appendRecord(ProjectFileSet::File file, const Row &row, const BankBinLayout::RecordLayout &layout);
     void appendSettings(const std::array<int, BankBinLayout::SectionCount - 1> &counts);
     // Str_To_Word, noting a text that is not a number.
     quint16 word(ProjectFileSet::File file, int row, const QString &text);

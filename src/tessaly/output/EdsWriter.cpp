@@ -1,7 +1,7 @@
 #include "tessaly/output/EdsWriter.h"
 
 #include "tessaly/output/IntegerConversion.h"
-#include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 namespace Tessaly {
 
@@ -94,33 +94,33 @@ bool EdsWriter::Read_PDO_Tables()
 {
     m_receive.clear();
     m_transmit.clear();
-    return readPdoTable(ProjectFileSet::RpdoDef, ReceivePdoFile::CobId.toString(), ReceivePdoFile::Dimension.toString(),
+    return readPdoTable(ProjectFileSet::RpdoDef, TableRows::receivePdo(m_files.root(ProjectFileSet::RpdoDef)),
                         ReceivePdoCapacity, u"receive", m_receive)
-        && readPdoTable(ProjectFileSet::TransmitPdo, TransmitPdoFile::CobId.toString(),
-                        TransmitPdoFile::Dimension.toString(), TransmitPdoCapacity, u"transmit", m_transmit);
+        && readPdoTable(ProjectFileSet::TransmitPdo, TableRows::transmitPdo(m_files.root(ProjectFileSet::TransmitPdo)),
+                        TransmitPdoCapacity, u"transmit", m_transmit);
 }
 
-bool EdsWriter::readPdoTable(ProjectFileSet::File file, const QString &cobIdAttribute,
-                             const QString &dimensionAttribute, int capacity, QStringView kind, QList<PDO_Info> &table)
+template<typename Row>
+bool EdsWriter::readPdoTable(ProjectFileSet::File file, const QList<Row> &rows, int capacity, QStringView kind,
+                             QList<PDO_Info> &table)
 {
     using Severity = CompileDiagnostic::Severity;
     using Cause = CompileDiagnostic::Cause;
     const QString fileName = ProjectFileSet::fileName(file);
-    const QList<QDomElement> rows = m_files.rows(file);
     const qsizetype used = std::min<qsizetype>(rows.size(), capacity);
     for (qsizetype i = 0; i < used; ++i) {
-        const auto number = [&](const QString &attribute) {
-            const QString text = rows.at(i).attribute(attribute);
+        const Row &row = rows.at(i);
+        const auto number = [&](const QString &text) {
             const std::optional<int> value = parseStrictInteger(text);
             if (!value)
                 m_diagnostics.add(
-                    {Severity::Error, Cause::NotANumber, fileName, int(i) + 1, text, notAnIntegerMessage(text)});
+                    {Severity::Error, Cause::NotANumber, fileName, row.row, text, notAnIntegerMessage(text)});
             return value;
         };
-        const std::optional<int> cobId = number(cobIdAttribute);
+        const std::optional<int> cobId = number(row.cobId);
         if (!cobId)
             return false;
-        const std::optional<int> dimension = number(dimensionAttribute);
+        const std::optional<int> dimension = number(row.dimension);
         if (!dimension)
             return false;
         table.append({quint16(*cobId), quint8(*dimension)});

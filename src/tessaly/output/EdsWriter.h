@@ -40,8 +40,10 @@ private:
     };
 
     bool Read_PDO_Tables();
-    bool readPdoTable(ProjectFileSet::File file, const QString &cobIdAttribute, const QString &dimensionAttribute,
-                      int capacity, QStringView kind, QList<PDO_Info> &table);
+    // Rows are the typed rows of a receive or transmit PDO table.
+    template<typename Row>
+    bool readPdoTable(ProjectFileSet::File file, const QList<Row> &rows, int capacity, QStringView kind,
+                      QList<PDO_Info> &table);
 
     void writeHeaderSections(const QDateTime &now);
     void writeObjectLists();

@@ -7,7 +7,9 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/NarrowedValues.h"
+#include "tessaly/project/ParGenTexts.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 
 #include <algorithm>
 #include <numeric>
@@ -44,21 +46,16 @@ struct RowTable
 
 namespace {
 
-// The element's text, or the attribute's, read as a number; a missing element or
-// attribute reads as empty text and so gives the default.
-int number(const QDomElement &root, const QString &element, int defaultValue)
+// A settings value as a number; a missing element or attribute reads as empty text
+// and so gives the default.
+int number(const ParGenText &value, int defaultValue)
 {
-    return ParseIntegerText(root.firstChildElement(element).text(), defaultValue);
+    return ParseIntegerText(value.text, defaultValue);
 }
 
-int attributeNumber(const QDomElement &element, const QString &attribute, int defaultValue)
+template<typename Row> bool isTicked(const Row &row, QStringView attribute)
 {
-    return ParseIntegerText(element.attribute(attribute), defaultValue);
-}
-
-bool isTicked(const QDomElement &row, const QString &attribute)
-{
-    return row.attribute(attribute).toUpper() == u"Y";
+    return row.text(attribute).toUpper() == u"Y";
 }
 
 quint32 baudRate(int code)
@@ -162,105 +159,89 @@ void Esp32Banks::initialiseBlock()
 
 int Esp32Banks::readSettings()
 {
-    const QDomElement root = m_files.root(ProjectFileSet::ParGen);
-    const int deviceType = number(root, ParGenFile::DeviceType.toString(), 0);
+    const ParGenTexts settings = ParGenTexts::read(m_files.root(ProjectFileSet::ParGen));
+    const int deviceType = number(settings.deviceType, 0);
 
-    putBlock(Block::CanBitRate,
-             milliFold(ParGenFile::CanBaud.toString(), number(root, ParGenFile::CanBaud.toString(), 1000)));
-    readSerialSettings(root);
-    putBlock(Block::SlaveAddress, quint32(number(root, ParGenFile::ModbusDeviceId.toString(), 1)));
-    readEthernetSettings(root);
-    putBlock(Block::NodeId, quint32(number(root, ParGenFile::CanId.toString(), 10)));
-    readStartSettings(root);
-    putBlock(Block::SdoTimeout, quint32(number(root, ParGenFile::SdoTimeout.toString(), 10000)));
+    putBlock(Block::CanBitRate, milliFold(ParGenFile::CanBaud.toString(), number(settings.canBaud, 1000)));
+    readSerialSettings(settings);
+    putBlock(Block::SlaveAddress, quint32(number(settings.modbusDeviceId, 1)));
+    readEthernetSettings(settings);
+    putBlock(Block::NodeId, quint32(number(settings.canId, 10)));
+    readStartSettings(settings);
+    putBlock(Block::SdoTimeout, quint32(number(settings.sdoTimeout, 10000)));
 
-    const QDomElement sync = root.firstChildElement(ParGenFile::SyncProducer.toString());
-    putBlock(Block::SyncEnable, sync.attribute(ParGenFile::SyncEnable.toString()) == u"true" ? 1 : 0);
-    putBlock(Block::SyncPeriod,
-             milliFold(ParGenFile::SyncTime.toString(), attributeNumber(sync, ParGenFile::SyncTime.toString(), 0)));
+    putBlock(Block::SyncEnable, settings.syncEnable.text == u"true" ? 1 : 0);
+    putBlock(Block::SyncPeriod, milliFold(ParGenFile::SyncTime.toString(), number(settings.syncTime, 0)));
     putBlock(Block::SyncConstant, 1000);
 
-    const bool inactivityEnabled
-        = root.firstChildElement(ParGenFile::InactivityTimeoutEnabled.toString()).text() == u"1";
-    putBlock(Block::InactivityTimeout,
-             inactivityEnabled ? quint32(number(root, ParGenFile::InactivityTimeout.toString(), 0)) : 0);
+    const bool inactivityEnabled = settings.inactivityTimeoutEnabled.text == u"1";
+    putBlock(Block::InactivityTimeout, inactivityEnabled ? quint32(number(settings.inactivityTimeout, 0)) : 0);
     return deviceType;
 }
 
-void Esp32Banks::readSerialSettings(const QDomElement &root)
+void Esp32Banks::readSerialSettings(const ParGenTexts &settings)
 {
-    const quint32 rate = baudRate(number(root, ParGenFile::ModbusBaud.toString(), 7));
+    const quint32 rate = baudRate(number(settings.modbusBaud, 7));
     putBlock(Block::BaudRate, rate);
     putBlock(Block::BaudRateCopy, rate);
-    const quint32 parity = quint32(deviceParity(number(root, ParGenFile::ModbusParity.toString(), 0)));
+    const quint32 parity = quint32(deviceParity(number(settings.modbusParity, 0)));
     putBlock(Block::Parity, parity);
     putBlock(Block::ParityCopy, parity);
-    const quint32 stopBits = quint32(number(root, ParGenFile::ModbusStopBits.toString(), 0));
+    const quint32 stopBits = quint32(number(settings.modbusStopBits, 0));
     putBlock(Block::StopBits, stopBits);
     putBlock(Block::StopBitsCopy, stopBits);
-    const bool rs232 = root.firstChildElement(ParGenFile::ModbusSerial.toString()).text() == u"0";
+    const bool rs232 = settings.modbusSerial.text == u"0";
     putBlock(Block::SerialFlags, rs232 ? Block::Rs232Flag : 0);
 }
 
-void Esp32Banks::readEthernetSettings(const QDomElement &root)
+void Esp32Banks::readEthernetSettings(const ParGenTexts &settings)
 {
     const std::array<int, 4> ip = {192, 168, 0, 5};
     const std::array<int, 4> mask = {255, 255, 255, 0};
     const std::array<int, 4> gateway = {192, 168, 0, 1};
-    const QDomElement gatewayEnabled = root.firstChildElement(ParGenFile::GatewayEnabled.toString());
-    const bool useGateway = !gatewayEnabled.isNull() && gatewayEnabled.text() != u"0";
+    const bool useGateway = settings.gatewayEnabled.present && settings.gatewayEnabled.text != u"0";
     for (int i = 0; i < 4; ++i) {
-        const QString digit = QString::number(i + 1);
-        putBlock(Block::IpAddress[i], quint32(number(root, ParGenFile::IpAddressPrefix.toString() + digit, ip[i])));
-        putBlock(Block::SubnetMask[i], quint32(number(root, ParGenFile::SubnetMaskPrefix.toString() + digit, mask[i])));
-        putBlock(Block::Gateway[i],
-                 useGateway ? quint32(number(root, ParGenFile::GatewayPrefix.toString() + digit, gateway[i])) : 255);
+        putBlock(Block::IpAddress[i], quint32(number(settings.ipAddress[i], ip[i])));
+        putBlock(Block::SubnetMask[i], quint32(number(settings.subnetMask[i], mask[i])));
+        putBlock(Block::Gateway[i], useGateway ? quint32(number(settings.gateway[i], gateway[i])) : 255);
     }
 }
 
-void Esp32Banks::readStartSettings(const QDomElement &root)
+void Esp32Banks::readStartSettings(const ParGenTexts &settings)
 {
-    const QString start = ParGenFile::Start.toString();
-    const auto isTrue
-        = [](const QDomElement &element, const QString &attribute) { return element.attribute(attribute) == u"true"; };
-    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
-    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
-
+    const auto isTrue = [](const ParGenText &value) { return value.text == u"true"; };
     quint32 flags = 0;
-    if (isTrue(root.firstChildElement(ParGenFile::OperationalAtStart.toString()), start))
+    if (isTrue(settings.operationalAtStart))
         flags |= Block::OperationalAtStart;
-    if (isTrue(root.firstChildElement(ParGenFile::NetworkStart.toString()), start))
+    if (isTrue(settings.networkStart))
         flags |= Block::NetworkStart;
-    if (isTrue(startOnModbus, start))
+    if (isTrue(settings.startOnModbus))
         flags |= Block::NetworkStartModbus;
-    if (isTrue(nodeGuard, ParGenFile::Enable.toString()))
+    if (isTrue(settings.nodeGuardEnable))
         flags |= Block::NodeGuarding;
     putBlock(Block::StartFlags, flags);
 
-    const QDomElement delay = root.firstChildElement(ParGenFile::NetworkStartDelay.toString());
-    putBlock(Block::StartDelay,
-             milliFold(ParGenFile::Delay.toString(), attributeNumber(delay, ParGenFile::Delay.toString(), 10)));
-    // The register sits in the element written right after the first one of that name.
-    putBlock(Block::StartRegister,
-             quint32(attributeNumber(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11)));
-    putBlock(Block::GuardRegister1, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister1.toString(), 12)));
-    putBlock(Block::GuardRegister2, quint32(attributeNumber(nodeGuard, ParGenFile::GuardRegister2.toString(), 13)));
+    putBlock(Block::StartDelay, milliFold(ParGenFile::Delay.toString(), number(settings.startDelay, 10)));
+    putBlock(Block::StartRegister, quint32(number(settings.startRegister, 11)));
+    putBlock(Block::GuardRegister1, quint32(number(settings.guardRegister1, 12)));
+    putBlock(Block::GuardRegister2, quint32(number(settings.guardRegister2, 13)));
 }
 
 void Esp32Banks::fillTables()
 {
     const auto setCount = [this](Slot slot, int count) { putBlock(Block::slotCountField(slot), quint32(count)); };
 
-    setCount(ClientSdoSlot, fillRows(SdoTable));
+    setCount(ClientSdoSlot, fillRows(SdoTable, TableRows::clientSdo(m_files.root(SdoTable.file))));
 
-    const int receivePdoCount = fillRows(ReceivePdoTable);
+    const int receivePdoCount = fillRows(ReceivePdoTable, TableRows::receivePdo(m_files.root(ReceivePdoTable.file)));
     setCount(ReceivePdoSlot, receivePdoCount);
     if (receivePdoCount > 0) {
         setCount(ReceivePdoMappingSlot,
                  fillMapping(receivePdoMapping(), ProjectFileSet::SdoPdo, ReceivePdoMappingSlot, receivePdoCount));
     }
 
-    const int transmitPdoCount = fillRows(TransmitPdoTable);
+    const int transmitPdoCount
+        = fillRows(TransmitPdoTable, TableRows::transmitPdo(m_files.root(TransmitPdoTable.file)));
     setCount(TransmitPdoSlot, transmitPdoCount);
     if (transmitPdoCount > 0) {
         setCount(TransmitPdoMappingSlot,
@@ -268,9 +249,9 @@ void Esp32Banks::fillTables()
                              transmitPdoCount));
     }
 
-    setCount(NodeGuardingSlot, fillRows(NodeGuardingTable));
+    setCount(NodeGuardingSlot, fillRows(NodeGuardingTable, TableRows::nodeGuard(m_files.root(NodeGuardingTable.file))));
 
-    const int emergencyCount = fillRows(EmergencyTable);
+    const int emergencyCount = fillRows(EmergencyTable, TableRows::emergency(m_files.root(EmergencyTable.file)));
     setCount(EmergencySlot, emergencyCount);
     if (emergencyCount > 0) {
         setCount(EmergencyMappingSlot,
@@ -278,31 +259,32 @@ void Esp32Banks::fillTables()
     }
 }
 
-int Esp32Banks::fillRows(const RowTable &table)
+template<typename Row> int Esp32Banks::fillRows(const RowTable &table, QList<Row> rows)
 {
-    const QList<QDomElement> rows = rowsThatFit(table.file, table.slot);
+    // The rows that do not fit into the slot's table are left out with a warning.
+    const int capacity = Slots[table.slot].capacity;
+    if (rows.size() > capacity) {
+        warnLeftOut(table.slot, rows.size() - capacity);
+        rows.resize(capacity);
+    }
     const std::span<const ImageField> fields = Slots[table.slot].fields;
     const QString fileName = ProjectFileSet::fileName(table.file);
-    QStringList attributes;
-    for (const ImageField &field : fields)
-        attributes.append(field.name.toString());
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
+        const Row &row = rows.at(i);
         char *at = entry(table.slot, i);
         for (size_t f = 0; f < fields.size(); ++f) {
             const ImageField &field = fields[f];
             const EntryValue &value = table.values[f];
-            if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked.toString()))
+            if (!value.onlyWhenTicked.isEmpty() && !isTicked(row, value.onlyWhenTicked))
                 continue;
-            const QString &attribute = attributes.at(qsizetype(f));
             if (value.kind == EntryValue::Flag) {
-                putField(at, field, isTicked(row, attribute) ? 1 : 0);
+                putField(at, field, isTicked(row, field.name) ? 1 : 0);
                 continue;
             }
-            const int number = attributeNumber(row, attribute, value.defaultValue);
+            const int number = ParseIntegerText(row.text(field.name), value.defaultValue);
             putField(at, field,
                      value.kind == EntryValue::CheckedNumber
-                         ? m_narrowed.store(fileName, i + 1, attribute, number, field.width)
+                         ? m_narrowed.store(fileName, row.row, field.name.toString(), number, field.width)
                          : quint32(number));
         }
     }
@@ -344,17 +326,6 @@ int Esp32Banks::fillMapping(const MappingDescription &description, ProjectFileSe
     }
     warnLeftOut(slot, leftOut);
     return count;
-}
-
-QList<QDomElement> Esp32Banks::rowsThatFit(ProjectFileSet::File file, Slot slot)
-{
-    QList<QDomElement> rows = m_files.rows(file);
-    const int capacity = Slots[slot].capacity;
-    if (rows.size() > capacity) {
-        warnLeftOut(slot, rows.size() - capacity);
-        rows.resize(capacity);
-    }
-    return rows;
 }
 
 void Esp32Banks::warnLeftOut(Slot slot, qsizetype leftOut)

@@ -12,6 +12,7 @@
 namespace Tessaly {
 
 struct MappingDescription;
+struct ParGenTexts;
 struct RowTable;
 
 // The two fixed-layout banks of the ESP32 device with Ethernet port: the 2048-byte
@@ -36,17 +37,16 @@ private:
 
     void initialiseBlock();
     int readSettings();
-    void readSerialSettings(const QDomElement &root);
-    void readEthernetSettings(const QDomElement &root);
-    void readStartSettings(const QDomElement &root);
+    void readSerialSettings(const ParGenTexts &settings);
+    void readEthernetSettings(const ParGenTexts &settings);
+    void readStartSettings(const ParGenTexts &settings);
     void fillTables();
-    // Fills a table whose entries are its file's rows; returns the entry count.
-    int fillRows(const RowTable &table);
+    // Fills a table whose entries are the typed rows of its file, one field for the
+    // attribute each field is named after; returns the entry count.
+    template<typename Row> int fillRows(const RowTable &table, QList<Row> rows);
     // Fills a mapping's table with the registers of its first frameCount frames.
     int fillMapping(const MappingDescription &description, ProjectFileSet::File file, Esp32Layout::Slot slot,
                     int frameCount);
-    // The rows that fit into the slot's table; warns about the others.
-    QList<QDomElement> rowsThatFit(ProjectFileSet::File file, Esp32Layout::Slot slot);
     void warnLeftOut(Esp32Layout::Slot slot, qsizetype leftOut);
     char *entry(Esp32Layout::Slot slot, int index);
     void putBlock(const ImageField &field, quint32 value);

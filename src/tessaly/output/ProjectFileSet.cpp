@@ -60,17 +60,4 @@ bool ProjectFileSet::reportUnreadable(Prompter &prompter) const
     return false;
 }
 
-QList<QDomElement> ProjectFileSet::rows(File file) const
-{
-    return childElements(root(file));
-}
-
-QList<QDomElement> childElements(const QDomElement &parent)
-{
-    QList<QDomElement> children;
-    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        children.append(child);
-    return children;
-}
-
 } // namespace Tessaly

@@ -43,14 +43,9 @@ public:
     bool exists(File file) const { return document(file).isLoaded(); }
     const ProjectXmlDocument &document(File file) const { return m_documents[std::size_t(file)]; }
     QDomElement root(File file) const { return document(file).root(); }
-    // The root's child elements, which are the rows of a table or mapping file.
-    QList<QDomElement> rows(File file) const;
 
 private:
     std::array<ProjectXmlDocument, ProjectFileCount> m_documents;
 };
-
-// The child elements of an element, in document order.
-QList<QDomElement> childElements(const QDomElement &parent);
 
 } // namespace Tessaly

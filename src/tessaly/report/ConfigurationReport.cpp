@@ -8,6 +8,7 @@
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QHash>
@@ -91,12 +92,6 @@ constexpr std::array<ImageField, 3> PackedEmergencyFields = {{
     {EmergencyFile::ErrorCode, 1, 2},
     {EmergencyFile::ErrorRegister, 3, 1},
 }};
-
-struct NarrowedTable
-{
-    File::File file;
-    std::span<const ImageField> fields;
-};
 
 // A COB-ID that a row of a table puts on the bus.
 struct CobIdUse
@@ -299,18 +294,21 @@ void ConfigurationReport::checkGatewayNode()
 void ConfigurationReport::checkCobIds(const ProjectFileSet &files)
 {
     QList<CobIdUse> uses;
-    const auto collect = [&](File::File file, CobIdUse::Kind kind, const QString &attribute, int base) {
-        const QList<QDomElement> rows = files.rows(file);
-        for (int i = 0; i < int(rows.size()); ++i) {
-            if (const std::optional<int> value = fileNumber(rows.at(i).attribute(attribute)))
-                uses.append({base + *value, kind, File::fileName(file), i + 1});
+    const auto collect = [&](File::File file, CobIdUse::Kind kind, const auto &rows, auto field, int base) {
+        for (const auto &row : rows) {
+            if (const std::optional<int> value = fileNumber(row.*field))
+                uses.append({base + *value, kind, File::fileName(file), row.row});
         }
     };
-    collect(File::RpdoDef, CobIdUse::ReceivePdo, ReceivePdoFile::CobId.toString(), 0);
-    collect(File::TransmitPdo, CobIdUse::TransmitPdo, TransmitPdoFile::CobId.toString(), 0);
+    collect(File::RpdoDef, CobIdUse::ReceivePdo, TableRows::receivePdo(files.root(File::RpdoDef)),
+            &ReceivePdoRow::cobId, 0);
+    collect(File::TransmitPdo, CobIdUse::TransmitPdo, TableRows::transmitPdo(files.root(File::TransmitPdo)),
+            &TransmitPdoRow::cobId, 0);
     // An emergency message goes out on 0x80 + node, node guarding on 0x700 + node.
-    collect(File::EmcyDef, CobIdUse::Emergency, EmergencyFile::DeviceId.toString(), 0x80);
-    collect(File::NodeGuard, CobIdUse::NodeGuarding, NodeGuardFile::DeviceId.toString(), 0x700);
+    collect(File::EmcyDef, CobIdUse::Emergency, TableRows::emergency(files.root(File::EmcyDef)),
+            &EmergencyRow::deviceId, 0x80);
+    collect(File::NodeGuard, CobIdUse::NodeGuarding, TableRows::nodeGuard(files.root(File::NodeGuard)),
+            &NodeGuardRow::deviceId, 0x700);
     std::stable_sort(uses.begin(), uses.end(), [](const CobIdUse &a, const CobIdUse &b) { return a.cobId < b.cobId; });
 
     qsizetype groupStart = 0;
@@ -358,22 +356,12 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
 
     const bool packed = m_claims.deviceType() == DeviceWithoutEthernet;
     const QString image = packed ? BankBinLayout::FileName.toString() : Esp32Layout::Bank2FileName.toString();
-    std::vector<NarrowedTable> tables;
-    if (packed) {
-        using namespace BankBinLayout;
-        tables = {{File::Sdo, SdoRecordFields},
-                  {File::RpdoDef, ReceivePdoRecordFields},
-                  {File::TransmitPdo, TransmitPdoRecordFields},
-                  {File::NodeGuard, NodeGuardingRecordFields},
-                  {File::EmcyDef, PackedEmergencyFields}};
-    } else {
-        using namespace Esp32Layout;
-        tables = {{File::Sdo, Entry::Sdo},
-                  {File::RpdoDef, Entry::ReceivePdo},
-                  {File::TransmitPdo, Entry::TransmitPdo},
-                  {File::NodeGuard, Entry::NodeGuarding},
-                  {File::EmcyDef, Entry::Emergency}};
-    }
+    // Each table's fields in the image of the configuration's device.
+    using Fields = std::span<const ImageField>;
+    const auto fields
+        = [packed](Fields packedFields, Fields esp32Fields) { return packed ? packedFields : esp32Fields; };
+    namespace Packed = BankBinLayout;
+    namespace Esp32 = Esp32Layout::Entry;
     const auto check = [&](File::File file, int row, const ImageField &field, const QString &text) {
         const std::optional<int> value = fileNumber(text);
         const qint64 largest = (qint64(1) << (8 * field.width)) - 1;
@@ -385,15 +373,23 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
                        number(quint32(*value) & quint32(largest))}));
     };
     const QList<QStringView> registerAttributes = {ClientSdoFile::Address, TransmitPdoFile::AddressStart};
-    for (const NarrowedTable &table : tables) {
-        const QList<QDomElement> rows = files.rows(table.file);
-        for (int i = 0; i < int(rows.size()); ++i) {
-            for (const ImageField &field : table.fields) {
+    const auto checkTable = [&](File::File file, const auto &rows, Fields tableFields) {
+        for (const auto &row : rows) {
+            for (const ImageField &field : tableFields) {
                 if (!registerAttributes.contains(field.name))
-                    check(table.file, i + 1, field, rows.at(i).attribute(field.name.toString()));
+                    check(file, row.row, field, row.text(field.name));
             }
         }
-    }
+    };
+    checkTable(File::Sdo, TableRows::clientSdo(files.root(File::Sdo)), fields(Packed::SdoRecordFields, Esp32::Sdo));
+    checkTable(File::RpdoDef, TableRows::receivePdo(files.root(File::RpdoDef)),
+               fields(Packed::ReceivePdoRecordFields, Esp32::ReceivePdo));
+    checkTable(File::TransmitPdo, TableRows::transmitPdo(files.root(File::TransmitPdo)),
+               fields(Packed::TransmitPdoRecordFields, Esp32::TransmitPdo));
+    checkTable(File::NodeGuard, TableRows::nodeGuard(files.root(File::NodeGuard)),
+               fields(Packed::NodeGuardingRecordFields, Esp32::NodeGuarding));
+    checkTable(File::EmcyDef, TableRows::emergency(files.root(File::EmcyDef)),
+               fields(PackedEmergencyFields, Esp32::Emergency));
     if (packed) {
         // The receive PDO mapping's record, from its rows as written.
         const MappingRows rows = MappingRows::read(receivePdoMapping(), files.root(File::SdoPdo));

@@ -7,9 +7,9 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/IntegerConversion.h"
-#include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/ParGenTexts.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/settings/DeviceType.h"
-#include "tessaly/tables/ClientSdoTable.h"
 
 #include <algorithm>
 
@@ -36,16 +36,20 @@ struct Frame
     QString mnemonic;
 };
 
-QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table, const QString &cobId, const QString &dimension,
-                       const QString &mnemonic)
+template<typename Row> QList<Frame> pdoFrames(const QList<Row> &rows)
 {
     QList<Frame> frames;
-    for (const QDomElement &row : files.rows(table)) {
-        // A dimension that is not a number offers 8 bytes, as in the mapping editor.
-        frames.append(
-            {numberOr(row.attribute(cobId), -1), numberOr(row.attribute(dimension), 8), row.attribute(mnemonic)});
-    }
+    // A dimension that is not a number offers 8 bytes, as in the mapping editor.
+    for (const Row &row : rows)
+        frames.append({numberOr(row.cobId, -1), numberOr(row.dimension, 8), row.mnemonic});
     return frames;
+}
+
+QList<Frame> pdoFrames(const ProjectFileSet &files, File::File table)
+{
+    if (table == File::RpdoDef)
+        return pdoFrames(TableRows::receivePdo(files.root(table)));
+    return pdoFrames(TableRows::transmitPdo(files.root(table)));
 }
 
 } // namespace
@@ -58,17 +62,14 @@ std::optional<int> fileNumber(const QString &text)
 RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 {
     RegisterClaims result;
-    const QDomElement settings = files.root(File::ParGen);
-    result.m_deviceType = ParseIntegerText(settings.firstChildElement(ParGenFile::DeviceType.toString()).text(), 0);
+    const ParGenTexts settings = ParGenTexts::read(files.root(File::ParGen));
+    result.m_deviceType = ParseIntegerText(settings.deviceType.text, DeviceWithoutEthernet);
     if (files.exists(File::ParGen))
-        result.m_gatewayNodeId = fileNumber(settings.firstChildElement(ParGenFile::CanId.toString()).text());
+        result.m_gatewayNodeId = fileNumber(settings.canId.text);
 
     result.readClientSdo(files);
     result.readPdoMapping(files,
                           {.table = File::RpdoDef,
-                           .cobId = ReceivePdoFile::CobId.toString(),
-                           .dimension = ReceivePdoFile::Dimension.toString(),
-                           .mnemonic = ReceivePdoFile::Mnemonic.toString(),
                            .mapping = File::SdoPdo,
                            .description = receivePdoMapping(),
                            .source = Source::ReceivePdo,
@@ -79,14 +80,11 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
     else
         result.readPdoMapping(files,
                               {.table = File::TransmitPdo,
-                               .cobId = TransmitPdoFile::CobId.toString(),
-                               .dimension = TransmitPdoFile::Dimension.toString(),
-                               .mnemonic = TransmitPdoFile::Mnemonic.toString(),
                                .mapping = File::TransmitPdoDefine,
                                .description = transmitPdoMapping(),
                                .source = Source::TransmitPdo,
                                .direction = Direction::Write});
-    result.readSettings(files);
+    result.readSettings(files, settings);
     std::stable_sort(
         result.m_claims.begin(), result.m_claims.end(),
         [](const RegisterClaim &a, const RegisterClaim &b) { return a.registerNumber < b.registerNumber; });
@@ -95,33 +93,30 @@ RegisterClaims RegisterClaims::read(const ProjectFileSet &files)
 
 void RegisterClaims::readClientSdo(const ProjectFileSet &files)
 {
-    const QString conf = ClientSdoFile::Access.toString();
-    const QList<QDomElement> rows = files.rows(File::Sdo);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
+    for (const ClientSdoRow &row : TableRows::clientSdo(files.root(File::Sdo))) {
         // The packed image ends the table at an empty access byte.
-        if (m_deviceType == DeviceWithoutEthernet && row.hasAttribute(conf) && row.attribute(conf).isEmpty())
+        if (m_deviceType == DeviceWithoutEthernet && row.endsPackedTable())
             break;
-        const ClientSdoAccess access = ClientSdoAccess::unpack(row.attribute(conf));
+        const ClientSdoAccess access = row.unpackedAccess();
         RegisterClaim claim;
         claim.source = Source::ClientSdo;
         claim.direction = access.readWrite ? Direction::ReadWrite : Direction::ReadOnly;
         claim.file = File::fileName(File::Sdo);
-        claim.row = i + 1;
-        claim.mnemonic = row.attribute(ClientSdoFile::Mnemonic.toString());
-        claim.node = numberOr(row.attribute(ClientSdoFile::DeviceId.toString()), -1);
-        claim.index = numberOr(row.attribute(ClientSdoFile::Index.toString()), -1);
-        claim.subindex = numberOr(row.attribute(ClientSdoFile::SubIndex.toString()), -1);
-        claim.size = numberOr(row.attribute(ClientSdoFile::ByteCount.toString()), -1);
+        claim.row = row.row;
+        claim.mnemonic = row.mnemonic;
+        claim.node = numberOr(row.deviceId, -1);
+        claim.index = numberOr(row.index, -1);
+        claim.subindex = numberOr(row.subIndex, -1);
+        claim.size = numberOr(row.byteCount, -1);
         claim.highByte = access.highByte;
         claim.lowByte = access.lowByte;
-        add(claim, row.attribute(ClientSdoFile::Address.toString()));
+        add(claim, row.address);
     }
 }
 
 void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout)
 {
-    const QList<Frame> frames = pdoFrames(files, layout.table, layout.cobId, layout.dimension, layout.mnemonic);
+    const QList<Frame> frames = pdoFrames(files, layout.table);
     const MappingRows rows = MappingRows::read(layout.description, files.root(layout.mapping));
     for (const MappingRow &row : rows.registers) {
         if (row.frame < 1 || row.frame > frames.size())
@@ -148,22 +143,22 @@ void RegisterClaims::readPdoMapping(const ProjectFileSet &files, const PdoMappin
 void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
 {
     constexpr int EmergencyBytes = 5;
-    const QList<QDomElement> entries = files.rows(File::EmcyDef);
+    const QList<EmergencyRow> entries = TableRows::emergency(files.root(File::EmcyDef));
     // The mapping file nests its registers under one element per entry; its rows are
     // the registers, numbered through the file as the other mapping files number theirs.
     const MappingRows rows = MappingRows::read(emergencyMapping(), files.root(File::EmcyWord));
     for (const MappingRow &row : rows.registers) {
         if (row.frame > entries.size())
             break;
-        const QDomElement &entry = entries.at(row.frame - 1);
+        const EmergencyRow &entry = entries.at(row.frame - 1);
         RegisterClaim claim;
         claim.source = Source::Emergency;
         claim.direction = Direction::ReadOnly;
         claim.file = File::fileName(File::EmcyWord);
         claim.row = row.registerRow;
-        claim.mnemonic = entry.attribute(EmergencyFile::Mnemonic.toString());
-        claim.node = numberOr(entry.attribute(EmergencyFile::DeviceId.toString()), -1);
-        claim.errorCode = numberOr(entry.attribute(EmergencyFile::ErrorCode.toString()), -1);
+        claim.mnemonic = entry.mnemonic;
+        claim.node = numberOr(entry.deviceId, -1);
+        claim.errorCode = numberOr(entry.errorCode, -1);
         claim.size = EmergencyBytes;
         claim.frameRow = row.frame;
         claim.highByte = row.reg.HiPart;
@@ -174,26 +169,24 @@ void RegisterClaims::readEmergencyMapping(const ProjectFileSet &files)
 
 void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
 {
-    const QList<QDomElement> rows = files.rows(File::TransmitPdo);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QDomElement &row = rows.at(i);
-        const std::optional<int> start = fileNumber(row.attribute(TransmitPdoFile::AddressStart.toString()));
+    for (const TransmitPdoRow &row : TableRows::transmitPdo(files.root(File::TransmitPdo))) {
+        const std::optional<int> start = fileNumber(row.addressStart);
         if (!start)
             continue;
         // A frame of d bytes fills (d + 1) / 2 registers, two bytes each.
-        const int dimension = numberOr(row.attribute(TransmitPdoFile::Dimension.toString()), 8);
+        const int dimension = numberOr(row.dimension, 8);
         const int registers = (std::clamp(dimension, 0, 8) + 1) / 2;
         for (int k = 0; k < registers; ++k) {
             RegisterClaim claim;
             claim.source = Source::TransmitPdoRange;
             claim.direction = Direction::Write;
             claim.file = File::fileName(File::TransmitPdo);
-            claim.row = i + 1;
-            claim.mnemonic = row.attribute(TransmitPdoFile::Mnemonic.toString());
-            claim.cobId = numberOr(row.attribute(TransmitPdoFile::CobId.toString()), -1);
+            claim.row = row.row;
+            claim.mnemonic = row.mnemonic;
+            claim.cobId = numberOr(row.cobId, -1);
             claim.size = dimension;
-            claim.pdoNumber = i + 1;
-            claim.frameRow = i + 1;
+            claim.pdoNumber = row.row;
+            claim.frameRow = row.row;
             claim.firstByte = 2 * k + 1;
             claim.secondByte = 2 * k + 2 <= dimension ? 2 * k + 2 : 0;
             add(claim, QString::number(qint64(*start) + k));
@@ -201,41 +194,35 @@ void RegisterClaims::readTransmitPdoRanges(const ProjectFileSet &files)
     }
 }
 
-void RegisterClaims::readSettings(const ProjectFileSet &files)
+void RegisterClaims::readSettings(const ProjectFileSet &files, const ParGenTexts &settings)
 {
     if (!files.exists(File::ParGen))
         return;
-    const QDomElement root = files.root(File::ParGen);
     const bool packed = m_deviceType == DeviceWithoutEthernet;
     // The packed image reads a missing register as 0, the ESP32 block takes its own defaults.
-    const auto registerText = [packed](const QDomElement &element, const QString &attribute, int esp32Default) {
-        return element.hasAttribute(attribute) ? element.attribute(attribute)
-                                               : QString::number(packed ? 0 : esp32Default);
+    const auto registerText = [packed](const ParGenText &value, int esp32Default) {
+        return value.present ? value.text : QString::number(packed ? 0 : esp32Default);
     };
 
-    const QDomElement nodeGuard = root.firstChildElement(ParGenFile::NodeGuarding.toString());
-    const QString enable = nodeGuard.attribute(ParGenFile::Enable.toString());
+    const QString &enable = settings.nodeGuardEnable.text;
     if (packed ? enable.toLower() == u"true" : enable == u"true") {
-        const std::array<QString, 2> attributes
-            = {ParGenFile::GuardRegister1.toString(), ParGenFile::GuardRegister2.toString()};
+        const std::array<const ParGenText *, 2> registers = {&settings.guardRegister1, &settings.guardRegister2};
         for (int i = 0; i < 2; ++i) {
             RegisterClaim claim;
             claim.source = Source::NodeState;
             claim.direction = Direction::ReadOnly;
             claim.file = File::fileName(File::ParGen);
             claim.frameRow = i + 1;
-            add(claim, registerText(nodeGuard, attributes[i], 12 + i));
+            add(claim, registerText(*registers[i], 12 + i));
         }
     }
 
-    const QDomElement startOnModbus = root.firstChildElement(ParGenFile::StartOnModbus.toString());
-    if (startOnModbus.attribute(ParGenFile::Start.toString()) == u"true") {
+    if (settings.startOnModbus.text == u"true") {
         RegisterClaim claim;
         claim.source = Source::StartCommand;
         claim.direction = Direction::Write;
         claim.file = File::fileName(File::ParGen);
-        // The register sits in the element written right after the first one of that name.
-        add(claim, registerText(startOnModbus.nextSiblingElement(), ParGenFile::Address.toString(), 11));
+        add(claim, registerText(settings.startRegister, 11));
     }
 }
 

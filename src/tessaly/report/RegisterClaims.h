@@ -10,6 +10,7 @@
 namespace Tessaly {
 
 struct MappingDescription;
+struct ParGenTexts;
 
 // Every register of a configuration with every claim on it, read from the project
 // files as the device of the configuration's type reads them: the device without
@@ -34,9 +35,6 @@ private:
     struct PdoMappingLayout
     {
         ProjectFile table;
-        QString cobId;
-        QString dimension;
-        QString mnemonic;
         ProjectFile mapping;
         const MappingDescription &description;
         RegisterClaim::Source source;
@@ -45,7 +43,7 @@ private:
     void readPdoMapping(const ProjectFileSet &files, const PdoMappingLayout &layout);
     void readEmergencyMapping(const ProjectFileSet &files);
     void readTransmitPdoRanges(const ProjectFileSet &files);
-    void readSettings(const ProjectFileSet &files);
+    void readSettings(const ProjectFileSet &files, const ParGenTexts &settings);
     void add(RegisterClaim claim, const QString &registerText);
 
     QList<RegisterClaim> m_claims;

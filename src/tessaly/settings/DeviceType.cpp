@@ -2,7 +2,7 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
-#include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/ParGenTexts.h"
 
 namespace Tessaly {
 
@@ -13,10 +13,8 @@ int readDeviceType(const QString &parGenPath)
 
 int readDeviceType(const ProjectXmlDocument &parGen)
 {
-    const QDomElement element = parGen.rootChild(ParGenFile::DeviceType.toString());
-    if (element.isNull())
-        return DeviceWithoutEthernet;
-    return ParseIntegerText(element.text(), DeviceWithoutEthernet);
+    // A missing element reads as empty text, and so as the device without Ethernet port.
+    return ParseIntegerText(ParGenTexts::read(parGen.root()).deviceType.text, DeviceWithoutEthernet);
 }
 
 } // namespace Tessaly

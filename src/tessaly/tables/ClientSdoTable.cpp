@@ -3,6 +3,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/TextGrid.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -98,12 +99,6 @@ AccessTableDescription describe()
 }
 
 } // namespace
-
-ClientSdoAccess ClientSdoAccess::unpack(const QString &conf)
-{
-    const int packed = ParseIntegerText(conf, 0) & 0xFF;
-    return {packed >> 5, (packed & 0x10) != 0, packed & 0x0F};
-}
 
 const AccessTableDescription &clientSdoTable()
 {

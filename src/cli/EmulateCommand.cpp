@@ -2,7 +2,7 @@
 
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
-#include "cli/TerminationSignals.h"
+#include "quillup/sequence/StopSignals.h"
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/emulator/GatewayEmulator.h"
 #include "tessaly/output/NarrowedValues.h"
@@ -185,8 +185,9 @@ int runEmulateCommand(CliContext &context)
         exitCode = 1;
         QCoreApplication::quit();
     });
-    TerminationSignals terminations;
-    QObject::connect(&terminations, &TerminationSignals::received, [] { QCoreApplication::quit(); });
+    // A stop signal ends the run as --duration does: the port and the bus closed, exit 0.
+    Quillup::Sequence::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &Quillup::Sequence::StopSignals::received, [] { QCoreApplication::quit(); });
     if (arguments->durationSeconds > 0)
         QTimer::singleShot(qint64(arguments->durationSeconds * 1000), [] { QCoreApplication::quit(); });
     QCoreApplication::exec();

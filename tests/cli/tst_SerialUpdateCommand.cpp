@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "quillup/link/DeviceArea.h"
 #include "quillup/sim/PtyBootLoader.h"
+#include "quillup/support/PortLocks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -140,22 +141,6 @@ void tst_SerialUpdateCommand::wrongUsage()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains("--port NAME"), result.err.constData());
 }
-
-namespace {
-
-// The lock files the serial port code holds for the port (/dev/pts/3: LCK..pts_3)
-// in the system's lock folders. Other programs' locks come and go meanwhile.
-QStringList portLocks(const QString &port)
-{
-    const QString name = u"LCK.."_s + QString(port).remove(u"/dev/"_s).replace(u'/', u'_');
-    QStringList locks;
-    for (const QString &folder : {u"/var/lock"_s, u"/run/lock"_s, u"/tmp"_s, u"/var/tmp"_s})
-        if (QFileInfo::exists(folder + u'/' + name))
-            locks.append(folder + u'/' + name);
-    return locks;
-}
-
-} // namespace
 
 void tst_SerialUpdateCommand::stopSignalEndsTheUpdateCleanly_data()
 {

@@ -1,4 +1,5 @@
 #include "quillup/sim/PtyBootLoader.h"
+#include "quillup/support/PortLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,6 @@ private Q_SLOTS:
     void stopSignalEndsTheUpdateCleanly_data();
     void stopSignalEndsTheUpdateCleanly();
 };
-
-namespace {
-
-// The lock files the serial port code holds for the port (/dev/pts/3: LCK..pts_3)
-// in the system's lock folders. Other programs' locks come and go meanwhile.
-QStringList portLocks(const QString &port)
-{
-    const QString name = u"LCK.."_s + QString(port).remove(u"/dev/"_s).replace(u'/', u'_');
-    QStringList locks;
-    for (const QString &folder : {u"/var/lock"_s, u"/run/lock"_s, u"/tmp"_s, u"/var/tmp"_s})
-        if (QFileInfo::exists(folder + u'/' + name))
-            locks.append(folder + u'/' + name);
-    return locks;
-}
-
-} // namespace
 
 void tst_QuillupProgram::stopSignalEndsTheUpdateCleanly_data()
 {

@@ -8,6 +8,7 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/OutputBuilder.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/update/EthernetUpdate.h"
@@ -288,12 +289,14 @@ int runUpdateCommand(CliContext &context)
     // The device type chooses the path, a serial port or the device's address, and
     // is checked before anything is compiled or written. A ParGen.xml that cannot
     // be read is left to the compile, which reports it.
-    if (!ProjectXmlDocument::load(configuration->parGenFile()).isUnreadable()
-        && !addressFitsDevice(context, readDeviceType(configuration->parGenFile()), *arguments))
+    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
+    const ProjectXmlDocument &parGen = files.document(ProjectFileSet::ParGen);
+    if (!parGen.isUnreadable() && !addressFitsDevice(context, readDeviceType(parGen), *arguments))
         return ExitUsage;
 
     PrintingPrompter prompter(context.err);
-    const std::optional<int> deviceType = OutputBuilder(prompter).compileDeviceImages(*configuration);
+    const std::optional<int> deviceType
+        = OutputBuilder(prompter).compileDeviceImages(*configuration, files, CompileDiagnostics::MissingFiles::Show);
     if (!deviceType)
         return 1;
     if (!addressFitsDevice(context, *deviceType, *arguments))

@@ -19,7 +19,7 @@ ParGenText attributeText(const QDomElement &element, QStringView attribute)
 
 } // namespace
 
-ParGenTexts ParGenTexts::read(const QDomElement &root)
+ParGenTexts ParGenTexts::read(const QDomElement &root, NodeReading nodes)
 {
     using namespace ParGenFile;
     const auto child = [&root](QStringView name) { return root.firstChildElement(name.toString()); };
@@ -50,7 +50,9 @@ ParGenTexts ParGenTexts::read(const QDomElement &root)
     texts.networkStart = attributeText(child(NetworkStart), Start);
     const QDomElement startOnModbus = child(StartOnModbus);
     texts.startOnModbus = attributeText(startOnModbus, Start);
-    texts.startRegister = attributeText(startOnModbus.nextSiblingElement(), Address);
+    const QDomElement next = nodes == NodeReading::EveryNode ? startOnModbus.nextSibling().toElement()
+                                                             : startOnModbus.nextSiblingElement();
+    texts.startRegister = attributeText(next, Address);
     texts.startDelay = attributeText(child(NetworkStartDelay), Delay);
     const QDomElement nodeGuard = child(NodeGuarding);
     texts.nodeGuardEnable = attributeText(nodeGuard, Enable);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/project/NodeReading.h"
+
 #include <QDomElement>
 #include <QString>
 
@@ -17,8 +19,8 @@ struct ParGenText
 };
 
 // The communication settings of ParGen.xml as their users read them, each value as
-// its text: the two images, the register map and the report read numbers and flags
-// by rules of their own. The file's names are looked up here.
+// its text: the settings window, the two images, the register map and the report read
+// numbers and flags by rules of their own. The file's names are looked up here.
 struct ParGenTexts
 {
     // Element texts.
@@ -44,7 +46,8 @@ struct ParGenTexts
     ParGenText networkStart;
     ParGenText startOnModbus;
     // The register of the start command sits in the element written right after the
-    // first start-on-Modbus element, whatever its name.
+    // first start-on-Modbus element, whatever its name; read with
+    // NodeReading::EveryNode, a node between the two that is no element hides it.
     ParGenText startRegister;
     ParGenText startDelay;
     ParGenText nodeGuardEnable;
@@ -54,7 +57,7 @@ struct ParGenTexts
     ParGenText syncTime;
 
     // From the root of ParGen.xml; a null root gives every value missing.
-    static ParGenTexts read(const QDomElement &root);
+    static ParGenTexts read(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
 };
 
 } // namespace Tessaly

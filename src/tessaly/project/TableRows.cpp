@@ -59,10 +59,11 @@ constexpr std::array<Field<NodeGuardRow>, 4> NodeGuardFields = {{
     {NodeGuardFile::Mnemonic, &NodeGuardRow::mnemonic},
 }};
 
-// Rows are the root's child elements, numbered from 1; other nodes are no rows. more
-// reads what a row keeps beyond the attributes' texts.
+// Rows are the root's child elements, numbered from 1; other nodes are rows only when
+// every node is read, numbered 0. more reads what a row keeps beyond the attributes'
+// texts.
 template<typename Row, std::size_t N>
-QList<Row> readRows(const QDomElement &root, const std::array<Field<Row>, N> &fields,
+QList<Row> readRows(const QDomElement &root, NodeReading nodes, const std::array<Field<Row>, N> &fields,
                     void (*more)(std::type_identity_t<Row> &row, const QDomElement &element) = nullptr)
 {
     // The names are made once, not for every row.
@@ -71,9 +72,13 @@ QList<Row> readRows(const QDomElement &root, const std::array<Field<Row>, N> &fi
         names[i] = fields[i].attribute.toString();
     QList<Row> rows;
     int number = 0;
-    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        // A node that is no element reads as a null element, which has no attributes.
+        const QDomElement element = node.toElement();
+        if (element.isNull() && nodes == NodeReading::ElementsOnly)
+            continue;
         Row row;
-        row.row = ++number;
+        row.row = element.isNull() ? 0 : ++number;
         for (std::size_t i = 0; i < N; ++i)
             row.*fields[i].text = element.attribute(names[i]);
         if (more)
@@ -125,32 +130,32 @@ const QString &NodeGuardRow::text(QStringView attribute) const
     return textOf(*this, NodeGuardFields, attribute);
 }
 
-QList<ClientSdoRow> TableRows::clientSdo(const QDomElement &root)
+QList<ClientSdoRow> TableRows::clientSdo(const QDomElement &root, NodeReading nodes)
 {
     // Whether the access byte is written at all tells an empty one from a missing one.
-    return readRows(root, ClientSdoFields, [](ClientSdoRow &row, const QDomElement &element) {
+    return readRows(root, nodes, ClientSdoFields, [](ClientSdoRow &row, const QDomElement &element) {
         row.hasAccess = element.hasAttribute(ClientSdoFile::Access.toString());
     });
 }
 
-QList<ReceivePdoRow> TableRows::receivePdo(const QDomElement &root)
+QList<ReceivePdoRow> TableRows::receivePdo(const QDomElement &root, NodeReading nodes)
 {
-    return readRows(root, ReceivePdoFields);
+    return readRows(root, nodes, ReceivePdoFields);
 }
 
-QList<TransmitPdoRow> TableRows::transmitPdo(const QDomElement &root)
+QList<TransmitPdoRow> TableRows::transmitPdo(const QDomElement &root, NodeReading nodes)
 {
-    return readRows(root, TransmitPdoFields);
+    return readRows(root, nodes, TransmitPdoFields);
 }
 
-QList<EmergencyRow> TableRows::emergency(const QDomElement &root)
+QList<EmergencyRow> TableRows::emergency(const QDomElement &root, NodeReading nodes)
 {
-    return readRows(root, EmergencyFields);
+    return readRows(root, nodes, EmergencyFields);
 }
 
-QList<NodeGuardRow> TableRows::nodeGuard(const QDomElement &root)
+QList<NodeGuardRow> TableRows::nodeGuard(const QDomElement &root, NodeReading nodes)
 {
-    return readRows(root, NodeGuardFields);
+    return readRows(root, nodes, NodeGuardFields);
 }
 
 } // namespace Tessaly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/project/NodeReading.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -19,11 +21,14 @@ struct ClientSdoAccess
 
 // The rows of the five access table files as the files hold them: one row per child
 // element of the root, numbered from 1, each field the attribute's text as written (a
-// missing attribute reads as empty). The text is kept because its users read numbers
-// by different rules (the compile's, the report's, the editor's) and name the text in
-// their messages. The file's attribute names are looked up here and nowhere else
-// outside the table's own description. text() gives the field an attribute name
-// stands for, for the image layouts, which name their fields after the attributes.
+// missing attribute reads as empty). Read with NodeReading::EveryNode, each other child
+// node is a row too, with every field empty and the number 0: the numbers stay the
+// elements' positions, which the mapping files name. The text is kept because its
+// users read numbers by different rules (the compile's, the report's, the editor's)
+// and name the text in their messages. The file's attribute names are looked up here
+// and nowhere else outside the table's own description. text() gives the field an
+// attribute name stands for, for the image layouts and the table editor, which name
+// their fields after the attributes.
 struct ClientSdoRow
 {
     int row = 0;
@@ -98,11 +103,11 @@ struct NodeGuardRow
 
 struct TableRows
 {
-    static QList<ClientSdoRow> clientSdo(const QDomElement &root);
-    static QList<ReceivePdoRow> receivePdo(const QDomElement &root);
-    static QList<TransmitPdoRow> transmitPdo(const QDomElement &root);
-    static QList<EmergencyRow> emergency(const QDomElement &root);
-    static QList<NodeGuardRow> nodeGuard(const QDomElement &root);
+    static QList<ClientSdoRow> clientSdo(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
+    static QList<ReceivePdoRow> receivePdo(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
+    static QList<TransmitPdoRow> transmitPdo(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
+    static QList<EmergencyRow> emergency(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
+    static QList<NodeGuardRow> nodeGuard(const QDomElement &root, NodeReading nodes = NodeReading::ElementsOnly);
 };
 
 } // namespace Tessaly

@@ -4,68 +4,39 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/ParGenTexts.h"
 #include "tessaly/project/ProjectFileNames.h"
-
-#include <QDomElement>
 
 namespace Tessaly {
 
 namespace {
 
-// Each setting is read by itself: whatever is missing takes that setting's default
+// Each setting is read by itself: whatever is missing keeps that setting's default
 // and leaves the others alone.
-class SettingsReader final
+void take(const ParGenText &value, QString &setting)
 {
-public:
-    explicit SettingsReader(const ProjectXmlDocument &document)
-        : m_document(document)
-    {
-    }
+    if (value.present)
+        setting = value.text;
+}
 
-    QDomElement element(const QString &name) const { return m_document.rootChild(name); }
+void takeIndex(const ParGenText &value, int &setting)
+{
+    if (value.present)
+        setting = ParseIntegerText(value.text, setting);
+}
 
-    void text(const QString &name, QString &value) const
-    {
-        const QDomElement found = element(name);
-        if (!found.isNull())
-            value = found.text();
-    }
+// A flag is set by exactly its "set" text and cleared by any other.
+void takeFlag(const ParGenText &value, QStringView set, bool &setting)
+{
+    if (value.present)
+        setting = value.text == set;
+}
 
-    void index(const QString &name, int &value) const
-    {
-        const QDomElement found = element(name);
-        if (!found.isNull())
-            value = ParseIntegerText(found.text(), value);
-    }
-
-    void digitFlag(const QString &name, bool &value) const
-    {
-        const QDomElement found = element(name);
-        if (!found.isNull())
-            value = found.text() == u"1";
-    }
-
-    static void attribute(const QDomElement &element, const QString &name, QString &value)
-    {
-        if (element.hasAttribute(name))
-            value = element.attribute(name);
-    }
-
-    static void attributeFlag(const QDomElement &element, const QString &name, bool &value)
-    {
-        if (element.hasAttribute(name))
-            value = element.attribute(name) == u"true";
-    }
-
-    void ipBytes(const QString &prefix, CommunicationSettings::IpBytes &bytes) const
-    {
-        for (int i = 0; i < 4; ++i)
-            text(prefix + QString::number(i + 1), bytes[std::size_t(i)]);
-    }
-
-private:
-    const ProjectXmlDocument &m_document;
-};
+void takeIpBytes(const std::array<ParGenText, 4> &values, CommunicationSettings::IpBytes &bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        take(values[i], bytes[i]);
+}
 
 QString trueFalse(bool value)
 {
@@ -105,48 +76,38 @@ CommunicationSettings CommunicationSettings::fromDocument(const ProjectXmlDocume
     if (document.status() == ProjectXmlDocument::Status::Missing)
         return settings;
 
-    const SettingsReader reader(document);
+    const ParGenTexts texts = ParGenTexts::read(document.root(), NodeReading::EveryNode);
     settings.deviceType = DeviceWithoutEthernet;
-    reader.index(ParGenFile::DeviceType.toString(), settings.deviceType);
+    takeIndex(texts.deviceType, settings.deviceType);
 
-    reader.text(ParGenFile::CanId.toString(), settings.canOpenNodeId);
-    const QDomElement baud = reader.element(ParGenFile::CanBaud.toString());
-    if (!baud.isNull())
-        settings.canOpenBaud = GetBaudCANopen(baud.text());
-    SettingsReader::attributeFlag(reader.element(ParGenFile::OperationalAtStart.toString()),
-                                  ParGenFile::Start.toString(), settings.operationalAtStart);
-    SettingsReader::attributeFlag(reader.element(ParGenFile::NetworkStart.toString()), ParGenFile::Start.toString(),
-                                  settings.networkStart);
-    SettingsReader::attribute(reader.element(ParGenFile::NetworkStartDelay.toString()), ParGenFile::Delay.toString(),
-                              settings.networkStartDelay);
-    // The register of the start command sits in a second element of the same name,
-    // right after the one that holds the check box.
-    const QDomElement startOnModbus = reader.element(ParGenFile::StartOnModbus.toString());
-    SettingsReader::attributeFlag(startOnModbus, ParGenFile::Start.toString(), settings.startOnModbus);
-    SettingsReader::attribute(startOnModbus.nextSibling().toElement(), ParGenFile::Address.toString(),
-                              settings.startOnModbusRegister);
-    reader.text(ParGenFile::SdoTimeout.toString(), settings.sdoTimeout);
-    const QDomElement sync = reader.element(ParGenFile::SyncProducer.toString());
-    SettingsReader::attributeFlag(sync, ParGenFile::SyncEnable.toString(), settings.syncProducer);
-    SettingsReader::attribute(sync, ParGenFile::SyncTime.toString(), settings.syncTime);
-    const QDomElement nodeGuard = reader.element(ParGenFile::NodeGuarding.toString());
-    SettingsReader::attributeFlag(nodeGuard, ParGenFile::Enable.toString(), settings.nodeGuarding);
-    SettingsReader::attribute(nodeGuard, ParGenFile::GuardRegister1.toString(), settings.nodeGuardRegister1);
-    SettingsReader::attribute(nodeGuard, ParGenFile::GuardRegister2.toString(), settings.nodeGuardRegister2);
+    take(texts.canId, settings.canOpenNodeId);
+    if (texts.canBaud.present)
+        settings.canOpenBaud = GetBaudCANopen(texts.canBaud.text);
+    takeFlag(texts.operationalAtStart, u"true", settings.operationalAtStart);
+    takeFlag(texts.networkStart, u"true", settings.networkStart);
+    take(texts.startDelay, settings.networkStartDelay);
+    takeFlag(texts.startOnModbus, u"true", settings.startOnModbus);
+    take(texts.startRegister, settings.startOnModbusRegister);
+    take(texts.sdoTimeout, settings.sdoTimeout);
+    takeFlag(texts.syncEnable, u"true", settings.syncProducer);
+    take(texts.syncTime, settings.syncTime);
+    takeFlag(texts.nodeGuardEnable, u"true", settings.nodeGuarding);
+    take(texts.guardRegister1, settings.nodeGuardRegister1);
+    take(texts.guardRegister2, settings.nodeGuardRegister2);
 
-    reader.index(ParGenFile::ModbusSerial.toString(), settings.modbusSerial);
-    reader.index(ParGenFile::ModbusBaud.toString(), settings.modbusBaud);
-    reader.index(ParGenFile::ModbusParity.toString(), settings.modbusParity);
-    reader.index(ParGenFile::ModbusStopBits.toString(), settings.modbusStopBits);
-    reader.text(ParGenFile::ModbusDeviceId.toString(), settings.modbusSlaveId);
-    reader.index(ParGenFile::ModbusProtocol.toString(), settings.modbusProtocol);
-    reader.digitFlag(ParGenFile::InactivityTimeoutEnabled.toString(), settings.inactivityTimeoutEnabled);
-    reader.text(ParGenFile::InactivityTimeout.toString(), settings.inactivityTimeout);
+    takeIndex(texts.modbusSerial, settings.modbusSerial);
+    takeIndex(texts.modbusBaud, settings.modbusBaud);
+    takeIndex(texts.modbusParity, settings.modbusParity);
+    takeIndex(texts.modbusStopBits, settings.modbusStopBits);
+    take(texts.modbusDeviceId, settings.modbusSlaveId);
+    takeIndex(texts.modbusProtocol, settings.modbusProtocol);
+    takeFlag(texts.inactivityTimeoutEnabled, u"1", settings.inactivityTimeoutEnabled);
+    take(texts.inactivityTimeout, settings.inactivityTimeout);
 
-    reader.ipBytes(ParGenFile::IpAddressPrefix.toString(), settings.ipAddress);
-    reader.ipBytes(ParGenFile::SubnetMaskPrefix.toString(), settings.subnetMask);
-    reader.ipBytes(ParGenFile::GatewayPrefix.toString(), settings.gateway);
-    reader.digitFlag(ParGenFile::GatewayEnabled.toString(), settings.gatewayEnabled);
+    takeIpBytes(texts.ipAddress, settings.ipAddress);
+    takeIpBytes(texts.subnetMask, settings.subnetMask);
+    takeIpBytes(texts.gateway, settings.gateway);
+    takeFlag(texts.gatewayEnabled, u"1", settings.gatewayEnabled);
     return settings;
 }
 

@@ -11,6 +11,7 @@
 #include "tessaly/tables/UsedRegisters.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace Tessaly {
 
@@ -156,30 +157,31 @@ AccessTable::FillResult AccessTable::fill(const ProjectXmlDocument &document, co
 
 int AccessTable::load(const QDomElement &root)
 {
-    int row = 1;
-    int rowsLeftOut = 0;
-    m_fileRowsRead = 0;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        // The mapping files count only the elements among the rows.
-        if (node.isElement())
-            ++m_fileRowsRead;
-        if (row > rowLimit()) {
-            ++rowsLeftOut;
-            continue;
-        }
-        m_origins[row] = node.isElement() ? m_fileRowsRead : 0;
-        // A node that is not an element has no attributes: its row is all empty.
-        const QDomElement element = node.toElement();
-        for (const AccessAttribute &attribute : m_description.attributes) {
-            const QString value = element.attribute(attribute.name);
-            if (attribute.unpack)
-                attribute.unpack(value, m_grid, row);
-            else if (attribute.column > 0)
-                m_grid.setCell(attribute.column, row, value);
-        }
-        ++row;
-    }
-    return rowsLeftOut;
+    // Every child node is a row of the grid; one that is no element is an empty row.
+    return std::visit(
+        [this](const auto &rows) {
+            m_fileRowsRead = 0;
+            int rowsLeftOut = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const auto &fileRow = rows.at(i);
+                // A row's number counts only the elements, as the mapping files do.
+                m_fileRowsRead = std::max(m_fileRowsRead, fileRow.row);
+                const int row = int(i) + 1;
+                if (row > rowLimit()) {
+                    ++rowsLeftOut;
+                    continue;
+                }
+                m_origins[row] = fileRow.row;
+                for (const AccessAttribute &attribute : m_description.attributes) {
+                    if (attribute.unpack)
+                        attribute.unpack(fileRow.text(attribute.name), m_grid, row);
+                    else if (attribute.column > 0)
+                        m_grid.setCell(attribute.column, row, fileRow.text(attribute.name));
+                }
+            }
+            return rowsLeftOut;
+        },
+        m_description.readRows(root, NodeReading::EveryNode));
 }
 
 int AccessTable::filledRowCount() const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/TableRows.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <variant>
 
 namespace Tessaly {
 
@@ -94,6 +97,10 @@ struct AccessAttribute
     Unpack unpack = nullptr;
 };
 
+// The rows of a table file as the project's reader of that file gives them.
+using AccessFileRows = std::variant<QList<ClientSdoRow>, QList<ReceivePdoRow>, QList<TransmitPdoRow>,
+                                    QList<EmergencyRow>, QList<NodeGuardRow>>;
+
 // What a row's checks found: the string table entry of the first failing cell's
 // message (0 when the row passes) and that cell's column.
 struct RowCheck
@@ -117,6 +124,9 @@ struct AccessTableDescription
     int clientWidth = 700;
     QList<AccessColumn> columns; // columns 1 onwards
     QList<AccessAttribute> attributes;
+    // Reads the file's rows; the cells are filled from their texts by the attributes'
+    // names.
+    AccessFileRows (*readRows)(const QDomElement &root, NodeReading nodes) = nullptr;
     // The first failing cell of a row, or a default RowCheck when the row passes.
     // Claims the row's Modbus registers in used as it goes.
     RowCheck (*checkRow)(const AccessRow &row, UsedRegisters &used) = nullptr;

@@ -94,6 +94,9 @@ AccessTableDescription describe()
         AccessAttribute::cell(ClientSdoFile::ByteCount.toString(), NByte),
         AccessAttribute::cell(ClientSdoFile::Mnemonic.toString(), Mnemonic),
     };
+    table.readRows = [](const QDomElement &root, NodeReading nodes) -> AccessFileRows {
+        return TableRows::clientSdo(root, nodes);
+    };
     table.checkRow = checkRow;
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "tessaly/mapping/EmergencyMapping.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -45,6 +46,9 @@ AccessTableDescription describe()
         AccessAttribute::cell(EmergencyFile::ErrorCode.toString(), ErrorCode),
         AccessAttribute::cell(EmergencyFile::ErrorRegister.toString(), ErrorRegister),
         AccessAttribute::cell(EmergencyFile::Mnemonic.toString(), Mnemonic),
+    };
+    table.readRows = [](const QDomElement &root, NodeReading nodes) -> AccessFileRows {
+        return TableRows::emergency(root, nodes);
     };
     table.checkRow = checkRow;
     table.mapping = &emergencyMapping;

@@ -1,6 +1,7 @@
 #include "tessaly/tables/NodeGuardTable.h"
 
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -44,6 +45,9 @@ AccessTableDescription describe()
         AccessAttribute::cell(NodeGuardFile::GuardTime.toString(), GuardTime),
         AccessAttribute::cell(NodeGuardFile::LifeTimeFactor.toString(), LifeTimeFactor),
         AccessAttribute::cell(NodeGuardFile::Mnemonic.toString(), Mnemonic),
+    };
+    table.readRows = [](const QDomElement &root, NodeReading nodes) -> AccessFileRows {
+        return TableRows::nodeGuard(root, nodes);
     };
     table.checkRow = checkRow;
     return table;

@@ -2,6 +2,7 @@
 
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -49,6 +50,9 @@ AccessTableDescription describe()
         AccessAttribute::constant(ReceivePdoFile::TransmitPdoNumber.toString(), QStringLiteral("0")),
         AccessAttribute::cell(ReceivePdoFile::TimeOut.toString(), TimeOut),
         AccessAttribute::cell(ReceivePdoFile::Mnemonic.toString(), Mnemonic),
+    };
+    table.readRows = [](const QDomElement &root, NodeReading nodes) -> AccessFileRows {
+        return TableRows::receivePdo(root, nodes);
     };
     table.checkRow = checkRow;
     table.mapping = &receivePdoMapping;

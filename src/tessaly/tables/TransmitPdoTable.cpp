@@ -2,6 +2,7 @@
 
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/TableRows.h"
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTableDescription.h"
 #include "tessaly/tables/CellColours.h"
@@ -69,6 +70,9 @@ AccessTableDescription describe()
         AccessAttribute::cell(TransmitPdoFile::OnTimer.toString(), OnTimer),
         AccessAttribute::cell(TransmitPdoFile::Timer.toString(), Timer),
         AccessAttribute::cell(TransmitPdoFile::Mnemonic.toString(), Mnemonic),
+    };
+    table.readRows = [](const QDomElement &root, NodeReading nodes) -> AccessFileRows {
+        return TableRows::transmitPdo(root, nodes);
     };
     table.checkRow = checkRow;
     table.mapping = &transmitPdoMapping;

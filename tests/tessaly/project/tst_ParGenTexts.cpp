@@ -11,6 +11,7 @@ class tst_ParGenTexts final : public QObject
 
 private Q_SLOTS:
     void readsTextsAndWhetherTheyAreThere();
+    void startRegisterBehindAComment();
 };
 
 void tst_ParGenTexts::readsTextsAndWhetherTheyAreThere()
@@ -41,6 +42,16 @@ void tst_ParGenTexts::readsTextsAndWhetherTheyAreThere()
     const ParGenTexts none = ParGenTexts::read(QDomElement());
     QVERIFY(!none.canId.present);
     QVERIFY(!none.startRegister.present);
+}
+
+void tst_ParGenTexts::startRegisterBehindAComment()
+{
+    // The images take the next element; the settings window only the node right after.
+    QDomDocument document;
+    QVERIFY(document.setContent(QByteArrayLiteral("<Par_Gen><network_start_modbus start=\"true\"/><!-- -->"
+                                                  "<network_start_modbus address=\"40\"/></Par_Gen>")));
+    QCOMPARE(ParGenTexts::read(document.documentElement()).startRegister.text, "40");
+    QVERIFY(!ParGenTexts::read(document.documentElement(), NodeReading::EveryNode).startRegister.present);
 }
 
 QTEST_GUILESS_MAIN(tst_ParGenTexts)

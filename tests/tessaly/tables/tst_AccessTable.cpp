@@ -25,6 +25,7 @@ private Q_SLOTS:
     void missingFileGivesEmptyNumberedTable();
     void refillingClearsEveryCell();
     void rowsBeyondLimitAreLeftOut();
+    void nodeBetweenRowsIsAnEmptyRow();
     void malformedTableFileIsReported();
     void malformedSettingsFileIsReportedByPdoTablesOnly();
     void deviceTypeIsReadAtEveryFill();
@@ -143,6 +144,29 @@ void tst_AccessTable::rowsBeyondLimitAreLeftOut()
 
     QVERIFY(writeFile(path, rowsOf("rpdodef", 64, "<row cobid=\"0x181\"/>").toUtf8()));
     QCOMPARE(table.fill(path, dir.filePath("ParGen.xml")).rowsLeftOut, 0);
+}
+
+void tst_AccessTable::nodeBetweenRowsIsAnEmptyRow()
+{
+    // Every child node of the root is a row, a comment too: it keeps its place as an
+    // empty row (with what a missing access byte shows), which OK then refuses, while
+    // the rows keep the element positions the mapping files name them by.
+    AccessTable table(clientSdoTable());
+    QCOMPARE(loadText(table,
+                      "<sdo><row conf=\"48\" IndexA=\"1\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" nbyteB=\"2\" "
+                      "mnemonico=\"first\"/><!-- note -->"
+                      "<row conf=\"1\" IndexA=\"2\" devIDB=\"6\" IndexB=\"0x2001\" SubindexB=\"0\" nbyteB=\"4\" "
+                      "mnemonico=\"second\"/></sdo>"),
+             0);
+    QCOMPARE(rowCells(table, 3),
+             (QList<QStringList> {{"1", "1", "0", "ReadWrite", "5", "0x2000", "1", "2", "first"},
+                                  {"", "0", "0", "ReadOnly", "", "", "", "", ""},
+                                  {"2", "0", "1", "ReadOnly", "6", "0x2001", "0", "4", "second"}}));
+    QCOMPARE(table.fileRowsRead(), 2);
+    QCOMPARE(table.rowOrigin(1), 1);
+    QCOMPARE(table.rowOrigin(2), 0);
+    QCOMPARE(table.rowOrigin(3), 2);
+    QCOMPARE(table.firstFailure(englishStrings()).row, 2);
 }
 
 void tst_AccessTable::malformedTableFileIsReported()

@@ -130,9 +130,4 @@ QDomElement ProjectXmlDocument::root() const
     return m_document.documentElement();
 }
 
-QDomElement ProjectXmlDocument::rootChild(const QString &name) const
-{
-    return root().firstChildElement(name);
-}
-
 } // namespace Tessaly

@@ -26,9 +26,6 @@ public:
     // when nothing was loaded.
     QDomElement root() const;
 
-    // The first child element of the root with that name, or a null element.
-    QDomElement rootChild(const QString &name) const;
-
 private:
     Status m_status = Status::Missing;
     QDomDocument m_document;

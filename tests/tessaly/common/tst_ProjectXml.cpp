@@ -52,8 +52,8 @@ void tst_ProjectXml::readsFirstNodeAsRoot()
     const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     QVERIFY(document.isLoaded());
     QCOMPARE(document.root().tagName(), QStringLiteral("Other"));
-    QCOMPARE(document.rootChild(QStringLiteral("CAN_id")).text(), QStringLiteral("5"));
-    QVERIFY(document.rootChild(QStringLiteral("M_ser")).isNull());
+    QCOMPARE(document.root().firstChildElement(QStringLiteral("CAN_id")).text(), QStringLiteral("5"));
+    QVERIFY(document.root().firstChildElement(QStringLiteral("M_ser")).isNull());
 }
 
 void tst_ProjectXml::readsRootAfterDeclarationAndComment()
@@ -66,7 +66,8 @@ void tst_ProjectXml::readsRootAfterDeclarationAndComment()
     const ProjectXmlDocument document = ProjectXmlDocument::load(path);
     QVERIFY(document.isLoaded());
     QCOMPARE(document.root().tagName(), QStringLiteral("sdo"));
-    QCOMPARE(document.rootChild(QStringLiteral("row")).attribute(QStringLiteral("IndexA")), QStringLiteral("7"));
+    QCOMPARE(document.root().firstChildElement(QStringLiteral("row")).attribute(QStringLiteral("IndexA")),
+             QStringLiteral("7"));
 }
 
 void tst_ProjectXml::missingFileIsNotAnError()

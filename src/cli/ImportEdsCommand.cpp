@@ -5,6 +5,7 @@
 
 #include "tessaly/common/FileSetWriter.h"
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/common/PrintableText.h"
 #include "tessaly/eds/EdsDataType.h"
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsImport.h"
@@ -129,15 +130,16 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
         else if (object)
             named = {eds.entry(parsed->index, parsed->subIndex)};
         if (named.isEmpty() || named.contains(nullptr)) {
-            context.err << "tessaly-cli import-eds: " << name << " is not an object of " << file << '\n';
+            context.err << "tessaly-cli import-eds: " << printableText(name) << " is not an object of "
+                        << printableText(file) << '\n';
             refused = true;
             continue;
         }
         for (const EdsEntry *entry : named) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
             if (!refusal.isEmpty()) {
-                context.err << "tessaly-cli import-eds: " << entryName(*entry) << " cannot be chosen: " << refusal
-                            << '\n';
+                context.err << "tessaly-cli import-eds: " << printableText(entryName(*entry))
+                            << " cannot be chosen: " << printableText(refusal) << '\n';
                 refused = true;
             } else if (!entries.contains(entry)) {
                 entries.append(entry);
@@ -149,28 +151,31 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
     return entries;
 }
 
+// The names come from the file: each line is made printable as a whole.
 void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
 {
     out << "objects:\n";
     for (const EdsObject &object : eds.objects()) {
-        const QList<const EdsEntry *> entries
-            = object.isVar() ? QList<const EdsEntry *> {&object.entry} : EdsImport::wholeObject(object);
-        for (const EdsEntry *entry : entries) {
+        for (const EdsEntry *entry : EdsImport::wholeObject(object)) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
-            out << "  " << entryName(*entry) << ' ' << EdsDataType::name(entry->dataType) << ' ' << entry->accessType
-                << (entry->pdoMappable ? " PDO-mappable" : "")
-                << (refusal.isEmpty() ? QString() : u" - cannot be chosen: " + refusal) << '\n';
+            QString line = u"  " + entryName(*entry) + u' ' + EdsDataType::name(entry->dataType) + u' '
+                + entry->accessType + (entry->pdoMappable ? QStringLiteral(" PDO-mappable") : QString());
+            if (!refusal.isEmpty())
+                line += u" - cannot be chosen: " + refusal;
+            out << printableText(line) << '\n';
         }
     }
     out << "PDOs:\n";
     for (const EdsPdo::Direction direction : {EdsPdo::Direction::DeviceTransmit, EdsPdo::Direction::DeviceReceive}) {
         for (const EdsPdo &pdo : EdsPdo::list(eds, direction, nodeId)) {
-            out << "  " << (direction == EdsPdo::Direction::DeviceTransmit ? "TPDO " : "RPDO ") << pdo.number << " ("
-                << pdo.name << ") COB-ID 0x" << QString::number(pdo.cobId, 16).toUpper() << ", " << pdo.dimension()
-                << " bytes" << (pdo.valid ? "" : ", not valid");
+            QString line = (direction == EdsPdo::Direction::DeviceTransmit ? QStringLiteral("  TPDO ")
+                                                                           : QStringLiteral("  RPDO "))
+                + QString::number(pdo.number) + u" (" + pdo.name + u") COB-ID 0x"
+                + QString::number(pdo.cobId, 16).toUpper() + u", " + QString::number(pdo.dimension()) + u" bytes"
+                + (pdo.valid ? QString() : QStringLiteral(", not valid"));
             if (!pdo.canBeChosen)
-                out << " - cannot be chosen: " << pdo.refusal.toEnglish();
-            out << '\n';
+                line += u" - cannot be chosen: " + pdo.refusal.toEnglish();
+            out << printableText(line) << '\n';
         }
     }
 }
@@ -195,7 +200,8 @@ int runImportEdsCommand(CliContext &context)
     }
     const QString edsName = QFileInfo(options->edsFile).fileName();
     for (const IniNote &note : eds.notes())
-        context.err << "note: " << edsName << " line " << note.line << ": " << note.text << '\n';
+        context.err << "note: " << printableText(edsName) << " line " << note.line << ": " << printableText(note.text)
+                    << '\n';
     if (options->objects.isEmpty() && !options->pdos) {
         listFile(context.out, eds, options->nodeId);
         context.out.flush();
@@ -219,13 +225,13 @@ int runImportEdsCommand(CliContext &context)
         return 1;
     const EdsImportJob job = EdsImportJob::run(eds, files, *configuration, request);
     for (const TableText &note : job.notes())
-        context.err << "note: " << note.toEnglish() << '\n';
+        context.err << "note: " << printableText(note.toEnglish()) << '\n';
     if (job.refused()) {
         context.err << "tessaly-cli import-eds: " << job.refusal().toEnglish() << "; nothing was written\n";
         return 1;
     }
     for (const QString &line : job.addedLines())
-        context.out << line << '\n';
+        context.out << printableText(line) << '\n';
     context.out.flush();
     if (options->dryRun || job.outputFiles().isEmpty())
         return 0;

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void refusals();
     void rowsBeyondTheLimit();
     void listsWithoutChoice();
+    void outsideTextIsPrintable();
 
 private:
     CliRun import(const QStringList &arguments) const
@@ -192,6 +193,20 @@ void tst_ImportEdsCommand::listsWithoutChoice()
     QVERIFY(result.out.contains("  RPDO 4 (Receive PDO 3 Communication Parameter) COB-ID 0x505, 6 bytes\n"));
     QVERIFY2(result.err.contains("note: sample.eds line 907: ARRAY 0x3003 has no sub-indices"), result.err.constData());
     QVERIFY(files().isEmpty());
+}
+
+void tst_ImportEdsCommand::outsideTextIsPrintable()
+{
+    // A terminal would act on the escape sequences of a device's file.
+    const QString eds = m_root.filePath(QStringLiteral("escape.eds"));
+    writeFile(eds, "[2001]\nParameterName=Clear\x1B[2J\nDataType=9\nAccessType=rw\nbroken\x1B]0;title\x07\n");
+    for (const QStringList &arguments :
+         {QStringList {eds, "--node", "5"}, {eds, "--node", "5", "--objects", "0x2001"}}) {
+        const CliRun result = import(arguments);
+        QVERIFY(result.err.contains("cannot") || result.out.contains("cannot be chosen"));
+        QVERIFY2(!result.out.contains('\x1B') && !result.err.contains('\x1B') && !result.err.contains('\x07'),
+                 result.err.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ImportEdsCommand)

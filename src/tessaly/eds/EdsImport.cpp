@@ -35,7 +35,8 @@ QString hexText(int value, int digits)
 using RowValues = QList<std::pair<QStringView, QString>>;
 
 // Writes the values into the cells behind their attributes: a cell attribute into its
-// column, a packed one into the columns it unpacks to. Only setCell touches the table.
+// column, a packed one into the columns it unpacks to. The cells take them as typed
+// text, so no control character of a device's names reaches a file.
 void setRow(AccessTable &table, int row, const RowValues &values)
 {
     for (const auto &[name, value] : values) {
@@ -47,10 +48,10 @@ void setRow(AccessTable &table, int row, const RowValues &values)
                 attribute.unpack(value, unpacked, 1);
                 for (int column = 1; column < table.columnCount(); ++column) {
                     if (!unpacked.cell(column, 1).isEmpty())
-                        table.setCell(column, row, unpacked.cell(column, 1));
+                        table.setCellInput(column, row, unpacked.cell(column, 1));
                 }
             } else if (attribute.column > 0) {
-                table.setCell(attribute.column, row, value);
+                table.setCellInput(attribute.column, row, value);
             }
         }
     }
@@ -147,6 +148,8 @@ EdsImportResult EdsImport::addObjects(AccessTable &table, const QList<const EdsE
     EdsImportResult result;
     QList<RowValues> rows;
     for (const EdsEntry *entry : entries) {
+        if (!canBeChosen(*entry))
+            continue;
         const int size = EdsDataType::registerSize(entry->dataType);
         const bool readWrite = edsAccess(entry->accessType) == EdsAccess::ReadWrite;
         const QList<Half> parts = halves(size, wordOrder);

@@ -56,7 +56,7 @@ public:
     static QList<const EdsEntry *> wholeObject(const EdsObject &object);
 
     // Client SDO rows: one per object of one or two bytes, two on consecutive
-    // registers for four bytes. Every entry must be one that can be chosen.
+    // registers for four bytes. Entries that cannot be chosen are passed over.
     static EdsImportResult addObjects(AccessTable &table, const QList<const EdsEntry *> &entries, int nodeId,
                                       EdsWordOrder wordOrder, RegisterAllocator &registers);
 

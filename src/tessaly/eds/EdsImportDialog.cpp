@@ -147,8 +147,11 @@ EdsImportDialog::EdsImportDialog(AccessTable &table, const QList<RegisterClaim> 
 
     connect(m_file, &QLineEdit::returnPressed, this, &EdsImportDialog::loadFile);
     connect(m_browse, &QPushButton::clicked, this, &EdsImportDialog::browse);
-    // The COB-IDs follow the node ID.
-    connect(m_node, &QSpinBox::valueChanged, this, &EdsImportDialog::fillTree);
+    // The COB-IDs follow the node ID; the objects and their check marks do not.
+    connect(m_node, &QSpinBox::valueChanged, this, [this] {
+        if (&m_table.description() != &clientSdoTable())
+            fillTree();
+    });
     connect(m_filter, &QLineEdit::textChanged, this, &EdsImportDialog::applyFilter);
     connect(m_add, &QPushButton::clicked, this, &EdsImportDialog::addRows);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void pdoRows();
     void samePdosNeverTwice();
     void fileLines();
+    void controlCharactersStayOutOfFiles();
 };
 
 void tst_EdsImport::objectChoice_data()
@@ -358,6 +359,17 @@ void tst_EdsImport::fileLines()
              u"<row index=\"104\" subindex=\"0\" nrpdo=\"3\" poscomp=\"101\"/>");
     QCOMPARE(EdsImport::mappingLine(transmitPdoMapping(), {1, TMod_Reg {"100", 2, 1, 1}}),
              u"<row Index=\"100\" NrPdo=\"1\" PosComp=\"33\" Send_on_Write=\"1\"/>");
+}
+
+void tst_EdsImport::controlCharactersStayOutOfFiles()
+{
+    const EdsFile eds = EdsFile::parse("[2001]\nParameterName=Spe\x01"
+                                       "ed\x1B[2J\nDataType=3\nAccessType=rw\n");
+    AccessTable table(clientSdoTable());
+    table.clear();
+    RegisterAllocator registers({}, 0);
+    EdsImport::addObjects(table, entries(eds, {0x2001}), 5, EdsWordOrder::HighFirst, registers);
+    QCOMPARE(table.cell(9, 1), u"Speed[2J");
 }
 
 QTEST_GUILESS_MAIN(tst_EdsImport)

@@ -68,7 +68,7 @@ public:
     // The node ID a configuration file was commissioned with.
     std::optional<int> commissionedNodeId() const { return m_nodeId; }
 
-    // Ascending by index.
+    // Ascending by index, from 0x1000: below lie the definitions of data types.
     const QList<EdsObject> &objects() const { return m_objects; }
     const EdsObject *object(int index) const;
     // The entry of a VAR object (sub-index 0) or a sub-index of an ARRAY or RECORD.

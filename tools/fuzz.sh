@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
-    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_version_answer)
+    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_version_answer fuzz_eds_file)
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
@@ -22,7 +22,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 # Seeds are made afresh from the repository's files each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_version_answer}
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_version_answer,fuzz_eds_file}
 marker=$'\n--next-file--\n'
 n=0
 for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
@@ -30,6 +30,7 @@ for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648"
 done
 cp data/LANGUAGE/*.lng "$seeds/fuzz_language_file/"
 cp data/Tessaly.xml "$seeds/fuzz_settings_file/"
+cp tests/tessaly/eds/data/*.eds "$seeds/fuzz_eds_file/"
 printf '%s\r' '123O.K.' >"$seeds/fuzz_reply_decoder/ack"
 printf '%0256d00\r' 0 >"$seeds/fuzz_reply_decoder/zeros"
 printf '%s\r' "$(printf '%.0sA5' $(seq 128))00" >"$seeds/fuzz_reply_decoder/pattern"
@@ -86,7 +87,7 @@ done
 
 declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
     [fuzz_mapping_file]=project [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply
-    [fuzz_version_answer]=version)
+    [fuzz_version_answer]=version [fuzz_eds_file]=eds)
 mkdir -p "$build/artifacts"
 for harness in "${harnesses[@]}"; do
     corpus="$build/corpus/$harness"

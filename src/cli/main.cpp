@@ -5,6 +5,7 @@
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/EmulateCommand.h"
+#include "cli/ImportEdsCommand.h"
 #include "cli/MapCommand.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
@@ -43,6 +44,10 @@ const std::array commands = {
              u"emulate <configuration folder> [--can PLUGIN:INTERFACE | --can list] [--modbus tcp:ADDRESS:PORT | "
              u"--modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] [--log FILE] [--duration SECONDS]",
              runEmulateCommand},
+    Command {u"import-eds",
+             u"import-eds <configuration folder> <file.eds> --node N [--objects LIST | --pdos [--map-registers]] "
+             u"[--start-register R] [--word-order high-first|low-first] [--dry-run]",
+             runImportEdsCommand},
     Command {u"--version", u"--version", runVersionCommand},
     Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };

@@ -1,6 +1,7 @@
 #include "tessaly/app/ConfiguratorForms.h"
 
 #include "tessaly/app/TFTessaloFirmWare.h"
+#include "tessaly/eds/EdsImportDialog.h"
 #include "tessaly/mapping/TFEMCYDefine.h"
 #include "tessaly/mapping/TFRPDODefine.h"
 #include "tessaly/mapping/TFTPDODefine.h"
@@ -34,6 +35,12 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
         return dialog;
     };
 
+    // The tables whose rows can come from a slave's EDS file.
+    const auto withEdsImport = [&](auto *dialog) {
+        EdsImportDialog::attachTo(*dialog, strings, prompter, configuration);
+        return dialog;
+    };
+
     window.attachForm(Form::About, new TFAbout(window.urlOpener(), &window));
     window.attachForm(Form::NewProject, new TFNew_Project(strings, prompter, window.workspace(), &window));
     window.attachForm(Form::OpenConf, new TFOpenConf(strings, window.workspace(), configuration, &window));
@@ -42,13 +49,15 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
                           window.strings(), prompter, window.settings(), window.workspace().languageFolder(),
                           window.urlOpener(), window.versionCheck(), [&window] { window.Change_Language(); }, &window));
     window.attachForm(Form::ParGen, new TFParGen(strings, prompter, configuration, &window));
-    window.attachForm(Form::SDOClient, withTableOptions(new TFSDOClient(strings, prompter, configuration, &window)));
+    window.attachForm(Form::SDOClient,
+                      withEdsImport(withTableOptions(new TFSDOClient(strings, prompter, configuration, &window))));
     window.attachForm(Form::EMCYAccess, withTableOptions(new TFEMCYAccess(strings, prompter, configuration, &window)));
     window.attachForm(Form::EMCYDefine, new TFEMCYDefine(strings, prompter, configuration, &window));
-    window.attachForm(Form::PDOReceive, withTableOptions(new TFPDOReceive(strings, prompter, configuration, &window)));
+    window.attachForm(Form::PDOReceive,
+                      withEdsImport(withTableOptions(new TFPDOReceive(strings, prompter, configuration, &window))));
     window.attachForm(Form::RPDODefine, new TFRPDODefine(strings, prompter, configuration, &window));
     window.attachForm(Form::PDOTransmit,
-                      withTableOptions(new TFPDOTransmit(strings, prompter, configuration, &window)));
+                      withEdsImport(withTableOptions(new TFPDOTransmit(strings, prompter, configuration, &window))));
     window.attachForm(Form::TPDODefine, new TFTPDODefine(strings, prompter, configuration, &window));
     window.attachForm(Form::NodeGuard, withTableOptions(new TFNodeGuard(strings, prompter, configuration, &window)));
 

@@ -64,11 +64,11 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
     m_cancel = makeButton(QStringLiteral("Btn_Cancel"), buttons);
     m_deleteRow = makeButton(QStringLiteral("Btn_DelRow"), buttons);
     m_insertRow = makeButton(QStringLiteral("Btn_InsRow"), buttons);
-    auto *buttonLayout = new QHBoxLayout(buttons);
-    buttonLayout->setContentsMargins(8, 6, 8, 6);
+    m_buttonLayout = new QHBoxLayout(buttons);
+    m_buttonLayout->setContentsMargins(8, 6, 8, 6);
     for (QPushButton *button : {m_ok, m_cancel, m_deleteRow, m_insertRow})
-        buttonLayout->addWidget(button);
-    buttonLayout->addStretch();
+        m_buttonLayout->addWidget(button);
+    m_buttonLayout->addStretch();
 
     stackDialog(this, m_title, m_view, buttons);
 
@@ -93,9 +93,27 @@ void AccessTableDialog::Set_Lang()
     m_cancel->setText(m_strings.text(description.buttonEntry(1)));
     m_deleteRow->setText(m_strings.text(description.buttonEntry(2)));
     m_insertRow->setText(m_strings.text(description.buttonEntry(3)));
+    for (const auto &[button, entry] : m_addedButtons)
+        button->setText(m_strings.text(entry));
     m_table.setHeaders(m_strings);
     m_view->setCornerText(m_table.cell(0, 0));
     m_model->headersChanged();
+}
+
+QPushButton *AccessTableDialog::addButton(const QString &objectName, int captionEntry)
+{
+    QPushButton *button = makeButton(objectName, m_ok->parentWidget());
+    // Before the stretch at the end.
+    m_buttonLayout->insertWidget(m_buttonLayout->count() - 1, button);
+    button->setText(m_strings.text(captionEntry));
+    m_addedButtons.append({button, captionEntry});
+    return button;
+}
+
+void AccessTableDialog::rowsChangedFrom(int row)
+{
+    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+    focusCell(row, 1);
 }
 
 QString AccessTableDialog::tablePath() const

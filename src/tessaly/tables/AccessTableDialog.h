@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace Tessaly {
@@ -46,6 +47,13 @@ public:
     AccessTable &table() { return m_table; }
     AccessTableView *grid() const { return m_view; }
 
+    // A further button after Insert Row, for a feature that works on the table; its
+    // caption is the string table's entry, in every language.
+    QPushButton *addButton(const QString &objectName, int captionEntry);
+    // Rows from row (1-based) down were changed through table(): the grid shows them
+    // and the focus goes to the first one.
+    void rowsChangedFrom(int row);
+
 protected:
     // Escape with edits asks first whether to drop them; Cancel and the close box
     // drop them at once.
@@ -78,6 +86,8 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_deleteRow;
     QPushButton *m_insertRow;
+    QHBoxLayout *m_buttonLayout;
+    QList<std::pair<QPushButton *, int>> m_addedButtons;
 };
 
 } // namespace Tessaly::Ui

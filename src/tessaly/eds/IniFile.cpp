@@ -1,0 +1,119 @@
+#include "tessaly/eds/IniFile.h"
+
+#include <QStringDecoder>
+
+namespace Tessaly {
+
+namespace {
+
+// A skipped line as a note quotes it: long enough to find it, short enough to read.
+QString quoted(QStringView line)
+{
+    constexpr qsizetype Shown = 60;
+    return u'"' + (line.size() > Shown ? line.first(Shown).toString() + u"..." : line.toString()) + u'"';
+}
+
+} // namespace
+
+const IniEntry *IniSection::entry(QStringView key) const
+{
+    for (const IniEntry &candidate : entries) {
+        if (candidate.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+QString IniSection::value(QStringView key) const
+{
+    const IniEntry *found = entry(key);
+    return found ? found->value : QString();
+}
+
+const IniSection *IniFile::section(QStringView name) const
+{
+    const auto found = m_sectionByName.constFind(name.toString().toLower());
+    return found == m_sectionByName.cend() ? nullptr : &m_sections.at(*found);
+}
+
+void IniFile::note(int line, const QString &text)
+{
+    if (m_notes.size() < NoteLimit)
+        m_notes.append({line, text});
+    else
+        ++m_notesLeftOut;
+}
+
+IniFile IniFile::parse(const QByteArray &bytes)
+{
+    // Device files are ASCII by the standard; makers' names in Latin-1 are common.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    IniFile file;
+    // The section that key lines go into; -1 before the first one and after a section
+    // whose lines are skipped.
+    qsizetype current = -1;
+    bool skippingSection = false;
+    int lineNumber = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        ++lineNumber;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QString name = close < 0 ? QString() : line.sliced(1, close - 1).trimmed().toString();
+            skippingSection = true;
+            current = -1;
+            if (close < 0 || name.isEmpty() || !line.sliced(close + 1).trimmed().isEmpty()) {
+                file.note(lineNumber,
+                          QStringLiteral("%1 is not a section header; its lines are skipped").arg(quoted(line)));
+                continue;
+            }
+            const QString key = name.toLower();
+            if (const auto earlier = file.m_sectionByName.constFind(key); earlier != file.m_sectionByName.cend()) {
+                file.note(lineNumber,
+                          QStringLiteral("section [%1] repeats the one of line %2; its lines are skipped")
+                              .arg(name)
+                              .arg(file.m_sections.at(*earlier).line));
+                continue;
+            }
+            skippingSection = false;
+            current = file.m_sections.size();
+            file.m_sectionByName.insert(key, current);
+            file.m_sections.append({name, lineNumber, {}});
+            continue;
+        }
+        if (current < 0) {
+            if (!skippingSection)
+                file.note(lineNumber, QStringLiteral("%1 stands before any section").arg(quoted(line)));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        const QString key = equals < 0 ? QString() : line.first(equals).trimmed().toString();
+        if (key.isEmpty()) {
+            file.note(lineNumber, QStringLiteral("%1 is not a key=value line").arg(quoted(line)));
+            continue;
+        }
+        IniSection &section = file.m_sections[current];
+        if (const IniEntry *earlier = section.entry(key)) {
+            file.note(lineNumber,
+                      QStringLiteral("%1 repeats the key of line %2 in [%3]; the first is kept")
+                          .arg(key)
+                          .arg(earlier->line)
+                          .arg(section.name));
+            continue;
+        }
+        section.entries.append({key, line.sliced(equals + 1).trimmed().toString(), lineNumber});
+    }
+    if (file.m_notesLeftOut > 0)
+        file.m_notes.append({lineNumber, QStringLiteral("%1 more lines were skipped").arg(file.m_notesLeftOut)});
+    return file;
+}
+
+} // namespace Tessaly

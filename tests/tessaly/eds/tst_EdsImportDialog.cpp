@@ -1,0 +1,262 @@
+#include "support/EnglishStrings.h"
+#include "support/RecordingPrompter.h"
+#include "tessaly/eds/EdsImportDialog.h"
+#include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/tables/AccessTableDialog.h"
+#include "tessaly/tables/AccessTableView.h"
+#include "tessaly/tables/ClientSdoTable.h"
+#include "tessaly/tables/ReceivePdoTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+using namespace Tessaly;
+using namespace Tessaly::Ui;
+
+namespace {
+
+const QString SampleEds = QStringLiteral(EDS_DATA "/sample.eds");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file the command line writes for the rows of an expectation of its tests.
+QByteArray expectedFile(const char *expectation, const QByteArray &table, const QByteArray &root)
+{
+    QByteArray rows;
+    for (const QByteArray &line : readFile(QStringLiteral(IMPORT_DATA "/") + QLatin1String(expectation)).split('\n')) {
+        if (line.startsWith(QByteArray(table + ": ")))
+            rows += line.sliced(table.size() + 2);
+    }
+    return '<' + root + '>' + rows + "</" + root + "><!--SW_VERSION = 2.001-->";
+}
+
+// Runs steps in the modal loop of the next dialog, then closes it if still open.
+void inNextModal(const std::function<void(QDialog &)> &steps)
+{
+    QTimer::singleShot(0, qApp, [steps] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (QTest::qWaitForWindowActive(dialog))
+            steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QTreeWidgetItem *item(QTreeWidget *tree, const QString &index, int subIndex = -1)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == index && (subIndex < 0 || (*it)->text(1) == QString::number(subIndex)))
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_EdsImportDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void objectsGiveTheCommandLinesFile();
+    void pdosGiveTheCommandLinesFile();
+    void rowsComeAfterTheLastFilledRow();
+    void rowsBeyondTheLimitAreRefused();
+    void filterAndUnreadableFile();
+
+private:
+    // Shows the table dialog, presses "Import from EDS…", runs steps in the import
+    // dialog and then tableSteps back in the table; returns the table dialog's result.
+    int importWith(AccessTableDialog &dialog, const std::function<void(QDialog &)> &steps,
+                   const std::function<void()> &tableSteps = {});
+    void openFile(QDialog &import, const QString &path, int node);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    ActiveConfiguration m_configuration;
+    RecordingPrompter m_prompter;
+};
+
+void tst_EdsImportDialog::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_configuration.setProjectName(QStringLiteral("Sample"));
+    m_configuration.setProjectFolder(m_folder->path());
+    m_prompter.clear();
+}
+
+int tst_EdsImportDialog::importWith(AccessTableDialog &dialog, const std::function<void(QDialog &)> &steps,
+                                    const std::function<void()> &tableSteps)
+{
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    inNextModal([&](QDialog &table) {
+        if (tableSteps)
+            tableSteps();
+        auto *button = table.findChild<QPushButton *>(QStringLiteral("Btn_ImportEds"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8("Import from EDS\u2026"));
+        inNextModal(steps);
+        button->click();
+        if (m_prompter.messages().isEmpty())
+            table.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+    });
+    return dialog.exec();
+}
+
+void tst_EdsImportDialog::openFile(QDialog &import, const QString &path, int node)
+{
+    auto *file = import.findChild<QLineEdit *>(QStringLiteral("E_File"));
+    QTest::keyClicks(file, path);
+    QTest::keyClick(file, Qt::Key_Return);
+    auto *nodeId = import.findChild<QSpinBox *>(QStringLiteral("E_Node"));
+    nodeId->selectAll();
+    QTest::keyClicks(nodeId, QString::number(node));
+    QCOMPARE(nodeId->value(), node);
+}
+
+void tst_EdsImportDialog::objectsGiveTheCommandLinesFile()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    const int result = importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *start = import.findChild<QSpinBox *>(QStringLiteral("E_Start"));
+        start->selectAll();
+        QTest::keyClicks(start, QStringLiteral("100"));
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        // Objects that cannot be chosen say why and have no check box.
+        QTreeWidgetItem *string = item(tree, QStringLiteral("0x2000"));
+        QCOMPARE(string->text(6), u"its data type VISIBLE_STRING is not of 1, 2 or 4 bytes");
+        QVERIFY(!(string->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!string->data(0, Qt::CheckStateRole).isValid());
+        for (const auto &[index, sub] :
+             {std::pair {"0x2001", -1}, {"0x2002", -1}, {"0x2004", -1}, {"0x1018", 1}, {"0x1018", 2}, {"0x1018", 4}})
+            item(tree, QString::fromLatin1(index), sub)->setCheckState(0, Qt::Checked);
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+        QVERIFY(!import.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(readFile(m_configuration.sdoFile()), expectedFile("objects.txt", "sdo.xml", "sdo"));
+}
+
+void tst_EdsImportDialog::pdosGiveTheCommandLinesFile()
+{
+    AccessTableDialog dialog(receivePdoTable(), englishStrings(), m_prompter, m_configuration);
+    const int result = importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        // The device's transmit PDOs, chosen by default, with their COB-IDs for node 5.
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        QCOMPARE(tree->topLevelItem(0)->text(3), u"0x185");
+        QCOMPARE(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(tree->topLevelItem(3)->text(4), u"6");
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(m_configuration.rpdoDefFile()), expectedFile("pdos.txt", "rpdodef.xml", "rpdodef"));
+
+    // The same import again adds nothing and says so.
+    AccessTableDialog again(receivePdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(again, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+    });
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(m_prompter.texts().constFirst().count(u"is in the table already; skipped"), 4);
+    QCOMPARE(readFile(m_configuration.rpdoDefFile()), expectedFile("pdos.txt", "rpdodef.xml", "rpdodef"));
+}
+
+void tst_EdsImportDialog::rowsComeAfterTheLastFilledRow()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(
+        dialog,
+        [&](QDialog &import) {
+            openFile(import, SampleEds, 5);
+            auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+            item(tree, QStringLiteral("0x2004"))->setCheckState(0, Qt::Checked);
+            import.findChild<QComboBox *>(QStringLiteral("CB_WordOrder"))->setCurrentIndex(1);
+            import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+        },
+        [&] {
+            // A row typed but not saved yet claims register 1.
+            QAbstractItemModel *grid = dialog.grid()->model();
+            const QStringList cells = {"1", "0", "1", "ReadOnly", "9", "0x2100", "0", "1", "Typed"};
+            for (int column = 0; column < cells.size(); ++column)
+                grid->setData(grid->index(0, column), cells.at(column));
+        });
+    const AccessTable &table = dialog.table();
+    QCOMPARE(table.filledRowCount(), 3);
+    QCOMPARE(table.cell(9, 1), u"Typed");
+    // Two consecutive free registers: 0 is free, 1 is the typed row's.
+    QCOMPARE(table.cell(1, 2), u"2");
+    QCOMPARE(table.cell(9, 2), u"INTEGER32 value (low word)");
+    QCOMPARE(table.cell(1, 3), u"3");
+    QCOMPARE(table.cell(9, 3), u"INTEGER32 value (high word)");
+}
+
+void tst_EdsImportDialog::rowsBeyondTheLimitAreRefused()
+{
+    QByteArray sdo = "<sdo>";
+    for (int row = 0; row < 1499; ++row)
+        sdo += "<row conf=\"1\" IndexA=\"" + QByteArray::number(row) + "\" devIDB=\"5\" IndexB=\"0x2000\"/>";
+    sdo += "</sdo>";
+    QFile file(m_configuration.sdoFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sdo);
+    file.close();
+
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        item(tree, QStringLiteral("0x2001"))->setCheckState(0, Qt::Checked);
+        item(tree, QStringLiteral("0x2004"))->setCheckState(0, Qt::Checked);
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+        // Refused with the count; the dialog stays open for another choice.
+        QVERIFY(import.isVisible());
+    });
+    QCOMPARE(m_prompter.texts(), QStringList {"2 rows do not fit: the table holds at most 1500 rows and has 1499"});
+    QCOMPARE(dialog.table().filledRowCount(), 1499);
+    QCOMPARE(readFile(m_configuration.sdoFile()), sdo);
+}
+
+void tst_EdsImportDialog::filterAndUnreadableFile()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        QTest::keyClicks(import.findChild<QLineEdit *>(QStringLiteral("E_Filter")), QStringLiteral("serial"));
+        QStringList shown;
+        for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it)
+            shown.append((*it)->text(0) + u' ' + (*it)->text(2));
+        QCOMPARE(shown, (QStringList {"0x1018 Identity object", "0x1018 Serial number"}));
+
+        auto *file = import.findChild<QLineEdit *>(QStringLiteral("E_File"));
+        file->clear();
+        QTest::keyClicks(file, m_folder->filePath(QStringLiteral("none.eds")));
+        QTest::keyClick(file, Qt::Key_Return);
+    });
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QVERIFY(m_prompter.texts().constFirst().contains(u"none.eds"));
+}
+
+QTEST_MAIN(tst_EdsImportDialog)
+#include "tst_EdsImportDialog.moc"

@@ -96,7 +96,9 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
         return result;
     }
 
-    if (readAsUtf8(file.bytes())) {
+    // Qt's check runs word by word over plain ASCII; the slow scan only looks for the
+    // place to name once that check failed.
+    if (readAsUtf8(file.bytes()) && !file.bytes().isValidUtf8()) {
         if (const std::optional<QString> problem = firstBytesThatAreNoUtf8(file.bytes())) {
             result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, *problem);
             return result;

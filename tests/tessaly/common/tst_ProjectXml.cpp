@@ -104,6 +104,10 @@ void tst_ProjectXml::badEncodingIsPlacedWhereItIs_data()
                                                    << u"the byte 0xc3 at line 1, column 16 is not UTF-8 text"_s;
     QTest::newRow("overlong form") << QByteArray("<sdo><row a=\"\xC0\xAF\"/></sdo>")
                                    << u"the byte 0xc0 at line 1, column 14 is not UTF-8 text"_s;
+    QTest::newRow("surrogate half") << QByteArray("<sdo><row a=\"\xED\xA0\x80\"/></sdo>")
+                                    << u"the byte 0xed at line 1, column 14 is not UTF-8 text"_s;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("<sdo><row a=\"\xF4\x90\x80\x80\"/></sdo>")
+                                     << u"the byte 0xf4 at line 1, column 14 is not UTF-8 text"_s;
     QTest::newRow("UTF-8 text") << QByteArray("<sdo><row a=\"Ger\xC3\xA4t \xF0\x9F\x98\x80\"/></sdo>") << QString();
 }
 

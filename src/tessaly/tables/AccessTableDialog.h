@@ -17,6 +17,7 @@ namespace Tessaly::Ui {
 
 class AccessTableItemModel;
 class AccessTableView;
+class FindBar;
 class TitlePanel;
 
 // The window of every access table; the table's description makes it one of the five.
@@ -45,10 +46,12 @@ public:
 
     AccessTable &table() { return m_table; }
     AccessTableView *grid() const { return m_view; }
+    FindBar *findBar() const { return m_findBar; }
 
 protected:
-    // Escape with edits asks first whether to drop them; Cancel and the close box
-    // drop them at once.
+    // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
+    // edits asks first whether to drop them; Cancel and the close box drop them at
+    // once.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -60,6 +63,9 @@ private:
     // Puts the keyboard focus into the grid on that cell, selected and in view.
     void focusCell(int row, int column);
     void reportPasteRowsLeftOut(int count);
+    void find(const QString &text, bool backwards);
+    // After undo or redo: back into the grid, where the rows were put back.
+    void showRestoredRows(int modelRow);
     QString tablePath() const;
     // The description's mapping, or null for a table without one.
     const MappingDescription *mapping() const;
@@ -74,6 +80,7 @@ private:
     TitlePanel *m_title;
     AccessTableItemModel *m_model;
     AccessTableView *m_view;
+    FindBar *m_findBar;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     QPushButton *m_deleteRow;

@@ -118,6 +118,12 @@ void FindBar::closeBar()
     Q_EMIT barClosed();
 }
 
+void FindBar::reset()
+{
+    closeBar();
+    m_text->clear();
+}
+
 bool FindBar::takeKey(const QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Find)) {

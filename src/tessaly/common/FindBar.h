@@ -47,6 +47,8 @@ public:
     void open();
     // Hides the bar and empties its note; the text stays for the next F3.
     void closeBar();
+    // Closes the bar and forgets its text: each showing of a dialog starts afresh.
+    void reset();
 
     // The note for the dialog's last search.
     void showOutcome(Outcome outcome);

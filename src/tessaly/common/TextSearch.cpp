@@ -2,16 +2,20 @@
 
 #include "tessaly/common/ParseIntegerText.h"
 
+#include <limits>
+
 namespace Tessaly {
 
 namespace {
 
-// ParseIntegerText answers its default for a text that is no number; a text whose
-// answer does not depend on the default is one.
+// ParseIntegerText answers its default for a text that is no number. The default
+// here is a value hardly ever written, so only a text that gives it is read twice to
+// tell which it is.
 std::optional<int> numberIn(QStringView text)
 {
-    const int value = ParseIntegerText(text, 0);
-    if (value != 0 || ParseIntegerText(text, 1) == 0)
+    constexpr int Unlikely = std::numeric_limits<int>::min();
+    const int value = ParseIntegerText(text, Unlikely);
+    if (value != Unlikely || ParseIntegerText(text, 0) == Unlikely)
         return value;
     return std::nullopt;
 }

@@ -250,7 +250,7 @@ int MappingDialog::exec()
     Aggiorna_Lista_ModReg();
     Aggiorna_Green_Fields();
     Aggiorna_Lista_Byte();
-    m_findBar->closeBar();
+    m_findBar->reset();
     const int result = QDialog::exec();
     // The edits' history ends with the showing, however it ended.
     m_history.stack().clear();

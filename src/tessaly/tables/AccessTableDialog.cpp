@@ -134,7 +134,7 @@ int AccessTableDialog::exec()
     m_view->setCurrentIndex(m_model->index(0, 0));
     m_view->scrollToTop();
     m_view->setFocus();
-    m_findBar->closeBar();
+    m_findBar->reset();
     centreOnScreen(this);
     const int result = QDialog::exec();
     // The edits' history ends with the showing, however it ended.

@@ -915,9 +915,14 @@ void tst_AccessTableDialog::historyEndsWithTheDialog()
     execWith(dialog, [&] {
         goTo(grid(dialog), 1, 4);
         type(grid(dialog), QStringLiteral("cancelled"));
+        QTest::keySequence(grid(dialog), QKeySequence::Find);
+        QTest::keyClicks(dialog.findBar()->textField(), QStringLiteral("a"));
         QTest::mouseClick(button(dialog, "Btn_Cancel"), Qt::LeftButton);
     });
     execWith(dialog, [&] {
+        // Nor does the find bar stay open or keep its text.
+        QVERIFY(dialog.findBar()->isHidden());
+        QCOMPARE(dialog.findBar()->text(), QString());
         QTest::keySequence(grid(dialog), QKeySequence::Undo);
         QCOMPARE(cellAt(grid(dialog), 1, 4), QStringLiteral("a"));
         goTo(grid(dialog), 1, 4);

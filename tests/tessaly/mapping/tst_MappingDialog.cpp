@@ -44,6 +44,7 @@ private Q_SLOTS:
     void malformedFileIsReportedAndNotShown();
     void textsAndLayout();
     void keysUndoAndRedoTheEdits();
+    void undoInTheOtherTwoEditors();
     void historyEndsWithTheDialog();
     void findSelectsTheFrameAndTheRegister();
 
@@ -520,6 +521,44 @@ void tst_MappingDialog::keysUndoAndRedoTheEdits()
     QCOMPARE(readFile(m_configuration.sdoPdoFile()),
              projectFile("<sdopdo><row index=\"100\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
                          "<row index=\"200\" subindex=\"0\" nrpdo=\"1\" poscomp=\"33\"/></sdopdo>"));
+}
+
+void tst_MappingDialog::undoInTheOtherTwoEditors()
+{
+    // The send-on-write choice is part of what a step puts back.
+    writeFile(m_configuration.transmitPdoFile(), "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\"/></Trasmit_PDO>");
+    writeFile(m_configuration.transmitPdoDefineFile(),
+              "<Transmit_PDO_Define><row Index=\"1\" NrPdo=\"1\" PosComp=\"0\"/></Transmit_PDO_Define>");
+    TFTPDODefine transmit(englishStrings(), m_prompter, m_configuration);
+    execWith(transmit, [&] {
+        transmit.frameList()->setCurrentRow(0);
+        transmit.registerList()->setCurrentRow(0);
+        transmit.sendOnWriteList()->setCurrentIndex(1);
+        click(transmit, "Btn_Modify");
+        QTest::keySequence(transmit.registerList(), QKeySequence::Undo);
+        QCOMPARE(transmit.sendOnWriteList()->currentIndex(), 0);
+        QCOMPARE(transmit.model().registerAt(0, 0).Write, 0);
+        QTest::keySequence(transmit.registerList(), QKeySequence::Redo);
+        QCOMPARE(transmit.model().registerAt(0, 0).Write, 1);
+        click(transmit, "Btn_OK");
+    });
+    QCOMPARE(readFile(m_configuration.transmitPdoDefineFile()),
+             projectFile("<Transmit_PDO_Define><row Index=\"1\" NrPdo=\"1\" PosComp=\"0\" Send_on_Write=\"1\"/>"
+                         "</Transmit_PDO_Define>"));
+
+    writeFile(m_configuration.emcyDefFile(),
+              "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0x1000\" Error_Register=\"1\"/></EMCY>");
+    TFEMCYDefine emergency(englishStrings(), m_prompter, m_configuration);
+    execWith(emergency, [&] {
+        emergency.frameList()->setCurrentRow(0);
+        enter(emergency, "300", 1, 2);
+        click(emergency, "Btn_Create");
+        QTest::keySequence(emergency.registerList(), QKeySequence::Undo);
+        QCOMPARE(emergency.registerList()->count(), 0);
+        click(emergency, "Btn_OK");
+    });
+    QCOMPARE(readFile(m_configuration.emcyWordFile()), projectFile("<EMCY_Word><EMCY_ROW/></EMCY_Word>"));
+    QVERIFY(m_prompter.messages().isEmpty());
 }
 
 void tst_MappingDialog::historyEndsWithTheDialog()

@@ -1,9 +1,11 @@
 // Prints how long the receive PDO mapping dialog takes with 64 PDOs and 512 registers:
 // showing it, a Create and a Modify (each with its in-use check over every register)
-// with the register list repainted, and OK. Run it on the offscreen platform:
+// with the register list repainted, Ctrl+Z and Ctrl+Y of the Modify, finding the
+// modified register from the first PDO through the find bar, and OK. Run it on the offscreen platform:
 // QT_QPA_PLATFORM=offscreen bench_mapping.
 
 #include "DialogBenchSupport.h"
+#include "tessaly/common/FindBar.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/mapping/TFRPDODefine.h"
 #include "tessaly/project/ActiveConfiguration.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +62,13 @@ QByteArray receiveMapping()
     return xml + "</sdopdo><!--SW_VERSION = 2.001-->";
 }
 
+// A key as the user presses it, to whatever widget has it.
+void press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,7 +96,9 @@ int main(int argc, char *argv[])
     const double applicationStart = paintMainWindowOnce();
     QElapsedTimer clock;
 
-    Figures show, createFigures, modifyFigures, okFigures;
+    QLineEdit *findField = dialog.findBar()->textField();
+
+    Figures show, createFigures, modifyFigures, undoFigures, redoFigures, findFigures, okFigures;
     for (int round = 0; round < Rounds; ++round) {
         writeFile(configuration.rpdoDefFile(), table);
         writeFile(configuration.sdoPdoFile(), mapping);
@@ -114,6 +126,29 @@ int main(int argc, char *argv[])
                 qFatal("Create or Modify did not take");
 
             clock.restart();
+            press(dialog.registerList(), Qt::Key_Z, Qt::ControlModifier);
+            dialog.registerList()->viewport()->repaint();
+            undoFigures.add(clock.nsecsElapsed());
+            if (dialog.indexField()->text() != u"60000")
+                qFatal("Ctrl+Z did not undo the Modify");
+            clock.restart();
+            press(dialog.registerList(), Qt::Key_Y, Qt::ControlModifier);
+            dialog.registerList()->viewport()->repaint();
+            redoFigures.add(clock.nsecsElapsed());
+
+            // From the first PDO round to the last one's new register.
+            dialog.frameList()->setCurrentRow(0);
+            press(dialog.frameList(), Qt::Key_F, Qt::ControlModifier);
+            findField->setText(QStringLiteral("0xEA61"));
+            clock.restart();
+            press(findField, Qt::Key_Return);
+            dialog.repaint();
+            findFigures.add(clock.nsecsElapsed());
+            if (dialog.frameList()->currentRow() != Frames - 1 || dialog.indexField()->text() != u"60001")
+                qFatal("the find bar did not find register 60001");
+            press(findField, Qt::Key_Escape);
+
+            clock.restart();
             ok->click();
             okFigures.add(clock.nsecsElapsed());
             if (dialog.isVisible())
@@ -134,6 +169,9 @@ int main(int argc, char *argv[])
     out << "  read both files and show (goal < 50 ms):     " << show.summary() << "\n";
     out << "  Create on the last PDO, repaint (< 16 ms):   " << createFigures.summary() << "\n";
     out << "  Modify on the last PDO, repaint (< 16 ms):   " << modifyFigures.summary() << "\n";
+    out << "  Ctrl+Z of the Modify, repaint (< 16 ms):     " << undoFigures.summary() << "\n";
+    out << "  Ctrl+Y of the Modify, repaint (< 16 ms):     " << redoFigures.summary() << "\n";
+    out << "  find 0xEA61 from PDO 1, repaint (< 10 ms):   " << findFigures.summary() << "\n";
     out << "  OK: write sdopdo.xml (goal < 50 ms):         " << okFigures.summary() << "\n";
     return 0;
 }

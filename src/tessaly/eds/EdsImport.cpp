@@ -264,7 +264,7 @@ void EdsImport::addToMapping(QList<MappingFrame> &frames, const QList<EdsMappedR
 {
     for (const EdsMappedRegister &mapped : registers) {
         while (frames.size() < mapped.pdoNumber)
-            frames.append(MappingFile::pdoFrame(QString(), QString()));
+            frames.append(MappingFile::pdoFrame(QString(), QString(), QString()));
         frames[mapped.pdoNumber - 1].Lista_Mod_Reg.append(mapped.reg);
     }
 }

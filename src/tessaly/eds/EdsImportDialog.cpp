@@ -169,9 +169,10 @@ void EdsImportDialog::attachTo(AccessTableDialog &dialog, const StringTable &str
         const ProjectFileSet files = ProjectFileSet::loadAll(configuration);
         if (!files.reportUnreadable(prompter))
             return;
-        EdsImportDialog import(dialog.table(), RegisterClaims::read(files).claims(), strings, prompter, &dialog);
-        if (import.exec() == QDialog::Accepted && import.firstAddedRow() > 0)
-            dialog.rowsChangedFrom(import.firstAddedRow());
+        dialog.editThroughTable([&] {
+            EdsImportDialog import(dialog.table(), RegisterClaims::read(files).claims(), strings, prompter, &dialog);
+            return import.exec() == QDialog::Accepted ? import.firstAddedRow() : 0;
+        });
     });
 }
 

@@ -537,6 +537,17 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1782, u"its COB-ID is marked not valid"},
     {1783, u"its COB-ID %1 is not an 11-bit identifier from 0x181 to 0x57F"},
     {1784, u"it maps %1 bits, not 1 to 8 bytes"},
+    {1785, u"Find:"},
+    {1786, u"Previous"},
+    {1787, u"Next"},
+    {1788, u"Close"},
+    {1789, u"Find the previous match (Shift+F3)"},
+    {1790, u"Find the next match (F3 or Enter)"},
+    {1791, u"Close the find bar (Escape)"},
+    {1792, u"Not found"},
+    {1793, u"Went on from the top"},
+    {1794, u"Went on from the bottom"},
+    {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
 }};
 
 QString defaultText(int number)

@@ -14,6 +14,7 @@ QList<MappingFrame> readFrames(const QDomElement &tableRoot)
     for (const EmergencyRow &row : TableRows::emergency(tableRoot)) {
         MappingFrame frame;
         frame.texts = {row.deviceId, row.errorCode, row.errorRegister};
+        frame.mnemonic = row.mnemonic;
         // An emergency entry always offers its five manufacturer bytes.
         frame.Num_Byte = 5;
         frames.append(frame);

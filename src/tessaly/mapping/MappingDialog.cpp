@@ -2,8 +2,11 @@
 
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
+#include "tessaly/common/FindBar.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/common/TextSearch.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/common/UndoKeys.h"
 #include "tessaly/i18n/DiscardQuestion.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
@@ -19,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace Tessaly::Ui {
@@ -79,11 +83,13 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
                              const ActiveConfiguration &configuration, QWidget *parent)
     : QDialog(parent)
     , m_model(description)
+    , m_history(m_model, [this](const MappingHistory::State &state) { showRestored(state); })
     , m_strings(strings)
     , m_prompter(prompter)
     , m_configuration(configuration)
     , m_title(new TitlePanel(this))
     , m_buttons(new DialogButtonPanel(this))
+    , m_findBar(new FindBar(this))
 {
     auto *body = new QWidget(this);
     auto *columns = new QHBoxLayout(body);
@@ -96,7 +102,7 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
     columns->addWidget(frameColumn, 1);
     columns->addWidget(registerColumn, 1);
     columns->addWidget(buildFieldColumn(), 1);
-    stackDialog(this, m_title, body, m_buttons);
+    stackDialog(this, m_title, FindBar::stackUnder(body, m_findBar), m_buttons);
     m_frameTitle = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc1"));
     m_frameHeader = frameColumn->findChild<QLabel *>(QStringLiteral("L_CAN_Frame_Desc2"));
     m_frames = frameColumn->findChild<QListWidget *>();
@@ -117,6 +123,8 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
     connect(m_paste, &QPushButton::clicked, this, &MappingDialog::Paste_Mod_Reg);
     connect(m_buttons->ok(), &QPushButton::clicked, this, &MappingDialog::okClicked);
     connect(m_buttons->cancel(), &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_findBar, &FindBar::findRequested, this, &MappingDialog::find);
+    connect(m_findBar, &FindBar::barClosed, m_registers, qOverload<>(&QWidget::setFocus));
 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -219,6 +227,7 @@ void MappingDialog::Set_Lang()
     m_paste->setText(text(MappingText::Paste));
     m_buttons->ok()->setText(text(MappingText::Ok));
     m_buttons->cancel()->setText(text(MappingText::Cancel));
+    m_findBar->setTexts(m_strings);
     if (m_sendOnWrite) {
         m_sendOnWriteLabel->setText(text(MappingText::SendOnWriteLabel));
         m_sendOnWrite->clear();
@@ -241,7 +250,11 @@ int MappingDialog::exec()
     Aggiorna_Lista_ModReg();
     Aggiorna_Green_Fields();
     Aggiorna_Lista_Byte();
-    return QDialog::exec();
+    m_findBar->reset();
+    const int result = QDialog::exec();
+    // The edits' history ends with the showing, however it ended.
+    m_history.stack().clear();
+    return result;
 }
 
 int MappingDialog::selectedFrame() const
@@ -294,12 +307,7 @@ void MappingDialog::Aggiorna_Green_Fields()
         m_lowPart->setCurrentIndex(0);
         return;
     }
-    const TMod_Reg &selected = m_model.registerAt(frame, reg);
-    m_index->setText(selected.Ind_Mod);
-    selectEntry(m_highPart, selected.HiPart);
-    selectEntry(m_lowPart, selected.LoPart);
-    if (m_sendOnWrite)
-        selectEntry(m_sendOnWrite, selected.Write);
+    setGreenFields(m_model.registerAt(frame, reg));
 }
 
 void MappingDialog::frameClicked()
@@ -328,6 +336,49 @@ TMod_Reg MappingDialog::greenFields() const
     return fields;
 }
 
+void MappingDialog::setGreenFields(const TMod_Reg &fields)
+{
+    m_index->setText(fields.Ind_Mod);
+    selectEntry(m_highPart, fields.HiPart);
+    selectEntry(m_lowPart, fields.LoPart);
+    if (m_sendOnWrite)
+        selectEntry(m_sendOnWrite, fields.Write);
+}
+
+void MappingDialog::selectPlace(int frame, int reg)
+{
+    // Selecting another frame runs the frame's click, selecting a register its click.
+    if (QListWidgetItem *item = m_frames->item(frame)) {
+        m_frames->setCurrentItem(item);
+        m_frames->scrollToItem(item);
+    }
+    if (QListWidgetItem *item = m_registers->item(reg)) {
+        m_registers->setCurrentItem(item);
+        m_registers->scrollToItem(item);
+    }
+}
+
+void MappingDialog::showRestored(const MappingHistory::State &state)
+{
+    selectPlace(state.frame, -1);
+    // The frame's list changed even when the frame stayed selected.
+    Aggiorna_Lista_ModReg();
+    selectPlace(state.frame, state.reg);
+    setGreenFields(state.fields);
+}
+
+void MappingDialog::find(const QString &text, bool backwards)
+{
+    const MappingModel::FoundPlace found
+        = m_model.find(TextSearch(text), selectedFrame(), selectedRegister(), backwards);
+    if (found.frame < 0) {
+        m_findBar->showOutcome(FindBar::Outcome::NotFound);
+        return;
+    }
+    selectPlace(found.frame, found.reg);
+    m_findBar->showOutcome(found.wrapped ? FindBar::Outcome::Wrapped : FindBar::Outcome::Found);
+}
+
 void MappingDialog::report(MappingModel::EditResult result)
 {
     if (const int entry = m_model.messageEntry(result))
@@ -338,17 +389,17 @@ void MappingDialog::report(MappingModel::EditResult result)
 
 void MappingDialog::Add_Mod_Reg()
 {
-    report(m_model.Add_Mod_Reg(selectedFrame(), greenFields()));
+    report(m_history.create(selectedFrame(), selectedRegister(), greenFields()));
 }
 
 void MappingDialog::Modify_Mod_Reg()
 {
-    report(m_model.Modify_Mod_Reg(selectedFrame(), selectedRegister(), greenFields()));
+    report(m_history.modify(selectedFrame(), selectedRegister(), greenFields()));
 }
 
 void MappingDialog::Delete_Mod_Reg()
 {
-    if (m_model.Delete_Mod_Reg(selectedFrame(), selectedRegister()))
+    if (m_history.remove(selectedFrame(), selectedRegister(), greenFields()))
         Aggiorna_Lista_ModReg();
 }
 
@@ -360,11 +411,9 @@ void MappingDialog::Copy_Mod_Reg()
 void MappingDialog::Paste_Mod_Reg()
 {
     const TMod_Reg &copy = m_model.copyBuffer();
-    m_index->setText(copy.Ind_Mod);
-    selectEntry(m_highPart, copy.HiPart);
-    selectEntry(m_lowPart, copy.LoPart);
-    if (m_sendOnWrite)
-        selectEntry(m_sendOnWrite, copy.Write);
+    const TMod_Reg before = greenFields();
+    setGreenFields(copy);
+    m_history.paste(selectedFrame(), selectedRegister(), before, greenFields());
 
     // Copied from a longer frame: say which choices did not fit.
     const int bytes = m_highPart->count() - 1;
@@ -381,6 +430,8 @@ void MappingDialog::Paste_Mod_Reg()
 
 void MappingDialog::keyPressEvent(QKeyEvent *event)
 {
+    if (applyUndoKey(event, m_history.stack()) || m_findBar->takeKey(event))
+        return;
     if (event->matches(QKeySequence::Cancel) && m_model.toXml() != m_shownXml
         && !askToDiscardEdits(m_prompter, m_strings))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/mapping/MappingHistory.h"
 #include "tessaly/mapping/MappingModel.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class StringTable;
 namespace Tessaly::Ui {
 
 class DialogButtonPanel;
+class FindBar;
 class TitlePanel;
 
 // The window of every register mapping editor; its description makes it one of the
@@ -42,6 +44,9 @@ public:
     int exec() override;
 
     MappingModel &model() { return m_model; }
+    // The edits of this showing.
+    QUndoStack &history() const { return m_history.stack(); }
+    FindBar *findBar() const { return m_findBar; }
     QListWidget *frameList() const { return m_frames; }
     QListWidget *registerList() const { return m_registers; }
     QLineEdit *indexField() const { return m_index; }
@@ -64,8 +69,9 @@ public:
     void Paste_Mod_Reg();
 
 protected:
-    // Escape with edits asks first whether to drop them; Cancel and the close box
-    // drop them at once.
+    // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
+    // edits asks first whether to drop them; Cancel and the close box drop them at
+    // once.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -75,6 +81,13 @@ private:
     int selectedFrame() const;
     int selectedRegister() const;
     TMod_Reg greenFields() const;
+    void setGreenFields(const TMod_Reg &fields);
+    // Selects the frame and the register as clicks on them would; reg -1 selects the
+    // frame alone.
+    void selectPlace(int frame, int reg);
+    // What undo or redo put back: its frame and register selected, its green fields.
+    void showRestored(const MappingHistory::State &state);
+    void find(const QString &text, bool backwards);
     void report(MappingModel::EditResult result);
     QString text(MappingText text) const;
     // Two labels over a list box.
@@ -82,6 +95,7 @@ private:
     QWidget *buildFieldColumn();
 
     MappingModel m_model;
+    MappingHistory m_history;
     // The mapping file the model would write as the last showing loaded it.
     QByteArray m_shownXml;
     const StringTable &m_strings;
@@ -114,6 +128,7 @@ private:
     QPushButton *m_copy = nullptr;
     QPushButton *m_paste = nullptr;
     DialogButtonPanel *m_buttons;
+    FindBar *m_findBar;
 };
 
 } // namespace Tessaly::Ui

@@ -35,10 +35,11 @@ QList<MappingFrame> MappingFile::readFrames(const MappingDescription &descriptio
     return description.readFrames(tableRoot);
 }
 
-MappingFrame MappingFile::pdoFrame(const QString &cobId, const QString &dimension)
+MappingFrame MappingFile::pdoFrame(const QString &cobId, const QString &dimension, const QString &mnemonic)
 {
     MappingFrame frame;
     frame.texts = {cobId, dimension};
+    frame.mnemonic = mnemonic;
     frame.Num_Byte = std::clamp(ParseIntegerText(dimension, 8), 0, MostBytesPerFrame);
     return frame;
 }

@@ -19,7 +19,7 @@ public:
     static QList<MappingFrame> readFrames(const MappingDescription &description, const QDomElement &tableRoot);
     // A frame of a PDO table: the list shows its COB-ID and dimension, and the
     // dimension gives the bytes it offers (8 when it is not a number).
-    static MappingFrame pdoFrame(const QString &cobId, const QString &dimension);
+    static MappingFrame pdoFrame(const QString &cobId, const QString &dimension, const QString &mnemonic);
 
     // Appends every register of the mapping file to its frame. Returns the 1-based
     // positions, among the root's child elements, of the rows that name no frame and

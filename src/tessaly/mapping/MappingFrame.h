@@ -23,6 +23,7 @@ struct TMod_Reg
 struct MappingFrame
 {
     QStringList texts; // Cob_ID and Dim, or Dev_ID, Code and Reg
+    QString mnemonic; // the table row's, not shown in the list: the find bar finds it
     int Num_Byte = 0;
     QList<TMod_Reg> Lista_Mod_Reg;
 };

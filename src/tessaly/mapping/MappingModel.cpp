@@ -3,9 +3,12 @@
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
+#include "tessaly/common/TextSearch.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/MappingFile.h"
+
+#include <algorithm>
 
 namespace Tessaly {
 
@@ -169,6 +172,42 @@ bool MappingModel::Delete_Mod_Reg(int frame, int reg)
         return false;
     m_frames[frame].Lista_Mod_Reg.removeAt(reg);
     return true;
+}
+
+void MappingModel::setRegisters(int frame, const QList<TMod_Reg> &registers)
+{
+    if (hasFrame(frame))
+        m_frames[frame].Lista_Mod_Reg = registers;
+}
+
+MappingModel::FoundPlace MappingModel::find(const TextSearch &search, int frame, int reg, bool backwards) const
+{
+    if (search.isEmpty())
+        return {};
+    // Every frame and register as one run of places, in the order the lists show them.
+    QList<FoundPlace> places;
+    int from = -1;
+    for (int f = 0; f < m_frames.size(); ++f) {
+        for (int r = -1; r < m_frames.at(f).Lista_Mod_Reg.size(); ++r) {
+            if (f == frame && r == reg)
+                from = int(places.size());
+            places.append({f, r, false});
+        }
+    }
+    const TextSearch::Found found = TextSearch::next(int(places.size()), from, backwards, [&](int place) {
+        const FoundPlace &at = places.at(place);
+        if (at.reg >= 0)
+            return search.matches(registerAt(at.frame, at.reg).Ind_Mod);
+        const MappingFrame &shown = m_frames.at(at.frame);
+        return search.matches(shown.mnemonic)
+            || std::any_of(shown.texts.cbegin(), shown.texts.cend(),
+                           [&](const QString &text) { return search.matches(text); });
+    });
+    if (found.place < 0)
+        return {};
+    FoundPlace result = places.at(found.place);
+    result.wrapped = found.wrapped;
+    return result;
 }
 
 bool MappingModel::Copy_Mod_Reg(int frame, int reg)

@@ -11,6 +11,7 @@
 namespace Tessaly {
 
 class StringTable;
+class TextSearch;
 
 // The frame list of one register mapping editor and every rule of its editing, apart
 // from any window. Frames and registers are addressed by their 0-based positions; -1
@@ -63,6 +64,22 @@ public:
     // True when a register other than the one at (frame, reg) has an index of this
     // value; (-1, -1) checks every register.
     bool Check_Mod_Reg_in_Use(int value, int frame, int reg) const;
+
+    // Puts back a frame's register list as it was, without the checks of Create and
+    // Modify: what undo and redo of those edits do.
+    void setRegisters(int frame, const QList<TMod_Reg> &registers);
+
+    // Find across every frame, frame by frame: the frame's own texts, then the index
+    // of each of its registers. The next place after (frame, reg) that the search
+    // matches, the one before it when backwards, round past the end; reg -1 is the
+    // frame itself. frame is -1 when nothing matches.
+    struct FoundPlace
+    {
+        int frame = -1;
+        int reg = -1;
+        bool wrapped = false;
+    };
+    FoundPlace find(const TextSearch &search, int frame, int reg, bool backwards) const;
 
     bool Copy_Mod_Reg(int frame, int reg);
     // ACopy_Ind_Mod, ACopy_HiPort, ACopy_LoPort and ACopy_Write.

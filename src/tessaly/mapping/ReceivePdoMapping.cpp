@@ -13,7 +13,7 @@ QList<MappingFrame> readFrames(const QDomElement &tableRoot)
 {
     QList<MappingFrame> frames;
     for (const ReceivePdoRow &row : TableRows::receivePdo(tableRoot))
-        frames.append(MappingFile::pdoFrame(row.cobId, row.dimension));
+        frames.append(MappingFile::pdoFrame(row.cobId, row.dimension, row.mnemonic));
     return frames;
 }
 

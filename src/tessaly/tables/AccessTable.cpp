@@ -4,6 +4,7 @@
 #include "tessaly/common/GridRows.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
+#include "tessaly/common/TextSearch.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/settings/DeviceType.h"
@@ -214,6 +215,50 @@ void AccessTable::insertRow(int row)
 QList<int> AccessTable::savedRowOrigins() const
 {
     return m_origins.mid(1, filledRowCount());
+}
+
+AccessTable::RowSpan AccessTable::rowSpan(int firstRow, int lastRow) const
+{
+    RowSpan span;
+    span.firstRow = std::max(firstRow, 1);
+    const int last = std::min(lastRow, rowLimit());
+    if (last < span.firstRow)
+        return span;
+    const int dataColumns = columnCount() - 1;
+    span.cells.reserve(qsizetype(last - span.firstRow + 1) * dataColumns);
+    for (int row = span.firstRow; row <= last; ++row) {
+        for (int column = 1; column < columnCount(); ++column)
+            span.cells.append(m_grid.cell(column, row));
+    }
+    span.origins = m_origins.mid(span.firstRow, last - span.firstRow + 1);
+    return span;
+}
+
+void AccessTable::restore(const RowSpan &span)
+{
+    const int dataColumns = columnCount() - 1;
+    for (qsizetype i = 0; i < span.origins.size(); ++i) {
+        const int row = span.firstRow + int(i);
+        for (int column = 1; column < columnCount(); ++column)
+            m_grid.setCell(column, row, span.cells.at(i * dataColumns + column - 1));
+        m_origins[row] = span.origins.at(i);
+    }
+}
+
+AccessTable::FoundCell AccessTable::find(const TextSearch &search, const QList<int> &columns, int row, int column,
+                                         bool backwards) const
+{
+    const int width = int(columns.size());
+    if (search.isEmpty() || width == 0)
+        return {};
+    const int columnAt = int(columns.indexOf(column));
+    const int from = row >= 1 && row <= rowLimit() && columnAt >= 0 ? (row - 1) * width + columnAt : -1;
+    const TextSearch::Found found = TextSearch::next(rowLimit() * width, from, backwards, [&](int place) {
+        return search.matches(m_grid.cell(columns.at(place % width), place / width + 1));
+    });
+    if (found.place < 0)
+        return {};
+    return {found.place / width + 1, columns.at(found.place % width), found.wrapped};
 }
 
 AccessTable::CheckFailure AccessTable::firstFailure(const StringTable &strings) const

@@ -12,6 +12,7 @@ namespace Tessaly {
 
 class ProjectXmlDocument;
 class StringTable;
+class TextSearch;
 
 // The grid of one access table with everything that is not a window: filling it from
 // its file, the filled-row rule, the checks of OK, and writing the file. The dialog
@@ -89,6 +90,33 @@ public:
     int fileRowsRead() const { return m_fileRowsRead; }
     QList<int> savedRowOrigins() const;
     int rowOrigin(int row) const { return m_origins.value(row); }
+
+    // A run of rows as they stand: every data column, hidden ones included, and where
+    // each row came from, so that putting it back also brings back the mappings that
+    // follow the rows. Column 0 keeps its numbers and is not taken. What an undo of an
+    // edit, a paste or a row insertion or deletion restores.
+    struct RowSpan
+    {
+        int firstRow = 0;
+        QList<QString> cells; // row by row, columns 1 onwards
+        QList<int> origins;
+
+        bool operator==(const RowSpan &) const = default;
+    };
+    // Rows outside 1 to the row limit are left out of the span.
+    RowSpan rowSpan(int firstRow, int lastRow) const;
+    void restore(const RowSpan &span);
+
+    // Find: the next cell after (row, column) that the search matches, the one before
+    // it when backwards, reading rows 1 to the limit across the given columns in their
+    // order (the ones a window shows), round past the end. row is 0 when none matches.
+    struct FoundCell
+    {
+        int row = 0;
+        int column = 0;
+        bool wrapped = false;
+    };
+    FoundCell find(const TextSearch &search, const QList<int> &columns, int row, int column, bool backwards) const;
 
     // The first failing cell of the filled rows: the message the dialog shows ("Error
     // row " entry, row number and the cell's message) and where the cell is. Past

@@ -1,8 +1,11 @@
 #include "tessaly/tables/AccessTableDialog.h"
 
 #include "tessaly/common/DialogFrame.h"
+#include "tessaly/common/FindBar.h"
 #include "tessaly/common/Prompter.h"
+#include "tessaly/common/TextSearch.h"
 #include "tessaly/common/TitlePanel.h"
+#include "tessaly/common/UndoKeys.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/DiscardQuestion.h"
 #include "tessaly/i18n/StringTable.h"
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace Tessaly::Ui {
 
@@ -54,6 +58,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
     , m_title(new TitlePanel(this))
     , m_model(new AccessTableItemModel(m_table, this))
     , m_view(new AccessTableView(this))
+    , m_findBar(new FindBar(this))
 {
     setSizeGripEnabled(true);
     m_view->setTableModel(m_model);
@@ -70,13 +75,16 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
         m_buttonLayout->addWidget(button);
     m_buttonLayout->addStretch();
 
-    stackDialog(this, m_title, m_view, buttons);
+    stackDialog(this, m_title, FindBar::stackUnder(m_view, m_findBar), buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &AccessTableDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_deleteRow, &QPushButton::clicked, this, &AccessTableDialog::deleteRowClicked);
     connect(m_insertRow, &QPushButton::clicked, this, &AccessTableDialog::insertRowClicked);
     connect(m_view, &AccessTableView::pasteRowsLeftOut, this, &AccessTableDialog::reportPasteRowsLeftOut);
+    connect(m_model, &AccessTableItemModel::rowsRestored, this, &AccessTableDialog::showRestoredRows);
+    connect(m_findBar, &FindBar::findRequested, this, &AccessTableDialog::find);
+    connect(m_findBar, &FindBar::barClosed, m_view, qOverload<>(&QWidget::setFocus));
 
     resize(description.clientWidth, ClientHeight);
     Set_Lang();
@@ -98,6 +106,7 @@ void AccessTableDialog::Set_Lang()
     m_table.setHeaders(m_strings);
     m_view->setCornerText(m_table.cell(0, 0));
     m_model->headersChanged();
+    m_findBar->setTexts(m_strings);
 }
 
 QPushButton *AccessTableDialog::addButton(const QString &objectName, int captionEntry)
@@ -110,10 +119,12 @@ QPushButton *AccessTableDialog::addButton(const QString &objectName, int caption
     return button;
 }
 
-void AccessTableDialog::rowsChangedFrom(int row)
+void AccessTableDialog::editThroughTable(const std::function<int()> &edit)
 {
-    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
-    focusCell(row, 1);
+    int firstChanged = 0;
+    m_model->recordTableEdit([&] { firstChanged = edit(); });
+    if (firstChanged > 0)
+        focusCell(firstChanged, 1);
 }
 
 QString AccessTableDialog::tablePath() const
@@ -143,8 +154,12 @@ int AccessTableDialog::exec()
     m_view->setCurrentIndex(m_model->index(0, 0));
     m_view->scrollToTop();
     m_view->setFocus();
+    m_findBar->reset();
     centreOnScreen(this);
-    return QDialog::exec();
+    const int result = QDialog::exec();
+    // The edits' history ends with the showing, however it ended.
+    m_model->history()->clear();
+    return result;
 }
 
 void AccessTableDialog::layOutColumns()
@@ -228,10 +243,8 @@ void AccessTableDialog::deleteRowClicked()
         else if (registers > 1)
             question += text(MappingsGoEntry, {QString::number(registers)});
     }
-    if (m_prompter.confirm(question)) {
-        m_table.deleteRow(row);
-        m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
-    }
+    if (m_prompter.confirm(question))
+        m_model->deleteRow(row);
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));
 }
 
@@ -242,8 +255,7 @@ void AccessTableDialog::insertRowClicked()
     const int row = currentRow();
     if (row < 1)
         return;
-    m_table.insertRow(row);
-    m_model->rowsChangedFrom(AccessTableItemModel::modelRow(row));
+    m_model->insertRow(row);
     // Typing goes on in the empty row just made.
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));
 }
@@ -255,8 +267,36 @@ void AccessTableDialog::reportPasteRowsLeftOut(int count)
                                       : text(PastedRowsLeftOutEntry, {QString::number(count), limit}));
 }
 
+void AccessTableDialog::find(const QString &text, bool backwards)
+{
+    m_view->finishEditing();
+    QList<int> columns;
+    for (int modelColumn : m_view->visibleColumns())
+        columns.append(AccessTableItemModel::gridColumn(modelColumn));
+    const QModelIndex current = m_view->currentIndex();
+    const AccessTable::FoundCell found = m_table.find(TextSearch(text), columns, currentRow(),
+                                                      AccessTableItemModel::gridColumn(current.column()), backwards);
+    if (found.row == 0) {
+        m_findBar->showOutcome(FindBar::Outcome::NotFound);
+        return;
+    }
+    // The keyboard stays in the bar, for the next F3.
+    const QModelIndex cell = m_model->index(AccessTableItemModel::modelRow(found.row), found.column - 1);
+    m_view->setCurrentIndex(cell);
+    m_view->scrollTo(cell);
+    m_findBar->showOutcome(found.wrapped ? FindBar::Outcome::Wrapped : FindBar::Outcome::Found);
+}
+
+void AccessTableDialog::showRestoredRows(int modelRow)
+{
+    const QModelIndex current = m_view->currentIndex();
+    focusCell(AccessTableItemModel::gridRow(modelRow), AccessTableItemModel::gridColumn(std::max(current.column(), 0)));
+}
+
 void AccessTableDialog::keyPressEvent(QKeyEvent *event)
 {
+    if (applyUndoKey(event, *m_model->history()) || m_findBar->takeKey(event))
+        return;
     if (event->matches(QKeySequence::Cancel)) {
         if (m_table.grid() != m_shownGrid && !askToDiscardEdits(m_prompter, m_strings))
             return;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QHBoxLayout;
 class QPushButton;
 
@@ -18,6 +20,7 @@ namespace Tessaly::Ui {
 
 class AccessTableItemModel;
 class AccessTableView;
+class FindBar;
 class TitlePanel;
 
 // The window of every access table; the table's description makes it one of the five.
@@ -46,17 +49,19 @@ public:
 
     AccessTable &table() { return m_table; }
     AccessTableView *grid() const { return m_view; }
+    FindBar *findBar() const { return m_findBar; }
 
     // A further button after Insert Row, for a feature that works on the table; its
     // caption is the string table's entry, in every language.
     QPushButton *addButton(const QString &objectName, int captionEntry);
-    // Rows from row (1-based) down were changed through table(): the grid shows them
-    // and the focus goes to the first one.
-    void rowsChangedFrom(int row);
+    // Runs an edit made through table(), which returns the first grid row (1-based) it
+    // changed, or 0: one step of the history, and the focus goes to that row.
+    void editThroughTable(const std::function<int()> &edit);
 
 protected:
-    // Escape with edits asks first whether to drop them; Cancel and the close box
-    // drop them at once.
+    // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
+    // edits asks first whether to drop them; Cancel and the close box drop them at
+    // once.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -68,6 +73,9 @@ private:
     // Puts the keyboard focus into the grid on that cell, selected and in view.
     void focusCell(int row, int column);
     void reportPasteRowsLeftOut(int count);
+    void find(const QString &text, bool backwards);
+    // After undo or redo: back into the grid, where the rows were put back.
+    void showRestoredRows(int modelRow);
     QString tablePath() const;
     // The description's mapping, or null for a table without one.
     const MappingDescription *mapping() const;
@@ -82,6 +90,7 @@ private:
     TitlePanel *m_title;
     AccessTableItemModel *m_model;
     AccessTableView *m_view;
+    FindBar *m_findBar;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     QPushButton *m_deleteRow;

@@ -1,8 +1,10 @@
 #include "tessaly/tables/AccessTableItemModel.h"
 
-#include "tessaly/tables/AccessTable.h"
+#include "tessaly/common/RestoreCommand.h"
 
 #include <QColor>
+#include <QScopedValueRollback>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -11,7 +13,33 @@ namespace Tessaly::Ui {
 AccessTableItemModel::AccessTableItemModel(AccessTable &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
+    , m_history(new QUndoStack(this))
 {
+}
+
+template<typename Edit> void AccessTableItemModel::recordEdit(int firstRow, int lastRow, Edit edit)
+{
+    AccessTable::RowSpan before = m_table.rowSpan(firstRow, lastRow);
+    edit();
+    AccessTable::RowSpan after = m_table.rowSpan(firstRow, lastRow);
+    if (after != before) {
+        // Pushing redoes the edit, which is no undo or redo of the user's.
+        const QScopedValueRollback recording(m_recording, true);
+        m_history->push(
+            new RestoreCommand<AccessTableItemModel, AccessTable::RowSpan>(*this, std::move(before), std::move(after)));
+    }
+}
+
+void AccessTableItemModel::restore(const AccessTable::RowSpan &span)
+{
+    m_table.restore(span);
+    const int first = modelRow(span.firstRow);
+    const int last = first + int(span.origins.size()) - 1;
+    if (last < first)
+        return;
+    Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
+    if (!m_recording)
+        Q_EMIT rowsRestored(first);
 }
 
 const AccessColumn &AccessTableItemModel::column(int modelColumn) const
@@ -65,8 +93,8 @@ bool AccessTableItemModel::setData(const QModelIndex &index, const QVariant &val
 {
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
-    m_table.setCellInput(gridColumn(index.column()), gridRow(index.row()), value.toString());
-    Q_EMIT dataChanged(index, index);
+    const int row = gridRow(index.row());
+    recordEdit(row, row, [&] { m_table.setCellInput(gridColumn(index.column()), row, value.toString()); });
     return true;
 }
 
@@ -106,35 +134,38 @@ int AccessTableItemModel::paste(int modelRow, const QList<int> &modelColumns, co
     QList<int> columns;
     for (int modelColumn : modelColumns)
         columns.append(gridColumn(modelColumn));
-    const int rowsWritten = m_table.paste(gridRow(modelRow), columns, block);
-    if (rowsWritten > 0 && !modelColumns.isEmpty()) {
-        const auto [first, last] = std::minmax_element(modelColumns.cbegin(), modelColumns.cend());
-        Q_EMIT dataChanged(index(modelRow, *first), index(modelRow + rowsWritten - 1, *last));
-    }
+    const int firstRow = gridRow(modelRow);
+    int rowsWritten = 0;
+    recordEdit(firstRow, firstRow + int(block.size()) - 1,
+               [&] { rowsWritten = m_table.paste(firstRow, columns, block); });
     return rowsWritten;
 }
 
-void AccessTableItemModel::clearCells(const QModelIndexList &indexes)
+void AccessTableItemModel::fillCells(const QModelIndexList &indexes, const QString &text)
 {
     if (indexes.isEmpty())
         return;
-    int top = rowCount();
-    int bottom = -1;
-    int left = columnCount();
-    int right = -1;
-    for (const QModelIndex &cell : indexes) {
-        m_table.setCellInput(gridColumn(cell.column()), gridRow(cell.row()), QString());
-        top = std::min(top, cell.row());
-        bottom = std::max(bottom, cell.row());
-        left = std::min(left, cell.column());
-        right = std::max(right, cell.column());
-    }
-    Q_EMIT dataChanged(index(top, left), index(bottom, right));
+    const auto [top, bottom] = std::minmax_element(
+        indexes.cbegin(), indexes.cend(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    recordEdit(gridRow(top->row()), gridRow(bottom->row()), [&] {
+        for (const QModelIndex &cell : indexes)
+            m_table.setCellInput(gridColumn(cell.column()), gridRow(cell.row()), text);
+    });
 }
 
-void AccessTableItemModel::rowsChangedFrom(int modelRow)
+void AccessTableItemModel::deleteRow(int gridRow)
 {
-    Q_EMIT dataChanged(index(std::max(modelRow, 0), 0), index(rowCount() - 1, columnCount() - 1));
+    recordEdit(gridRow, m_table.rowLimit(), [&] { m_table.deleteRow(gridRow); });
+}
+
+void AccessTableItemModel::insertRow(int gridRow)
+{
+    recordEdit(gridRow, m_table.rowLimit(), [&] { m_table.insertRow(gridRow); });
+}
+
+void AccessTableItemModel::recordTableEdit(const std::function<void()> &edit)
+{
+    recordEdit(1, m_table.rowLimit(), edit);
 }
 
 void AccessTableItemModel::tableRefilled()

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "tessaly/tables/AccessTableDescription.h"
+#include "tessaly/tables/AccessTable.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 
-namespace Tessaly {
-class AccessTable;
-}
+#include <functional>
+
+class QUndoStack;
 
 namespace Tessaly::Ui {
 
@@ -38,17 +38,39 @@ public:
 
     // The cells of a rectangle of rows and (visible) columns, for the clipboard.
     QList<QStringList> cells(int firstRow, int lastRow, const QList<int> &modelColumns) const;
-    // See AccessTable::paste; returns the number of rows written.
+    // See AccessTable::paste; returns the number of rows written. One step of the
+    // history however many cells it fills.
     int paste(int modelRow, const QList<int> &modelColumns, const QList<QStringList> &block);
-    void clearCells(const QModelIndexList &indexes);
+    // Puts the same text into every given cell, as one step: empty text clears them.
+    void fillCells(const QModelIndexList &indexes, const QString &text);
+    // Delete_Grid_Row and Insert_Grid_Row on a grid row, as one step each.
+    void deleteRow(int gridRow);
+    void insertRow(int gridRow);
+    // An edit made through the table itself (an import), as one step.
+    void recordTableEdit(const std::function<void()> &edit);
 
-    // The grid changed behind the model: rows from modelRow down, or all of it.
-    void rowsChangedFrom(int modelRow);
+    // The edits since the table was last filled. Filling it anew does not end the
+    // history: the window that shows it does, when it closes.
+    QUndoStack *history() const { return m_history; }
+    // Puts back a span of rows (what undo and redo do) and tells the views.
+    void restore(const AccessTable::RowSpan &span);
+
+    // The grid was filled anew behind the model.
     void tableRefilled();
     void headersChanged();
 
+Q_SIGNALS:
+    // Undo or redo put rows back; the first of them is this model row.
+    void rowsRestored(int modelRow);
+
 private:
+    // Runs an edit of the grid rows firstRow to lastRow and records it, unless it
+    // changed nothing.
+    template<typename Edit> void recordEdit(int firstRow, int lastRow, Edit edit);
+
     AccessTable &m_table;
+    QUndoStack *m_history;
+    bool m_recording = false;
 };
 
 } // namespace Tessaly::Ui

@@ -159,8 +159,7 @@ void AccessTableView::pasteClipboard()
     const QModelIndexList selected = selectedIndexes();
     // One value onto a range fills every selected cell, as spreadsheets do.
     if (block.size() == 1 && block.constFirst().size() == 1 && selected.size() > 1) {
-        for (const QModelIndex &cell : selected)
-            m_model->setData(cell, block.constFirst().constFirst(), Qt::EditRole);
+        m_model->fillCells(selected, block.constFirst().constFirst());
         return;
     }
 
@@ -193,7 +192,7 @@ void AccessTableView::pasteClipboard()
 void AccessTableView::clearSelectedCells()
 {
     if (m_model)
-        m_model->clearCells(selectedIndexes());
+        m_model->fillCells(selectedIndexes(), QString());
 }
 
 void AccessTableView::moveCurrent(int rowStep)

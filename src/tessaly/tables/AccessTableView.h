@@ -35,6 +35,9 @@ public:
     // checks, and a row insertion or deletion must not leave it over another row.
     void finishEditing();
 
+    // The model columns the grid shows, in the order the user sees them.
+    QList<int> visibleColumns() const;
+
     void copySelection();
     void cutSelection();
     void pasteClipboard();
@@ -52,7 +55,6 @@ protected Q_SLOTS:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    QList<int> visibleColumns() const;
     void moveCurrent(int rowStep);
     void moveAfterEnter(int rowStep);
     void moveAlongRow(CursorAction action);

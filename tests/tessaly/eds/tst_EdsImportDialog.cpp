@@ -79,6 +79,7 @@ private Q_SLOTS:
     void pdosGiveTheCommandLinesFile();
     void rowsComeAfterTheLastFilledRow();
     void rowsBeyondTheLimitAreRefused();
+    void importIsOneStepOfTheHistory();
     void filterAndUnreadableFile();
 
 private:
@@ -235,6 +236,30 @@ void tst_EdsImportDialog::rowsBeyondTheLimitAreRefused()
     QCOMPARE(m_prompter.texts(), QStringList {"2 rows do not fit: the table holds at most 1500 rows and has 1499"});
     QCOMPARE(dialog.table().filledRowCount(), 1499);
     QCOMPARE(readFile(m_configuration.sdoFile()), sdo);
+}
+
+void tst_EdsImportDialog::importIsOneStepOfTheHistory()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    inNextModal([&](QDialog &table) {
+        inNextModal([&](QDialog &import) {
+            openFile(import, SampleEds, 5);
+            auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+            item(tree, QStringLiteral("0x2004"))->setCheckState(0, Qt::Checked);
+            import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+        });
+        table.findChild<QPushButton *>(QStringLiteral("Btn_ImportEds"))->click();
+        QCOMPARE(dialog.table().filledRowCount(), 2);
+        // Both halves of the 4-byte object go with one undo and come back with one redo.
+        QTest::keySequence(dialog.grid(), QKeySequence::Undo);
+        QCOMPARE(dialog.table().filledRowCount(), 0);
+        QTest::keySequence(dialog.grid(), QKeySequence::Redo);
+        QCOMPARE(dialog.table().filledRowCount(), 2);
+        table.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(m_prompter.texts(), QStringList());
 }
 
 void tst_EdsImportDialog::filterAndUnreadableFile()

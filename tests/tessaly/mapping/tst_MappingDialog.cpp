@@ -1,6 +1,7 @@
 #include "MappingFixture.h"
 #include "RecordingPrompter.h"
 
+#include "tessaly/common/FindBar.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/mapping/TFEMCYDefine.h"
 #include "tessaly/mapping/TFRPDODefine.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -41,6 +43,10 @@ private Q_SLOTS:
     void emergencyWritesEveryEntry();
     void malformedFileIsReportedAndNotShown();
     void textsAndLayout();
+    void keysUndoAndRedoTheEdits();
+    void undoInTheOtherTwoEditors();
+    void historyEndsWithTheDialog();
+    void findSelectsTheFrameAndTheRegister();
 
 private:
     // Shows the dialog modally and runs steps once it is up; a dialog the steps leave
@@ -455,6 +461,177 @@ void tst_MappingDialog::textsAndLayout()
     QCOMPARE(transmit.findChild<QLabel *>("L_Send_on_Write")->text(), QStringLiteral("Senden"));
     QCOMPARE(transmit.findChild<QPushButton *>("Btn_Modify")->text(), QStringLiteral("\u00c4ndern"));
     QCOMPARE(receive.findChild<QPushButton *>("Btn_Modify")->text(), QStringLiteral("Modify"));
+}
+
+void tst_MappingDialog::keysUndoAndRedoTheEdits()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8", "2"}));
+    writeFile(m_configuration.sdoPdoFile(), "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/></sdopdo>");
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        QListWidget *registers = dialog.registerList();
+        const auto key = [&](const QKeySequence &sequence) { QTest::keySequence(registers, sequence); };
+        dialog.frameList()->setCurrentRow(0);
+        enter(dialog, QStringLiteral("200"), 2, 1);
+        click(dialog, "Btn_Create");
+        QCOMPARE(items(registers), (QStringList {"100; Byte 1; Byte 2;", "200; Byte 2; Byte 1;"}));
+        key(QKeySequence::Undo);
+        QCOMPARE(items(registers), QStringList {"100; Byte 1; Byte 2;"});
+        // The green fields keep what was typed, ready for another Create.
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("200"));
+        key(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(registers->count(), 2);
+
+        // Undone, a deleted register is back and selected, its fields shown.
+        registers->setCurrentRow(0);
+        click(dialog, "Btn_Delete");
+        QCOMPARE(items(registers), QStringList {"200; Byte 2; Byte 1;"});
+        key(QKeySequence::Undo);
+        QCOMPARE(registers->count(), 2);
+        QCOMPARE(registers->currentRow(), 0);
+        QVERIFY(registers->currentItem()->isSelected());
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("100"));
+
+        // Modify, undone on another frame: the editor goes back to the register's frame.
+        enter(dialog, QStringLiteral("101"), 0, 1);
+        click(dialog, "Btn_Modify");
+        QCOMPARE(items(registers), (QStringList {"101; None; Byte 1;", "200; Byte 2; Byte 1;"}));
+        dialog.frameList()->setCurrentRow(1);
+        key(QKeySequence::Undo);
+        QCOMPARE(dialog.frameList()->currentRow(), 0);
+        QCOMPARE(items(registers), (QStringList {"100; Byte 1; Byte 2;", "200; Byte 2; Byte 1;"}));
+        QCOMPARE(dialog.highPartList()->currentIndex(), 1);
+
+        // Paste changes only the fields, and undo puts them back.
+        registers->setCurrentRow(1);
+        click(dialog, "Btn_Copy");
+        dialog.frameList()->setCurrentRow(1);
+        enter(dialog, QStringLiteral("7"), 1, 0);
+        click(dialog, "Btn_Paste");
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("200"));
+        key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("200"));
+        key(QKeySequence::Undo);
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("7"));
+        QCOMPARE(dialog.highPartList()->currentIndex(), 1);
+        QVERIFY(m_prompter.messages().isEmpty());
+        click(dialog, "Btn_OK");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(m_configuration.sdoPdoFile()),
+             projectFile("<sdopdo><row index=\"100\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
+                         "<row index=\"200\" subindex=\"0\" nrpdo=\"1\" poscomp=\"33\"/></sdopdo>"));
+}
+
+void tst_MappingDialog::undoInTheOtherTwoEditors()
+{
+    // The send-on-write choice is part of what a step puts back.
+    writeFile(m_configuration.transmitPdoFile(), "<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\"/></Trasmit_PDO>");
+    writeFile(m_configuration.transmitPdoDefineFile(),
+              "<Transmit_PDO_Define><row Index=\"1\" NrPdo=\"1\" PosComp=\"0\"/></Transmit_PDO_Define>");
+    TFTPDODefine transmit(englishStrings(), m_prompter, m_configuration);
+    execWith(transmit, [&] {
+        transmit.frameList()->setCurrentRow(0);
+        transmit.registerList()->setCurrentRow(0);
+        transmit.sendOnWriteList()->setCurrentIndex(1);
+        click(transmit, "Btn_Modify");
+        QTest::keySequence(transmit.registerList(), QKeySequence::Undo);
+        QCOMPARE(transmit.sendOnWriteList()->currentIndex(), 0);
+        QCOMPARE(transmit.model().registerAt(0, 0).Write, 0);
+        QTest::keySequence(transmit.registerList(), QKeySequence::Redo);
+        QCOMPARE(transmit.model().registerAt(0, 0).Write, 1);
+        click(transmit, "Btn_OK");
+    });
+    QCOMPARE(readFile(m_configuration.transmitPdoDefineFile()),
+             projectFile("<Transmit_PDO_Define><row Index=\"1\" NrPdo=\"1\" PosComp=\"0\" Send_on_Write=\"1\"/>"
+                         "</Transmit_PDO_Define>"));
+
+    writeFile(m_configuration.emcyDefFile(),
+              "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0x1000\" Error_Register=\"1\"/></EMCY>");
+    TFEMCYDefine emergency(englishStrings(), m_prompter, m_configuration);
+    execWith(emergency, [&] {
+        emergency.frameList()->setCurrentRow(0);
+        enter(emergency, "300", 1, 2);
+        click(emergency, "Btn_Create");
+        QTest::keySequence(emergency.registerList(), QKeySequence::Undo);
+        QCOMPARE(emergency.registerList()->count(), 0);
+        click(emergency, "Btn_OK");
+    });
+    QCOMPARE(readFile(m_configuration.emcyWordFile()), projectFile("<EMCY_Word><EMCY_ROW/></EMCY_Word>"));
+    QVERIFY(m_prompter.messages().isEmpty());
+}
+
+void tst_MappingDialog::historyEndsWithTheDialog()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8"}));
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        enter(dialog, QStringLiteral("5"), 1, 0);
+        click(dialog, "Btn_Create");
+        QCOMPARE(dialog.history().count(), 1);
+        click(dialog, "Btn_Cancel");
+    });
+    execWith(dialog, [&] {
+        QCOMPARE(dialog.history().count(), 0);
+        dialog.frameList()->setCurrentRow(0);
+        QTest::keySequence(dialog.registerList(), QKeySequence::Undo);
+        QCOMPARE(dialog.registerList()->count(), 0);
+    });
+}
+
+void tst_MappingDialog::findSelectsTheFrameAndTheRegister()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8", "2", "8"}));
+    writeFile(m_configuration.sdoPdoFile(),
+              "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/>"
+              "<row index=\"16\" nrpdo=\"3\" poscomp=\"1\"/></sdopdo>");
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        FindBar *bar = dialog.findBar();
+        QTest::keySequence(dialog.frameList(), QKeySequence::Find);
+        QVERIFY(bar->isVisible());
+        QLineEdit *field = bar->textField();
+        QVERIFY(field->hasFocus());
+
+        // A register in its other form, on the third frame.
+        QTest::keyClicks(field, QStringLiteral("0x10"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog.frameList()->currentRow(), 2);
+        QCOMPARE(items(dialog.registerList()), QStringList {"16; None; Byte 1;"});
+        QCOMPARE(dialog.registerList()->currentRow(), 0);
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("16"));
+        QCOMPARE(dialog.highPartList()->count(), 9);
+
+        // Back to the first frame round the end, for a register there.
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("0x64"));
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(dialog.frameList()->currentRow(), 0);
+        QCOMPARE(dialog.registerList()->currentRow(), 0);
+        QCOMPARE(bar->note(), QStringLiteral("Went on from the top"));
+
+        // A frame by its COB-ID (0x182 is 386): the frame alone is selected.
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("0x182"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog.frameList()->currentRow(), 1);
+        QCOMPARE(dialog.registerList()->count(), 0);
+        QCOMPARE(dialog.highPartList()->count(), 3);
+
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(bar->note(), QStringLiteral("Not found"));
+        QCOMPARE(dialog.frameList()->currentRow(), 1);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(bar->isHidden());
+        QVERIFY(dialog.isVisible());
+        click(dialog, "Btn_OK");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(m_prompter.messages().isEmpty());
 }
 
 QTEST_MAIN(tst_MappingDialog)

@@ -7,6 +7,8 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 
+#include "tessaly/common/TextSearch.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void editsNeedASelection();
     void malformedFileIsReported_data();
     void malformedFileIsReported();
+    void findGoesThroughFramesAndRegisters_data();
+    void findGoesThroughFramesAndRegisters();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -345,6 +349,45 @@ void tst_MappingModel::malformedFileIsReported()
              qPrintable(error));
     QVERIFY(error.contains(QStringLiteral("line 1, column ")));
     QCOMPARE(model.frameCount(), 0);
+}
+
+void tst_MappingModel::findGoesThroughFramesAndRegisters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fromFrame");
+    QTest::addColumn<int>("fromRegister");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<bool>("wrapped");
+
+    QTest::newRow("a frame's mnemonic") << "speed" << -1 << -1 << false << 0 << -1 << false;
+    QTest::newRow("hex finds a decimal register") << "0x10" << 0 << -1 << false << 2 << 0 << false;
+    QTest::newRow("decimal finds a hex register") << "32" << 0 << -1 << false << 2 << 1 << false;
+    QTest::newRow("round past the last frame") << "100" << 2 << 1 << false << 0 << 0 << true;
+    QTest::newRow("a frame's COB-ID in the other form") << "386" << -1 << -1 << false << 1 << -1 << false;
+    QTest::newRow("backwards") << "load" << 2 << 0 << true << 1 << -1 << false;
+    QTest::newRow("not found") << "nothing" << 0 << 0 << false << -1 << -1 << false;
+}
+
+void tst_MappingModel::findGoesThroughFramesAndRegisters()
+{
+    MappingModel model(receivePdoMapping());
+    QCOMPARE(load(model,
+                  "<rpdodef><row cobid=\"0x181\" dimension=\"8\" Mnemonic=\"Speed\"/>"
+                  "<row cobid=\"0x182\" dimension=\"2\" Mnemonic=\"Load\"/><row cobid=\"0x183\" dimension=\"8\"/>"
+                  "</rpdodef>",
+                  "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/><row index=\"16\" nrpdo=\"3\" poscomp=\"1\"/>"
+                  "<row index=\"0x20\" nrpdo=\"3\" poscomp=\"2\"/></sdopdo>"),
+             QString());
+    QFETCH(QString, text);
+    QFETCH(int, fromFrame);
+    QFETCH(int, fromRegister);
+    QFETCH(bool, backwards);
+    const MappingModel::FoundPlace found = model.find(TextSearch(text), fromFrame, fromRegister, backwards);
+    QTEST(found.frame, "frame");
+    QTEST(found.reg, "reg");
+    QTEST(found.wrapped, "wrapped");
 }
 
 QTEST_GUILESS_MAIN(tst_MappingModel)

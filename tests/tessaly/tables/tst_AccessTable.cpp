@@ -1,6 +1,7 @@
 #include "TableFixture.h"
 
 #include "tessaly/common/GridRows.h"
+#include "tessaly/common/TextSearch.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/tables/ClientSdoTable.h"
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void inputFitsTheCellsEditor_data();
     void inputFitsTheCellsEditor();
     void failedSaveReportsTheFile();
+    void restoredSpanBringsBackRowsAndOrigins();
+    void findReadsTheGivenColumnsRowByRow_data();
+    void findReadsTheGivenColumnsRowByRow();
 };
 
 namespace {
@@ -329,6 +333,70 @@ void tst_AccessTable::failedSaveReportsTheFile()
     QString error;
     QVERIFY(!table.save(path, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
+void tst_AccessTable::restoredSpanBringsBackRowsAndOrigins()
+{
+    AccessTable table(receivePdoTable());
+    QCOMPARE(loadText(table,
+                      "<rpdodef><row cobid=\"1\" dimension=\"8\" TimeOut=\"5\" Mnemonic=\"a\"/>"
+                      "<row cobid=\"2\" dimension=\"8\"/><row cobid=\"3\" dimension=\"8\"/></rpdodef>"),
+             0);
+    const TextGrid original = table.grid();
+    const AccessTable::RowSpan span = table.rowSpan(1, table.rowLimit());
+    QCOMPARE(span.origins.size(), table.rowLimit());
+    table.deleteRow(1);
+    table.insertRow(2);
+    QCOMPARE(table.savedRowOrigins(), QList<int> {2});
+    table.restore(span);
+    QCOMPARE(table.grid(), original);
+    QCOMPARE(table.savedRowOrigins(), (QList<int> {1, 2, 3}));
+
+    // A span reaching past the grid holds the rows inside it only.
+    const AccessTable::RowSpan edge = table.rowSpan(table.rowLimit() - 1, table.rowLimit() + 5);
+    QCOMPARE(edge.firstRow, table.rowLimit() - 1);
+    QCOMPARE(edge.origins.size(), 2);
+    QCOMPARE(table.rowSpan(0, 0).origins.size(), 0);
+}
+
+void tst_AccessTable::findReadsTheGivenColumnsRowByRow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<int>("fromRow");
+    QTest::addColumn<int>("fromColumn");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("wrapped");
+
+    const QList<int> all {1, 2, 3, 4};
+    QTest::newRow("along the row first") << "a" << all << 1 << 1 << false << 1 << 4 << false;
+    QTest::newRow("then the next rows") << "a" << all << 1 << 4 << false << 3 << 4 << false;
+    QTest::newRow("round past the last row") << "a" << all << 64 << 4 << false << 1 << 4 << true;
+    QTest::newRow("backwards") << "a" << all << 3 << 4 << true << 1 << 4 << false;
+    QTest::newRow("hex finds decimal") << "0x181" << all << 1 << 1 << false << 2 << 1 << false;
+    QTest::newRow("decimal finds hex") << "385" << all << 2 << 1 << false << 1 << 1 << true;
+    QTest::newRow("hidden column is skipped") << "secret" << QList<int> {1, 2, 4} << 1 << 1 << false << 0 << 0 << false;
+    QTest::newRow("rows below the content too") << "late" << all << 1 << 1 << false << 64 << 4 << false;
+    QTest::newRow("no current cell: from the first") << "8" << all << 0 << 0 << false << 1 << 1 << false;
+    QTest::newRow("not found") << "zzz" << all << 1 << 1 << false << 0 << 0 << false;
+}
+
+void tst_AccessTable::findReadsTheGivenColumnsRowByRow()
+{
+    AccessTable table(receivePdoTable());
+    fillRows(table, {{"0x181", "8", "", "Alpha"}, {"385", "8", "secret", ""}, {"0x183", "2", "", "Gamma"}});
+    table.setCell(4, table.rowLimit(), QStringLiteral("late"));
+    QFETCH(QString, text);
+    QFETCH(QList<int>, columns);
+    QFETCH(int, fromRow);
+    QFETCH(int, fromColumn);
+    QFETCH(bool, backwards);
+    const AccessTable::FoundCell found = table.find(TextSearch(text), columns, fromRow, fromColumn, backwards);
+    QTEST(found.row, "row");
+    QTEST(found.column, "column");
+    QTEST(found.wrapped, "wrapped");
 }
 
 QTEST_GUILESS_MAIN(tst_AccessTable)

@@ -1,6 +1,7 @@
 #include "RecordingPrompter.h"
 #include "TableFixture.h"
 
+#include "tessaly/common/FindBar.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableView.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -53,6 +55,12 @@ private Q_SLOTS:
     void malformedFileIsReportedAndNotShown();
     void tooManyRowsAreReported();
     void textsAndLayout();
+    void keysUndoAndRedoEveryEdit_data();
+    void keysUndoAndRedoEveryEdit();
+    void undoAfterAnErrorRow();
+    void undoOfDeleteRowKeepsItsMappings();
+    void historyEndsWithTheDialog();
+    void findBarFindsNumbersAndGoesRound();
 
 private:
     // Shows the dialog modally and runs steps once it is up; a dialog the steps leave
@@ -753,6 +761,228 @@ void tst_AccessTableDialog::textsAndLayout()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Zugriff"));
     QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Adresse"));
     QCOMPARE(button(dialog, "Btn_InsRow")->text(), QStringLiteral("Einfuegen"));
+}
+
+namespace {
+
+// Two node guarding rows as OK writes them, so that a save without net edits leaves
+// the file as it was.
+const QByteArray TwoGuardedNodes = "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
+                                   "Mnemonic=\"a\"/><row NodeID=\"6\" GuardTime=\"0x64\" LifeTimeFactor=\"3\" "
+                                   "Mnemonic=\"b\"/></Node_Guarding><!--SW_VERSION = 2.001-->";
+
+using GridEdit = std::function<void(AccessTableDialog &dialog, AccessTableView *view)>;
+
+void paste(AccessTableView *view, int row, int column, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    view->selectionModel()->setCurrentIndex(view->model()->index(row - 1, column - 1),
+                                            QItemSelectionModel::ClearAndSelect);
+    QTest::keySequence(view, QKeySequence::Paste);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GridEdit)
+
+void tst_AccessTableDialog::keysUndoAndRedoEveryEdit_data()
+{
+    QTest::addColumn<GridEdit>("edit");
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<bool>("editKept");
+
+    const GridEdit typing = [](AccessTableDialog &, AccessTableView *view) {
+        goTo(view, 1, 4);
+        type(view, QStringLiteral("Pump"));
+    };
+    const QKeySequence undo(QKeySequence::Undo);
+    QTest::newRow("typed cell, undo") << typing << QList<QKeySequence> {undo} << false;
+    QTest::newRow("typed cell, undo, Ctrl+Y")
+        << typing << QList<QKeySequence> {undo, QKeySequence(Qt::CTRL | Qt::Key_Y)} << true;
+    QTest::newRow("paste, undo, Ctrl+Shift+Z") << GridEdit([](AccessTableDialog &, AccessTableView *view) {
+        paste(view, 1, 1, QStringLiteral("7\t300\n8\t400\n"));
+    }) << QList<QKeySequence> {undo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}
+                                               << true;
+    QTest::newRow("paste that left rows out, undo") << GridEdit([](AccessTableDialog &, AccessTableView *view) {
+        paste(view, 31, 1, QStringLiteral("1\n2\n3\n4\n"));
+    }) << QList<QKeySequence> {undo} << false;
+    QTest::newRow("insert row, undo") << GridEdit([](AccessTableDialog &dialog, AccessTableView *view) {
+        goTo(view, 1, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+    }) << QList<QKeySequence> {undo} << false;
+    QTest::newRow("delete key on a range, undo") << GridEdit([](AccessTableDialog &, AccessTableView *view) {
+        view->selectionModel()->select(QItemSelection(view->model()->index(0, 1), view->model()->index(1, 3)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_Delete);
+    }) << QList<QKeySequence> {undo} << false;
+    QTest::newRow("two edits, two undos") << GridEdit([typing](AccessTableDialog &dialog, AccessTableView *view) {
+        typing(dialog, view);
+        paste(view, 2, 2, QStringLiteral("9"));
+    }) << QList<QKeySequence> {undo, undo} << false;
+    QTest::newRow("nothing to redo") << typing << QList<QKeySequence> {QKeySequence(Qt::CTRL | Qt::Key_Y)} << true;
+}
+
+void tst_AccessTableDialog::keysUndoAndRedoEveryEdit()
+{
+    QFETCH(GridEdit, edit);
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(bool, editKept);
+    QVERIFY(writeFile(path("NodeGuard.xml"), TwoGuardedNodes));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        const TextGrid before = dialog.table().grid();
+        edit(dialog, view);
+        const TextGrid edited = dialog.table().grid();
+        QVERIFY(edited != before);
+        for (const QKeySequence &key : keys)
+            QTest::keySequence(view, key);
+        QVERIFY(dialog.table().grid() == (editKept ? edited : before));
+        QVERIFY(view->hasFocus());
+        if (!editKept) {
+            m_prompter.clear();
+            QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+            QCOMPARE(m_prompter.texts(), QStringList());
+            QVERIFY(!dialog.isVisible());
+        }
+    });
+    QCOMPARE(readFile(path("NodeGuard.xml")), TwoGuardedNodes);
+}
+
+void tst_AccessTableDialog::undoAfterAnErrorRow()
+{
+    QVERIFY(writeFile(path("NodeGuard.xml"), TwoGuardedNodes));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        paste(view, 3, 1, QStringLiteral("7\t0\t3\tc\n"));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(), QStringList {"Error row 3!! Guard Time must be between 1 and 65535 ms"});
+        QVERIFY(dialog.isVisible());
+        // The keyboard is on the failing cell; undo takes the whole paste back.
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(cellAt(view, 3, 1), QString());
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(path("NodeGuard.xml")), TwoGuardedNodes);
+}
+
+void tst_AccessTableDialog::undoOfDeleteRowKeepsItsMappings()
+{
+    const QByteArray pdos = "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"0x182\" dimension=\"8\"/>"
+                            "</rpdodef>";
+    const QByteArray mapping = "<sdopdo><row index=\"10\" subindex=\"0\" nrpdo=\"1\" poscomp=\"18\"/>"
+                               "<row index=\"20\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/></sdopdo>"
+                               "<!--SW_VERSION = 2.001-->";
+    QVERIFY(writeFile(path("rpdodef.xml"), pdos));
+    QVERIFY(writeFile(path("sdopdo.xml"), mapping));
+    TFPDOReceive dialog(englishStrings(), m_prompter, m_configuration);
+    const auto deleteFirstRow = [&] {
+        goTo(grid(dialog), 1, 1);
+        m_prompter.answerNext(true);
+        QTest::mouseClick(button(dialog, "Btn_DelRow"), Qt::LeftButton);
+        QCOMPARE(cellAt(grid(dialog), 1, 1), QStringLiteral("0x182"));
+    };
+
+    // Undone, the row comes back with its register: both frames keep theirs.
+    QCOMPARE(execWith(dialog,
+                      [&] {
+                          deleteFirstRow();
+                          QTest::keySequence(grid(dialog), QKeySequence::Undo);
+                          QCOMPARE(cellAt(grid(dialog), 1, 1), QStringLiteral("0x181"));
+                          QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(readFile(path("sdopdo.xml")), mapping);
+
+    // Redone, the register goes with its row again.
+    execWith(dialog, [&] {
+        deleteFirstRow();
+        QTest::keySequence(grid(dialog), QKeySequence::Undo);
+        QTest::keySequence(grid(dialog), QKeySequence::Redo);
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(readFile(path("sdopdo.xml")),
+             QByteArray("<sdopdo><row index=\"20\" subindex=\"0\" nrpdo=\"1\" poscomp=\"1\"/></sdopdo>"
+                        "<!--SW_VERSION = 2.001-->"));
+}
+
+void tst_AccessTableDialog::historyEndsWithTheDialog()
+{
+    QVERIFY(writeFile(path("NodeGuard.xml"), TwoGuardedNodes));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        goTo(grid(dialog), 1, 4);
+        type(grid(dialog), QStringLiteral("cancelled"));
+        QTest::keySequence(grid(dialog), QKeySequence::Find);
+        QTest::keyClicks(dialog.findBar()->textField(), QStringLiteral("a"));
+        QTest::mouseClick(button(dialog, "Btn_Cancel"), Qt::LeftButton);
+    });
+    execWith(dialog, [&] {
+        // Nor does the find bar stay open or keep its text.
+        QVERIFY(dialog.findBar()->isHidden());
+        QCOMPARE(dialog.findBar()->text(), QString());
+        QTest::keySequence(grid(dialog), QKeySequence::Undo);
+        QCOMPARE(cellAt(grid(dialog), 1, 4), QStringLiteral("a"));
+        goTo(grid(dialog), 1, 4);
+        type(grid(dialog), QStringLiteral("saved"));
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    execWith(dialog, [&] {
+        QTest::keySequence(grid(dialog), QKeySequence::Undo);
+        QCOMPARE(cellAt(grid(dialog), 1, 4), QStringLiteral("saved"));
+    });
+}
+
+void tst_AccessTableDialog::findBarFindsNumbersAndGoesRound()
+{
+    QVERIFY(writeFile(path("NodeGuard.xml"), TwoGuardedNodes));
+    TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        FindBar *bar = dialog.findBar();
+        QVERIFY(bar->isHidden());
+        QTest::keySequence(view, QKeySequence::Find);
+        QVERIFY(bar->isVisible());
+        QLineEdit *field = bar->textField();
+        QVERIFY(field->hasFocus());
+
+        // 100 is in row 1 as it is, and in row 2 as 0x64.
+        QTest::keyClicks(field, QStringLiteral("100"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
+        QCOMPARE(bar->note(), QString());
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
+        QCOMPARE(bar->note(), QStringLiteral("Went on from the top"));
+        QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+        QCOMPARE(bar->note(), QStringLiteral("Went on from the bottom"));
+
+        // Case does not count; what is not there is said in the bar.
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("B"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 3));
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(bar->note(), QStringLiteral("Not found"));
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 3));
+        QVERIFY(m_prompter.texts().isEmpty());
+
+        // Escape closes the bar, not the dialog; the next one closes the dialog.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(bar->isHidden());
+        QVERIFY(dialog.isVisible());
+        QVERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
 }
 
 QTEST_MAIN(tst_AccessTableDialog)

@@ -159,11 +159,17 @@ void TryWindow::layOut()
     m_registerView->setModel(m_registers);
     m_registerView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_registerView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    const int lineHeight = fontMetrics().height() + 6;
     m_registerView->verticalHeader()->hide();
     // Lines of one height: a repaint lays out only what it shows.
     m_registerView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_registerView->verticalHeader()->setDefaultSectionSize(lineHeight);
     m_registerView->horizontalHeader()->setStretchLastSection(true);
     m_registerView->resizeColumnsToContents();
+    // The values are 0 when the columns are sized: room for the widest.
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0x00000")) + 12;
+    for (int column : {RegisterTableModel::ValueColumn, RegisterTableModel::ValueHexColumn})
+        m_registerView->setColumnWidth(column, std::max(m_registerView->columnWidth(column), valueWidth));
 
     m_pause = new QPushButton(m_strings.text(PauseEntry), this);
     m_pause->setObjectName(QStringLiteral("Pause"));
@@ -192,6 +198,7 @@ void TryWindow::layOut()
     m_frameView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_frameView->verticalHeader()->hide();
     m_frameView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frameView->verticalHeader()->setDefaultSectionSize(lineHeight);
     m_frameView->horizontalHeader()->setStretchLastSection(true);
     m_frameView->setColumnWidth(FrameLogModel::TimeColumn, 100);
     m_frameView->setColumnWidth(FrameLogModel::CobIdColumn, 70);

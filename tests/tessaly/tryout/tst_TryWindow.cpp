@@ -2,13 +2,20 @@
 #include "FreePort.h"
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
+#include "ScriptedHttpTextSource.h"
 #include "TestFiles.h"
 #include "canopen/FrameCodec.h"
+#include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/common/ProgramSettings.h"
+#include "tessaly/common/SettingsFile.h"
+#include "tessaly/common/UrlOpener.h"
 #include "tessaly/emulator/EmulatorFixture.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/options/VersionCheck.h"
+#include "tessaly/project/Workspace.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
+#include "tessaly/tryout/TryConfiguration.h"
 #include "tessaly/tryout/TryWindow.h"
 
 #include <QCanBus>
@@ -48,6 +55,7 @@ private Q_SLOTS:
     void stopFreesThePortForTheNextStart();
     void closesWhileRunning();
     void savesTheLogOfTheRun();
+    void opensFromTheMainWindow();
 
 private:
     void openWindow();
@@ -348,6 +356,67 @@ void tst_TryWindow::savesTheLogOfTheRun()
     QVERIFY(child<QPushButton>(u"SaveLog"_qs)->isEnabled());
     saveAs(path);
     QVERIFY(QString::fromUtf8(readFile(path)).startsWith(text));
+    QCOMPARE(m_prompter.texts(), QStringList());
+}
+
+namespace {
+
+class IgnoringUrlOpener final : public UrlOpener
+{
+public:
+    void open(const QUrl &) override { }
+};
+
+} // namespace
+
+// The demo, as the user finds it: "Try Configuration" in the wizard opens the try
+// window on it, one at a time, and closing the wizard closes it.
+void tst_TryWindow::opensFromTheMainWindow()
+{
+    QTemporaryDir home;
+    const QDir demo(QStringLiteral(DEMO_CONFIGURATION));
+    QVERIFY(QDir(home.path()).mkpath(u"PROJECTS/Demo"_qs));
+    for (const QString &file : demo.entryList(QDir::Files))
+        QVERIFY(QFile::copy(demo.filePath(file), home.filePath(u"PROJECTS/Demo/"_qs + file)));
+    ProgramSettings remembered;
+    remembered.projectname = u"Demo"_qs;
+    QVERIFY(SettingsFile::write(home.filePath(u"Tessaly.xml"_qs), remembered, nullptr));
+
+    const Workspace workspace(home.path());
+    IgnoringUrlOpener urls;
+    ScriptedHttpTextSource http;
+    VersionCheck versionCheck(http, QUrl(u"http://127.0.0.1:9"_qs));
+    Ui::TFTessaloFirmWare wizard(workspace, m_prompter, urls, versionCheck);
+    Ui::attachTryConfiguration(wizard, m_prompter);
+    wizard.show();
+    auto *tryButton = wizard.findChild<QPushButton *>(u"Btn_Try"_qs);
+    QVERIFY(tryButton && tryButton->isVisible() && tryButton->isEnabled());
+
+    // Whatever the findings say about the demo, the user goes on.
+    const auto tryIt = [tryButton] {
+        answerModal([](QDialog *findings) {
+            if (auto *goOn = findings->findChild<QPushButton *>(u"Btn_Continue"_qs))
+                goOn->click();
+        });
+        tryButton->click();
+    };
+    const auto tryWindows = [&wizard] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return wizard.findChildren<TryWindow *>();
+    };
+    tryIt();
+    QCOMPARE(tryWindows().size(), 1);
+    TryWindow *first = tryWindows().constFirst();
+    QVERIFY(first->isVisible());
+    QVERIFY(first->windowTitle().endsWith(u" - Demo"));
+    QVERIFY(first->registerModel().rowCount() > 0);
+    // Pressed again, the button opens the configuration as it is now, in place of the first.
+    const QPointer<TryWindow> replaced(first);
+    tryIt();
+    QCOMPARE(tryWindows().size(), 1);
+    QVERIFY(!replaced);
+    QVERIFY(wizard.close());
+    QVERIFY(tryWindows().isEmpty());
     QCOMPARE(m_prompter.texts(), QStringList());
 }
 

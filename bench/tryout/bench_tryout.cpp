@@ -241,8 +241,11 @@ int main(int argc, char *argv[])
         if (!emulator.open(&error))
             qFatal("%s", qPrintable(error));
         const Load alone = measure(emulator, seconds);
-        std::printf("1. %d receive PDOs every %d ms, %d registers: %.0f register changes/s\n", ChangingPdos,
-                    CanOpen::SimulatedNodes::PdoPeriodMs, 4 * ChangingPdos, alone.changesPerSecond);
+        // Each frame fills both halves of its four registers: two changes a register.
+        std::printf("1. %d receive PDOs every %d ms fill %d registers: %.0f register updates/s (%.0f value changes "
+                    "of a half)\n",
+                    ChangingPdos, CanOpen::SimulatedNodes::PdoPeriodMs, 4 * ChangingPdos,
+                    4.0 * ChangingPdos * 1000 / CanOpen::SimulatedNodes::PdoPeriodMs, alone.changesPerSecond);
         std::printf("   GUI thread, the emulation and the simulated nodes alone: %.1f %% of one core\n",
                     alone.cpuShare);
     }
@@ -252,8 +255,8 @@ int main(int argc, char *argv[])
         window.show();
         start(window);
         const Load shown = measure(*window.emulator(), seconds, &window.registerModel());
-        std::printf("   GUI thread with the try window over them: %.1f %% of one core (%.0f register changes/s, "
-                    "%.0f line repaints/s)\n",
+        std::printf("   GUI thread with the try window over them: %.1f %% of one core (%.0f value changes/s, "
+                    "%.0f dataChanged signals/s)\n",
                     shown.cpuShare, shown.changesPerSecond, shown.repaintsPerSecond);
     }
 

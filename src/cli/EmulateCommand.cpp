@@ -4,11 +4,9 @@
 #include "cli/PrintingPrompter.h"
 #include "quillup/sequence/StopSignals.h"
 #include "tessaly/common/ParseIntegerText.h"
+#include "tessaly/emulator/EmulatedConfiguration.h"
 #include "tessaly/emulator/GatewayEmulator.h"
-#include "tessaly/output/NarrowedValues.h"
-#include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaims.h"
 
 #include <QCanBus>
 #include <QCoreApplication>
@@ -54,11 +52,8 @@ std::optional<Arguments> parse(CliContext &context)
                 result.listCan = true;
                 continue;
             }
-            const qsizetype colon = value.indexOf(u':');
-            if (colon <= 0 || colon == value.size() - 1)
+            if (!result.options.setCan(value))
                 return refuse(QStringLiteral("--can takes PLUGIN:INTERFACE, not %1").arg(value));
-            result.options.canPlugin = value.left(colon);
-            result.options.canInterface = value.mid(colon + 1);
         } else if (argument == u"--modbus") {
             if (value.startsWith(u"rtu:") && value.size() > 4) {
                 result.options.rtu = true;
@@ -144,22 +139,16 @@ int runEmulateCommand(CliContext &context)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false\nqt.canbus*.info=false"));
 
     PrintingPrompter prompter(context.err);
-    // One reading of the project files for the images and the register claims.
-    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
-    NarrowedValues narrowed;
-    const std::optional<DeviceImages> images = OutputBuilder(prompter).compileImages(files, narrowed);
-    if (!images)
-        return 1;
-    narrowed.report(prompter);
     QString error;
-    std::optional<GatewayImage> image = GatewayImage::decode(*images, &error);
-    if (!image) {
-        context.err << "tessaly-cli emulate: " << error << '\n';
+    std::optional<EmulatedConfiguration> emulated = EmulatedConfiguration::compile(
+        ProjectFileSet::loadAll(*configuration), prompter, CompileDiagnostics::MissingFiles::Show, &error);
+    if (!emulated) {
+        if (!error.isEmpty())
+            context.err << "tessaly-cli emulate: " << error << '\n';
         return 1;
     }
-    const RegisterClaims claims = RegisterClaims::read(files);
 
-    GatewayEmulator emulator(std::move(*image), claims.claims(), arguments->options);
+    GatewayEmulator emulator(std::move(emulated->image), emulated->claims, arguments->options);
     if (!emulator.open(&error)) {
         context.err << "tessaly-cli emulate: " << error << '\n';
         return 1;

@@ -87,14 +87,15 @@ struct ButtonPlace
 
 // In the order of the Button enumeration. Btn_CreateBin's top follows the device type.
 constexpr ButtonPlace ButtonPlaces[] = {
-    {u"Btn_New", ButtonKind::Step, 15, 80, 112},          {u"Btn_Open", ButtonKind::Step, 16, 258, 112},
-    {u"Btn_Close", ButtonKind::Tool, 14, 632, 8},         {u"Btn_Info", ButtonKind::Tool, 12, 516, 8},
-    {u"Btn_Opz", ButtonKind::Tool, 13, 574, 8},           {u"Btn_Prm_Gen", ButtonKind::Step, 20, 80, 156},
-    {u"Btn_SDO_Client", ButtonKind::Step, 22, 80, 200},   {u"Btn_EMCY_Rec", ButtonKind::Step, 24, 80, 244},
-    {u"Btn_EMCY_Def", ButtonKind::Step, 25, 258, 244},    {u"Btn_PDO_Rec", ButtonKind::Step, 26, 80, 288},
-    {u"Btn_PDO_Rec_Def", ButtonKind::Step, 27, 258, 288}, {u"Btn_PDO_Tra", ButtonKind::Step, 28, 80, 332},
-    {u"Btn_PDO_Tra_Def", ButtonKind::Step, 29, 258, 332}, {u"Btn_NodeGuard", ButtonKind::Step, 30, 80, 376},
-    {u"Btn_EDS_File", ButtonKind::Step, 31, 80, 420},     {u"Btn_CreateBin", ButtonKind::Step, 17, 80, 420},
+    {u"Btn_New", ButtonKind::Step, 15, 80, 112},       {u"Btn_Open", ButtonKind::Step, 16, 258, 112},
+    {u"Btn_Close", ButtonKind::Tool, 14, 632, 8},      {u"Btn_Info", ButtonKind::Tool, 12, 516, 8},
+    {u"Btn_Opz", ButtonKind::Tool, 13, 574, 8},        {u"Btn_Try", ButtonKind::Tool, 1710, 458, 8},
+    {u"Btn_Prm_Gen", ButtonKind::Step, 20, 80, 156},   {u"Btn_SDO_Client", ButtonKind::Step, 22, 80, 200},
+    {u"Btn_EMCY_Rec", ButtonKind::Step, 24, 80, 244},  {u"Btn_EMCY_Def", ButtonKind::Step, 25, 258, 244},
+    {u"Btn_PDO_Rec", ButtonKind::Step, 26, 80, 288},   {u"Btn_PDO_Rec_Def", ButtonKind::Step, 27, 258, 288},
+    {u"Btn_PDO_Tra", ButtonKind::Step, 28, 80, 332},   {u"Btn_PDO_Tra_Def", ButtonKind::Step, 29, 258, 332},
+    {u"Btn_NodeGuard", ButtonKind::Step, 30, 80, 376}, {u"Btn_EDS_File", ButtonKind::Step, 31, 80, 420},
+    {u"Btn_CreateBin", ButtonKind::Step, 17, 80, 420},
 };
 
 // Change_Language reaches the other windows in this order.
@@ -192,7 +193,7 @@ void TFTessaloFirmWare::layOut()
 
     const QIcon toolIcons[]
         = {style()->standardIcon(QStyle::SP_DialogCloseButton), style()->standardIcon(QStyle::SP_MessageBoxInformation),
-           style()->standardIcon(QStyle::SP_FileDialogDetailedView)};
+           style()->standardIcon(QStyle::SP_FileDialogDetailedView), style()->standardIcon(QStyle::SP_MediaPlay)};
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonPlace &place = ButtonPlaces[i];
         auto *pushButton = new QPushButton(this);
@@ -333,6 +334,9 @@ void TFTessaloFirmWare::Btn_Click(Button which)
     case Button::CreateBin:
         Update_Device();
         return;
+    case Button::Try:
+        Try_Configuration();
+        return;
     default:
         return;
     }
@@ -371,6 +375,7 @@ void TFTessaloFirmWare::HardwareChange()
     const bool ethernet = m_state.deviceType() != 0;
     for (QPushButton *stepButton : m_buttons)
         stepButton->show();
+    button(Button::Try)->setVisible(bool(m_tryConfiguration));
     button(Button::PDO_Tra_Def)->setVisible(ethernet);
     button(Button::EDS_File)->setVisible(ethernet);
     m_stepLabels[LastStepLabel]->setVisible(ethernet);
@@ -421,16 +426,23 @@ void TFTessaloFirmWare::Build_EDS_File()
     }
 }
 
-void TFTessaloFirmWare::Update_Device()
+std::optional<ProjectFileSet> TFTessaloFirmWare::filesAfterFindings()
 {
-    // The files are read once for the findings and the compile.
-    const ProjectFileSet files = ProjectFileSet::loadAll(configuration());
+    ProjectFileSet files = ProjectFileSet::loadAll(configuration());
     if (!FindingsDialog::confirmBeforeJob(this, JobFindings::gather(files, m_state.strings()).findingsBeforeCompile(),
                                           m_state.strings()))
+        return std::nullopt;
+    return files;
+}
+
+void TFTessaloFirmWare::Update_Device()
+{
+    const std::optional<ProjectFileSet> files = filesAfterFindings();
+    if (!files)
         return;
     ErrorNotingPrompter prompter(m_prompter);
     const std::optional<int> formType
-        = OutputBuilder(prompter).compileDeviceImages(configuration(), files, CompileDiagnostics::MissingFiles::Skip);
+        = OutputBuilder(prompter).compileDeviceImages(configuration(), *files, CompileDiagnostics::MissingFiles::Skip);
     if (formType) {
         showJobStatus(ImagesWrittenEntry, QDir::toNativeSeparators(configuration().binFolder()));
     } else {
@@ -443,6 +455,20 @@ void TFTessaloFirmWare::Update_Device()
         connect(boot, &TFBoot::verdict, m_status, &QLabel::setText, Qt::UniqueConnection);
     }
     showForm(Form::Boot);
+}
+
+void TFTessaloFirmWare::setTryConfiguration(TryConfiguration tryConfiguration)
+{
+    m_tryConfiguration = std::move(tryConfiguration);
+    HardwareChange();
+}
+
+void TFTessaloFirmWare::Try_Configuration()
+{
+    if (!m_tryConfiguration)
+        return;
+    if (const std::optional<ProjectFileSet> files = filesAfterFindings())
+        m_tryConfiguration(*files);
 }
 
 void TFTessaloFirmWare::Save_Setting()
@@ -467,6 +493,7 @@ void TFTessaloFirmWare::showConfigurationBox()
         setLabelText(m_nameConf, strings.text(9));
         setLabelText(m_nameConfL2, strings.text(10));
     }
+    button(Button::Try)->setEnabled(configuration.isOpen());
     // The labels lie over the box, so they carry its tooltip too.
     for (QWidget *part : std::initializer_list<QWidget *> {m_nameBox, m_nameConf, m_nameConfL2})
         part->setToolTip(name);
@@ -504,6 +531,12 @@ void TFTessaloFirmWare::showEvent(QShowEvent *event)
 
 void TFTessaloFirmWare::closeEvent(QCloseEvent *event)
 {
+    // The wizard's own windows (a try window) close with it, before the settings
+    // keep what they leave behind.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     Save_Setting();
     event->accept();
 }

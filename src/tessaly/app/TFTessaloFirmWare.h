@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 class QFrame;
@@ -17,6 +18,7 @@ class QLabel;
 class QPushButton;
 
 namespace Tessaly {
+class ProjectFileSet;
 class Prompter;
 class UrlOpener;
 class VersionCheck;
@@ -70,6 +72,12 @@ public:
         attachDialog(form, dialog, std::move(setLang));
     }
 
+    // What "Try Configuration" does with the project files once the findings let it
+    // go on: compile them and open the window that runs them. The button shows only
+    // in a build that gives one.
+    using TryConfiguration = std::function<void(const ProjectFileSet &files)>;
+    void setTryConfiguration(TryConfiguration tryConfiguration);
+
     const Workspace &workspace() const { return m_state.workspace(); }
     StringTable &strings() { return m_state.strings(); }
     ProgramSettings &settings() { return m_state.settings(); }
@@ -96,6 +104,7 @@ private:
         Close,
         Info,
         Opz,
+        Try,
         Prm_Gen,
         SDO_Client,
         EMCY_Rec,
@@ -122,6 +131,10 @@ private:
     void HardwareChange();
     void Build_EDS_File();
     void Update_Device();
+    void Try_Configuration();
+    // The jobs that compile read the project files once and show the findings about
+    // them first: the files, or nothing when the user stopped the job there.
+    std::optional<ProjectFileSet> filesAfterFindings();
     void Save_Setting();
     void showConfigurationBox();
     // The band under the dividing line says what the last job wrote, or why not: the
@@ -144,6 +157,7 @@ private:
     VersionTimer m_timerUpdate;
     QtTranslation m_qtTranslation;
     std::array<AttachedForm, FormCount> m_forms;
+    TryConfiguration m_tryConfiguration;
     bool m_shownOnce = false;
 
     std::array<QPushButton *, ButtonCount> m_buttons {};

@@ -6,6 +6,9 @@
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/options/VersionService.h"
 #include "tessaly/project/Workspace.h"
+#ifdef TESSALY_TRY_CONFIGURATION
+#include "tessaly/tryout/TryConfiguration.h"
+#endif
 
 #include <QApplication>
 
@@ -31,6 +34,9 @@ int main(int argc, char *argv[])
         return strings.text(1600 + int(kind));
     });
     Tessaly::Ui::attachConfiguratorForms(window, prompter);
+#ifdef TESSALY_TRY_CONFIGURATION
+    Tessaly::Ui::attachTryConfiguration(window, prompter);
+#endif
 
     window.show();
     return app.exec();

@@ -20,6 +20,9 @@ struct ProgramSettings
     // The two table options, read by the access-table grids.
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
+    // The size the try window had when it was last closed; 0 until then.
+    int tryWindowWidth = 0;
+    int tryWindowHeight = 0;
 
     // The periodic version check runs only when the user allowed both the
     // internet and the check itself.

@@ -17,6 +17,8 @@ const QString LastProject = QStringLiteral("lastproj");
 const QString LastIpAddress = QStringLiteral("lastipadd");
 const QString LastLanguage = QStringLiteral("lastlang");
 const QString LastInternet = QStringLiteral("lastinternet");
+// Written only once a window size is known, so older files read the same.
+const QString LastWindows = QStringLiteral("lastwindows");
 
 // The text of every item (grand-child of the root) that a lookup by name would
 // find: the first group of each name, and in it the first item of each name. An
@@ -91,6 +93,13 @@ ProgramSettings SettingsFile::read(const QString &path)
     settings.enable_update = flag(QStringLiteral("enable_update"));
     settings.enable_jump_field_tables = flag(QStringLiteral("enable_jump_field_tables"));
     settings.Double_Click_Auto_Size = flag(QStringLiteral("Double_Click_Auto_Size"));
+    const auto size = [&value](const QString &item) {
+        bool ok = false;
+        const int number = value(LastWindows, item, QString()).toInt(&ok);
+        return ok && number > 0 ? number : 0;
+    };
+    settings.tryWindowWidth = size(QStringLiteral("trywidth"));
+    settings.tryWindowHeight = size(QStringLiteral("tryheight"));
     return settings;
 }
 
@@ -117,6 +126,12 @@ QByteArray SettingsFile::toXml(const ProgramSettings &settings, QString *error)
     writer.writeTextElement(QStringLiteral("enable_jump_field_tables"), flag(settings.enable_jump_field_tables));
     writer.writeTextElement(QStringLiteral("Double_Click_Auto_Size"), flag(settings.Double_Click_Auto_Size));
     writer.writeEndElement();
+    if (settings.tryWindowWidth > 0 && settings.tryWindowHeight > 0) {
+        writer.writeStartElement(LastWindows);
+        writer.writeTextElement(QStringLiteral("trywidth"), QString::number(settings.tryWindowWidth));
+        writer.writeTextElement(QStringLiteral("tryheight"), QString::number(settings.tryWindowHeight));
+        writer.writeEndElement();
+    }
     writer.writeEndElement();
     writer.writeEndDocument();
 

@@ -38,4 +38,13 @@ void centreOnScreen(QWidget *window)
     window->move(outer.topLeft());
 }
 
+void restoreSize(QWidget *window, const QSize &remembered)
+{
+    if (remembered.isEmpty())
+        return;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : remembered;
+    window->resize(remembered.boundedTo(room).expandedTo(window->minimumSizeHint()));
+}
+
 } // namespace Tessaly::Ui

@@ -42,6 +42,12 @@ void EmulatorLog::comment(const QString &text)
         m_file.write((u"# " + text + u'\n').toUtf8());
 }
 
+void EmulatorLog::flush()
+{
+    if (m_file.isOpen())
+        m_file.flush();
+}
+
 void EmulatorLog::close()
 {
     m_file.close();

@@ -20,6 +20,8 @@ public:
 
     void frame(const QCanBusFrame &frame);
     void comment(const QString &text);
+    // Hands what was written so far to the file, for a copy of a running log.
+    void flush();
     void close();
 
 private:

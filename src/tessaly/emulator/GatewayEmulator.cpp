@@ -43,6 +43,16 @@ int serialParity(GatewayImage::Parity parity)
 
 } // namespace
 
+bool GatewayEmulator::Options::setCan(const QString &pluginAndInterface)
+{
+    const qsizetype colon = pluginAndInterface.indexOf(u':');
+    if (colon <= 0 || colon == pluginAndInterface.size() - 1)
+        return false;
+    canPlugin = pluginAndInterface.left(colon);
+    canInterface = pluginAndInterface.mid(colon + 1);
+    return true;
+}
+
 GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> &claims, Options options,
                                  QObject *parent)
     : QObject(parent)
@@ -56,6 +66,7 @@ GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> 
     , m_log(channelName(m_options.canInterface))
     , m_sdo([this](const QCanBusFrame &frame) { send(frame); }, int(std::max<quint32>(m_image.sdoTimeoutMs, 1)))
 {
+    m_registers.setChangeObserver([this](int address) { Q_EMIT registerChanged(address); });
     connect(&m_sdo, &CanOpen::SdoClient::finished, this, &GatewayEmulator::sdoFinished);
     connect(&m_syncTimer, &QTimer::timeout, this, [this] { send(FrameCodec::sync()); });
     m_syncTimer.setTimerType(Qt::PreciseTimer);
@@ -286,6 +297,7 @@ void GatewayEmulator::send(const QCanBusFrame &frame)
     if (m_can->writeFrame(frame)) {
         ++m_counters.framesOut;
         m_log.frame(frame);
+        Q_EMIT frameSeen(frame, true);
     }
 }
 
@@ -301,6 +313,7 @@ void GatewayEmulator::handleFrame(const QCanBusFrame &frame)
         begin();
     ++m_counters.framesIn;
     m_log.frame(frame);
+    Q_EMIT frameSeen(frame, false);
     if (!frame.isValid() || frame.hasExtendedFrameFormat() || frame.frameType() != QCanBusFrame::DataFrame) {
         // A remote request is no business of the gateway's; error frames count as unknown.
         ++m_counters.framesUnknown;
@@ -556,6 +569,20 @@ void GatewayEmulator::sendTransmitPdo(int pdo)
 int GatewayEmulator::nodesAlive() const
 {
     return int(std::count(m_alive.cbegin(), m_alive.cend(), true));
+}
+
+QList<GatewayEmulator::GuardedNode> GatewayEmulator::guardedNodes() const
+{
+    QList<GuardedNode> nodes;
+    nodes.reserve(m_image.guards.size());
+    for (int row = 0; row < int(m_image.guards.size()); ++row)
+        nodes.append({m_image.guards.at(row).node, m_alive[std::size_t(row)]});
+    return nodes;
+}
+
+QModbusResponse GatewayEmulator::writeRegister(int address, quint16 value)
+{
+    return m_handler.process(QModbusRequest(QModbusRequest::WriteSingleRegister, quint16(address), value));
 }
 
 int GatewayEmulator::stalePdos() const

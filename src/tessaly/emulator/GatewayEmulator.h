@@ -56,6 +56,9 @@ public:
     {
         QString canPlugin = QStringLiteral("virtualcan");
         QString canInterface = QStringLiteral("can0");
+        // From "PLUGIN:INTERFACE" ("socketcan:can1", "virtualcan:tcp://127.0.0.1:35470/can0");
+        // false, nothing changed, when either is missing.
+        bool setCan(const QString &pluginAndInterface);
         bool rtu = false;
         QString tcpAddress = QStringLiteral("127.0.0.1");
         int tcpPort = 1502;
@@ -95,13 +98,32 @@ public:
 
     const Counters &counters() const { return m_counters; }
     const ModbusRegisters &registers() const { return m_registers; }
+    const GatewayImage &image() const { return m_image; }
     CanOpen::SimulatedNodes *simulatedNodes() const { return m_simulated.get(); }
     int nodesAlive() const;
     int stalePdos() const;
 
+    // The rows of the node guarding table in order, each with whether its node answers.
+    struct GuardedNode
+    {
+        quint8 node = 0;
+        bool alive = false;
+    };
+    QList<GuardedNode> guardedNodes() const;
+
+    // Writes one register as a Modbus master would (function code 6), with the
+    // same checks and the same frames; the answer is the master's.
+    QModbusResponse writeRegister(int address, quint16 value);
+    // Hands the log written so far to its file.
+    void flushLog() { m_log.flush(); }
+
 Q_SIGNALS:
     void started();
     void failed(const QString &reason);
+    // Every frame the gateway sent or heard, counted in framesOut or framesIn.
+    void frameSeen(const QCanBusFrame &frame, bool sent);
+    // A register whose value changed, by the CAN side or by the master.
+    void registerChanged(int address);
 
 private:
     std::unique_ptr<QCanBusDevice> createCanDevice(QString *error) const;

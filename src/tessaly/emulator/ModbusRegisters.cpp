@@ -35,16 +35,24 @@ bool ModbusRegisters::writable(int first, int count) const
     return all(first, count, Writable);
 }
 
+void ModbusRegisters::setValue(int address, quint16 value)
+{
+    quint16 &stored = m_values[std::size_t(address)];
+    if (stored == value)
+        return;
+    stored = value;
+    if (m_changed)
+        m_changed(address);
+}
+
 void ModbusRegisters::setHigh(int address, quint8 byte)
 {
-    quint16 &value = m_values[std::size_t(address)];
-    value = quint16((value & 0x00FF) | (byte << 8));
+    setValue(address, quint16((value(address) & 0x00FF) | (byte << 8)));
 }
 
 void ModbusRegisters::setLow(int address, quint8 byte)
 {
-    quint16 &value = m_values[std::size_t(address)];
-    value = quint16((value & 0xFF00) | byte);
+    setValue(address, quint16((value(address) & 0xFF00) | byte));
 }
 
 } // namespace Tessaly

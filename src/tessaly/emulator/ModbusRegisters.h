@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <vector>
 
 namespace Tessaly {
@@ -25,12 +26,17 @@ public:
     bool writable(int first, int count) const;
 
     quint16 value(int address) const { return m_values[std::size_t(address)]; }
-    void setValue(int address, quint16 value) { m_values[std::size_t(address)] = value; }
+    void setValue(int address, quint16 value);
     // Sets the high or low half of a register, the other half kept.
     void setHigh(int address, quint8 byte);
     void setLow(int address, quint8 byte);
 
     int claimedCount() const { return m_claimed; }
+
+    // Told the address of every register whose value changes, whoever changes it:
+    // the CAN side or the master. A write of the value a register holds is no change.
+    using Changed = std::function<void(int address)>;
+    void setChangeObserver(Changed changed) { m_changed = std::move(changed); }
 
 private:
     enum Access : quint8 { Unclaimed, ReadOnly, Writable };
@@ -39,6 +45,7 @@ private:
     std::vector<quint16> m_values;
     std::vector<Access> m_access;
     int m_claimed = 0;
+    Changed m_changed;
 };
 
 } // namespace Tessaly

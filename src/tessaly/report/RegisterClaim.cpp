@@ -59,15 +59,16 @@ TableText RegisterClaim::sourceText(Source source)
     return {};
 }
 
-QString RegisterClaim::directionName(Direction direction)
+// Entries 1732 to 1734 name the directions in the order of the enumeration.
+TableText RegisterClaim::directionText(Direction direction)
 {
     switch (direction) {
     case Direction::ReadOnly:
-        return QStringLiteral("read only");
+        return TableText(1732, {});
     case Direction::ReadWrite:
-        return QStringLiteral("read/write");
+        return TableText(1733, {});
     case Direction::Write:
-        return QStringLiteral("write");
+        return TableText(1734, {});
     }
     return {};
 }

@@ -61,7 +61,9 @@ struct RegisterClaim
     // map, sourceText for a sentence shown in the window's language.
     static TableText sourceText(Source source);
     static QString sourceName(Source source) { return sourceText(source).toEnglish(); }
-    static QString directionName(Direction direction);
+    // "read only", "read/write", "write": the same two ways.
+    static TableText directionText(Direction direction);
+    static QString directionName(Direction direction) { return directionText(direction).toEnglish(); }
     // Where the value comes from or goes to, in words: "node 5 index 0x2000 sub 1 ...".
     QString description() const;
     // The file and row, as the findings name them: "sdo.xml row 3".

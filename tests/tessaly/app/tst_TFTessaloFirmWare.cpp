@@ -6,6 +6,7 @@
 #include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/options/VersionCheck.h"
+#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/report/FindingsDialog.h"
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void openingOverEmptyListLeavesNoneOpen();
     void updateDeviceListsMissingFilesOnce_data();
     void updateDeviceListsMissingFilesOnce();
+    void tryConfigurationFollowsTheFindings_data();
+    void tryConfigurationFollowsTheFindings();
     void savesSettingsOnClose_data();
     void savesSettingsOnClose();
     void reportsSettingsThatCannotBeSaved();
@@ -615,6 +618,51 @@ void tst_TFTessaloFirmWare::updateDeviceListsMissingFilesOnce()
     QCOMPARE(program.prompter.texts(), QStringList());
     QCOMPARE(boot->shown, goesOn ? 1 : 0);
     QCOMPARE(QFile::exists(home.filePath(u"PROJECTS/Empty/bin/bank.bin"_s)), goesOn);
+}
+
+void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings_data()
+{
+    updateDeviceListsMissingFilesOnce_data();
+}
+
+// "Try Configuration" shows only where a build gives it, needs an open
+// configuration, and goes the way of "Update Device": the findings first.
+void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, goesOn);
+    QTemporaryDir home;
+    makeConfiguration(home.path(), u"Empty"_s);
+    Configurator program(home.path());
+    program.window.show();
+    QVERIFY(!program.shows(u"Btn_Try"_s));
+
+    int tried = 0;
+    program.window.setTryConfiguration([&tried](const ProjectFileSet &files) {
+        // The set the findings were made from: a new configuration has none of its files.
+        QVERIFY(!files.exists(ProjectFile::ParGen));
+        ++tried;
+    });
+    QVERIFY(program.shows(u"Btn_Try"_s));
+    QCOMPARE(program.child(u"Btn_Try"_s)->geometry(), QRect(458, 8, 50, 50));
+    QCOMPARE(program.child<QPushButton>(u"Btn_Try"_s)->toolTip(), u"Try Configuration"_s);
+    QVERIFY(!program.child(u"Btn_Try"_s)->isEnabled());
+
+    answerModal([](QDialog *open) { open->findChild<QPushButton *>(u"Btn_OK"_s)->click(); });
+    program.click(u"Btn_Open"_s);
+    QVERIFY(program.child(u"Btn_Try"_s)->isEnabled());
+    bool listed = false;
+    answerModal([&](QDialog *modal) {
+        auto *findings = qobject_cast<Ui::FindingsDialog *>(modal);
+        QVERIFY(findings);
+        listed = true;
+        findings->findChild<QPushButton *>(button)->click();
+    });
+    program.click(u"Btn_Try"_s);
+    QVERIFY(listed);
+    QCOMPARE(tried, goesOn ? 1 : 0);
+    // Trying writes nothing.
+    QVERIFY(!QFile::exists(home.filePath(u"PROJECTS/Empty/bin/bank.bin"_s)));
 }
 
 void tst_TFTessaloFirmWare::savesSettingsOnClose_data()

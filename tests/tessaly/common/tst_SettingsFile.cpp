@@ -23,6 +23,7 @@ private Q_SLOTS:
     void unreadableFileGivesDefaults();
     void writesTheGroupsInOrder();
     void writtenValuesReadBack();
+    void keepsTheWindowSizeOnceKnown();
     void refusesValueXmlCannotHold();
 };
 
@@ -199,6 +200,28 @@ void tst_SettingsFile::writtenValuesReadBack()
     QString error;
     QVERIFY(SettingsFile::write(path, settings, &error));
     QCOMPARE(SettingsFile::read(path), settings);
+}
+
+void tst_SettingsFile::keepsTheWindowSizeOnceKnown()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Tessaly.xml"_s);
+    QString error;
+    // Until a window was closed, the file is written as it always was.
+    QVERIFY(SettingsFile::write(path, ProgramSettings(), &error));
+    QVERIFY(!readFile(path).contains("lastwindows"));
+
+    ProgramSettings settings;
+    settings.tryWindowWidth = 900;
+    settings.tryWindowHeight = 640;
+    QVERIFY(SettingsFile::write(path, settings, &error));
+    QCOMPARE(SettingsFile::read(path), settings);
+
+    // A size that is no positive number counts as unknown.
+    writeFile(path,
+              "<Conf_Settings><lastwindows><trywidth>-5</trywidth><tryheight>wide</tryheight>"
+              "</lastwindows></Conf_Settings>");
+    QCOMPARE(SettingsFile::read(path), ProgramSettings());
 }
 
 void tst_SettingsFile::refusesValueXmlCannotHold()

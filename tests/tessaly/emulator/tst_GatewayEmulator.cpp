@@ -63,6 +63,7 @@ private Q_SLOTS:
     void fillsEmergencyBytes_data();
     void fillsEmergencyBytes();
     void guardsNodes();
+    void tellsChangesFramesAndWrites();
     void survivesBadMastersAndFloods();
 
 private:
@@ -420,6 +421,53 @@ void tst_GatewayEmulator::guardsNodes()
     answering = false;
     QTRY_COMPARE(readRegister(12), 0);
     m_responder = nullptr;
+}
+
+// What a window over the engine watches: the registers that change, every frame
+// with its direction, the guarded nodes, and a write as a master makes it.
+void tst_GatewayEmulator::tellsChangesFramesAndWrites()
+{
+    QVERIFY(start(1));
+    QSignalSpy changed(m_emulator.get(), &GatewayEmulator::registerChanged);
+    QSignalSpy seen(m_emulator.get(), &GatewayEmulator::frameSeen);
+    const auto changedAddresses = [&changed] {
+        QSet<int> addresses;
+        for (const QList<QVariant> &arguments : std::as_const(changed))
+            addresses.insert(arguments.at(0).toInt());
+        return addresses;
+    };
+    const auto seenFrames = [&seen](bool sent) {
+        QStringList frames;
+        for (const QList<QVariant> &arguments : std::as_const(seen)) {
+            if (arguments.at(1).toBool() == sent)
+                frames.append(FrameCodec::candumpText(arguments.at(0).value<QCanBusFrame>()));
+        }
+        return frames;
+    };
+    QCOMPARE(m_emulator->guardedNodes().size(), 1);
+    QCOMPARE(m_emulator->guardedNodes().first().node, quint8(5));
+    QVERIFY(!m_emulator->guardedNodes().first().alive);
+
+    send(QCanBusFrame(0x185, QByteArray::fromHex("0102030400000000")));
+    QTRY_COMPARE(changedAddresses(), (QSet<int> {300, 301}));
+    QVERIFY(seenFrames(false).contains(QStringLiteral("185#0102030400000000")));
+    // The same values again are no change; a register that keeps its value is not told.
+    changed.clear();
+    send(QCanBusFrame(0x185, QByteArray::fromHex("0102AAAA00000000")));
+    QTRY_COMPARE(changedAddresses(), QSet<int> {301});
+
+    // A write of a register the master may only read is answered as the master's would be.
+    const QModbusResponse refused = m_emulator->writeRegister(100, 1);
+    QVERIFY(refused.isException());
+    QCOMPARE(refused.exceptionCode(), QModbusPdu::IllegalDataAddress);
+    QCOMPARE(m_emulator->registers().value(100), quint16(0));
+    // One the master may write sends what the master's write would send.
+    changed.clear();
+    QVERIFY(!m_emulator->writeRegister(401, 0x33).isException());
+    QCOMPARE(changedAddresses(), QSet<int> {401});
+    QTRY_VERIFY(seenFrames(true).contains(QStringLiteral("205#000033")));
+    QTRY_VERIFY(framesOn(0x205).contains(QStringLiteral("205#000033")));
+    QCOMPARE(m_emulator->counters().requests, quint64(2));
 }
 
 void tst_GatewayEmulator::survivesBadMastersAndFloods()

@@ -1,0 +1,25 @@
+#include "tessaly/emulator/EmulatedConfiguration.h"
+
+#include "tessaly/output/NarrowedValues.h"
+#include "tessaly/output/OutputBuilder.h"
+#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/report/RegisterClaims.h"
+
+namespace Tessaly {
+
+std::optional<EmulatedConfiguration> EmulatedConfiguration::compile(const ProjectFileSet &files, Prompter &prompter,
+                                                                    CompileDiagnostics::MissingFiles missingFiles,
+                                                                    QString *decodeError)
+{
+    NarrowedValues narrowed;
+    const std::optional<DeviceImages> images = OutputBuilder(prompter).compileImages(files, narrowed, missingFiles);
+    if (!images)
+        return std::nullopt;
+    narrowed.report(prompter);
+    std::optional<GatewayImage> image = GatewayImage::decode(*images, decodeError);
+    if (!image)
+        return std::nullopt;
+    return EmulatedConfiguration {std::move(*image), RegisterClaims::read(files).claims()};
+}
+
+} // namespace Tessaly

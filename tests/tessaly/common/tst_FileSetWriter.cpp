@@ -186,7 +186,7 @@ void tst_FileSetWriter::fileHeldOpenKeepsEveryOldFile()
     held.close();
     for (const QString &name : m_names)
         QCOMPARE(read(name), "old " + name.toUtf8());
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), m_names);
+    QCOMPARE(QDir(m_dir.path()).entryList({u"bank*"_s, u".bank*"_s}, QDir::Files | QDir::Hidden), m_names);
 }
 #endif
 

@@ -33,4 +33,9 @@ pthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread
 windows_path() { echo "Z:${1//\//\\}"; }
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path "$pthread")"
 export QT_PLUGIN_PATH=$(windows_path "$qt/plugins")
+# Wine keeps the Unix QT_ variables from Windows programs (they would be Linux Qt's);
+# one named WINEQT_... reaches them as QT_....
+for name in $(compgen -e | grep '^QT_'); do
+    export "WINE$name=${!name}"
+done
 exec wine "$@"

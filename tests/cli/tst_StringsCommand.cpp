@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using Tessaly::StringTable;
 
@@ -105,8 +107,10 @@ void tst_StringsCommand::unreadableLanguageIsAnError_data()
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("one byte over the limit") << QStringLiteral("large") << QByteArray("larger than the limit of");
     QTest::newRow("directory") << QStringLiteral("directory") << QByteArray("not a regular file");
+#ifdef Q_OS_UNIX
     QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray("not a regular file");
     QTest::newRow("link to a device") << QStringLiteral("device") << QByteArray("not a regular file");
+#endif
 }
 
 void tst_StringsCommand::unreadableLanguageIsAnError()
@@ -120,10 +124,13 @@ void tst_StringsCommand::unreadableLanguageIsAnError()
         QVERIFY(file.resize(Tessaly::OutsideFile::LanguageFileSizeLimit + 1));
     } else if (kind == u"directory") {
         QVERIFY(QDir().mkpath(path));
-    } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+#ifdef Q_OS_UNIX
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+#endif
     }
 
     // Read as English, the named language would pass unnoticed in a translator's file.

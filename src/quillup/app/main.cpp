@@ -1,5 +1,5 @@
 #include "quillup/app/TFUpdate.h"
-#include "quillup/link/SerialPortTransport.h"
+#include "quillup/link/SerialTransport.h"
 #include "quillup/sequence/StopSignals.h"
 #include "tessaly/common/MessageBoxPrompter.h"
 
@@ -17,9 +17,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     Tessaly::Ui::MessageBoxPrompter prompter;
-    Quillup::Ui::TFUpdate window(
-        Quillup::Ui::CommandLine::ofThisProcess(), [] { return std::make_unique<Quillup::SerialPortTransport>(); },
-        prompter);
+    Quillup::Ui::TFUpdate window(Quillup::Ui::CommandLine::ofThisProcess(), Quillup::makeSerialTransport, prompter);
     if (window.startMode() == Quillup::Ui::TFUpdate::StartMode::NothingToUpdate)
         return 0;
 

@@ -1,6 +1,7 @@
 #include "quillup/link/SerialPortTransport.h"
 
 #include "quillup/link/LogLine.h"
+#include "quillup/link/SerialTransport.h"
 
 #include <QDeadlineTimer>
 
@@ -115,6 +116,11 @@ void SerialPortTransport::onError(QSerialPort::SerialPortError error)
     // When the far end closes, the error text is often a stale one ("Inappropriate
     // ioctl for device"); the kind of error is what tells that the port is gone.
     writeLogLine(QStringLiteral("quillup: lost the port %1 (%2)").arg(m_port->portName(), m_port->errorString()));
+}
+
+std::unique_ptr<ByteTransport> makeSerialTransport()
+{
+    return std::make_unique<SerialPortTransport>();
 }
 
 } // namespace Quillup

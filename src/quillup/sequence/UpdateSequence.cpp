@@ -1,6 +1,6 @@
 #include "quillup/sequence/UpdateSequence.h"
 
-#include "quillup/link/SerialPortTransport.h"
+#include "quillup/link/SerialTransport.h"
 #include "quillup/link/Tarm_SER.h"
 
 #include <QDateTime>
@@ -52,8 +52,7 @@ UpdateSequence::UpdateSequence(UpdateRequest request, const SequenceTimings &tim
     : QObject(parent)
     , m_request(std::move(request))
     , m_timings(timings)
-    , m_makeTransport(makeTransport ? std::move(makeTransport)
-                                    : TransportFactory([] { return std::make_unique<SerialPortTransport>(); }))
+    , m_makeTransport(makeTransport ? std::move(makeTransport) : TransportFactory(makeSerialTransport))
     , m_pause(this)
     , m_limit(this)
     , T_Auto(this)

@@ -60,6 +60,8 @@ constexpr int ImagesNotWrittenEntry = 1621;
 // The two file types of the save dialog of "EDS File".
 constexpr int EdsFileFilterEntry = 1673;
 constexpr int RegisterMapFilterEntry = 1674;
+// A build without Qt Serial Bus (the Windows build) has no emulator to try on.
+constexpr int NoEmulatorEntry = 1675;
 
 struct StepLabel
 {
@@ -375,7 +377,6 @@ void TFTessaloFirmWare::HardwareChange()
     const bool ethernet = m_state.deviceType() != 0;
     for (QPushButton *stepButton : m_buttons)
         stepButton->show();
-    button(Button::Try)->setVisible(bool(m_tryConfiguration));
     button(Button::PDO_Tra_Def)->setVisible(ethernet);
     button(Button::EDS_File)->setVisible(ethernet);
     m_stepLabels[LastStepLabel]->setVisible(ethernet);
@@ -465,8 +466,10 @@ void TFTessaloFirmWare::setTryConfiguration(TryConfiguration tryConfiguration)
 
 void TFTessaloFirmWare::Try_Configuration()
 {
-    if (!m_tryConfiguration)
+    if (!m_tryConfiguration) {
+        m_prompter.information(m_state.strings().text(NoEmulatorEntry));
         return;
+    }
     if (const std::optional<ProjectFileSet> files = filesAfterFindings())
         m_tryConfiguration(*files);
 }

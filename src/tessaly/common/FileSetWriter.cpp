@@ -9,6 +9,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace Tessaly {
 
 namespace {
@@ -56,6 +60,17 @@ struct Pending
 
 QString FileSetWriter::keepAside(const QString &path, QString *kept)
 {
+#ifdef Q_OS_WIN
+    // Windows refuses to replace a file that another program holds open without
+    // sharing its deletion, and then also to remove a second name made for it: such a
+    // file is refused before it gets one.
+    const HANDLE probe = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                       DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return qt_error_string(int(::GetLastError()));
+    ::CloseHandle(probe);
+#endif
     // A second name for the old file keeps it in place until the new one replaces it
     // in one step; where the file system has no such names, it moves aside.
     const QString name = freeNameBeside(path, u"old");

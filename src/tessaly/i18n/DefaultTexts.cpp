@@ -501,6 +501,9 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1672, u" Send on Write %1 (neither False nor True);"},
     {1673, u"Electronic Data Sheet (*.eds)"},
     {1674, u"Modbus register map (*.csv)"},
+    {1675,
+     u"This build of the configurator has no gateway emulator: \"Try Configuration\" needs Qt Serial Bus, which the "
+     u"build did not have."},
     {1700, u"The echo request could not be sent: %1"},
     {1701, u"%1 ended OK"},
     {1702, u"%1 ended with status %2"},

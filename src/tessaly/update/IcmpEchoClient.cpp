@@ -1,24 +1,155 @@
 #include "tessaly/update/IcmpEchoClient.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
+#include <QWinEventNotifier>
+// In this order: the IP helper headers need the types of those before them.
 #include <winsock2.h>
-#include <ws2tcpip.h>
+
+#include <iphlpapi.h>
+
+#include <icmpapi.h>
 #else
+#include <QSocketNotifier>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 #include <cerrno>
 #include <cstring>
+#endif
 
 namespace Tessaly {
+
+std::optional<quint32> IcmpEchoClient::parseAddress(const QString &host)
+{
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 address = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return std::nullopt;
+        int value = 0;
+        for (const QChar c : part) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255)
+            return std::nullopt;
+        address = address << 8 | quint32(value);
+    }
+    return htonl(address);
+}
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// Replies that come later than this are stale for every caller; a request under way
+// holds its buffers until then.
+constexpr DWORD ReplyTimeoutMs = 500;
+
+} // namespace
+
+// One request under way: the system writes its reply into replies and then sets event.
+struct IcmpEchoClient::Request
+{
+    HANDLE event = nullptr;
+    QByteArray data;
+    QByteArray replies;
+    QWinEventNotifier *notifier = nullptr;
+    quint16 sequence = 0;
+};
+
+IcmpEchoClient::IcmpEchoClient(QObject *parent)
+    : EchoClient(parent)
+{
+}
+
+IcmpEchoClient::~IcmpEchoClient()
+{
+    // The system may still write into a request's buffers until its time-out.
+    for (const std::unique_ptr<Request> &request : m_requests) {
+        ::WaitForSingleObject(request->event, ReplyTimeoutMs * 2);
+        delete request->notifier;
+        ::CloseHandle(request->event);
+    }
+    if (m_icmp)
+        ::IcmpCloseHandle(m_icmp);
+}
+
+EchoClient::Sent IcmpEchoClient::sendRequest(const QString &host, const QByteArray &data, QString *error)
+{
+    const std::optional<quint32> destination = parseAddress(host);
+    if (!destination) {
+        *error = QStringLiteral("\"%1\" is not an IPv4 address").arg(host);
+        return Sent::NoAddress;
+    }
+    // The system's echo service, which unlike a raw socket needs no administrator rights.
+    if (!m_icmp) {
+        const HANDLE icmp = ::IcmpCreateFile();
+        if (icmp == INVALID_HANDLE_VALUE) {
+            *error = QStringLiteral("the system's ICMP echo cannot be opened: %1. Check the network set-up")
+                         .arg(qt_error_string(int(::GetLastError())));
+            return Sent::Refused;
+        }
+        m_icmp = icmp;
+    }
+    auto request = std::make_unique<Request>();
+    request->sequence = ++m_sequence;
+    request->data = data;
+    // The reply, 8 bytes for an ICMP error message, and the system's status block (two
+    // pointers), as the call asks.
+    request->replies.resize(qsizetype(sizeof(ICMP_ECHO_REPLY) + 8 + 2 * sizeof(void *)) + data.size());
+    request->event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!request->event) {
+        *error = QStringLiteral("cannot send to %1: %2").arg(host, qt_error_string(int(::GetLastError())));
+        return Sent::Refused;
+    }
+    const DWORD answered = ::IcmpSendEcho2(m_icmp, request->event, nullptr, nullptr, IPAddr(*destination),
+                                           request->data.data(), WORD(request->data.size()), nullptr,
+                                           request->replies.data(), DWORD(request->replies.size()), ReplyTimeoutMs);
+    if (answered == 0 && ::GetLastError() != ERROR_IO_PENDING) {
+        *error = QStringLiteral("cannot send to %1: %2. Check the network connection and the address")
+                     .arg(host, qt_error_string(int(::GetLastError())));
+        ::CloseHandle(request->event);
+        return Sent::Refused;
+    }
+    // A reply that came at once is handed over from the event loop all the same.
+    if (answered != 0)
+        ::SetEvent(request->event);
+    request->notifier = new QWinEventNotifier(request->event, this);
+    Request *sent = request.get();
+    connect(request->notifier, &QWinEventNotifier::activated, this, [this, sent] { requestDone(sent); });
+    m_requests.push_back(std::move(request));
+    return Sent::Yes;
+}
+
+void IcmpEchoClient::requestDone(Request *done)
+{
+    int bytesReceived = -1;
+    // Only the reply to the latest request counts.
+    if (done->sequence == m_sequence && ::IcmpParseReplies(done->replies.data(), DWORD(done->replies.size())) > 0) {
+        const auto *reply = reinterpret_cast<const ICMP_ECHO_REPLY *>(done->replies.constData());
+        if (reply->Status == IP_SUCCESS)
+            bytesReceived = int(reply->DataSize);
+    }
+    done->notifier->setEnabled(false);
+    done->notifier->deleteLater();
+    ::CloseHandle(done->event);
+    std::erase_if(m_requests, [done](const std::unique_ptr<Request> &request) { return request.get() == done; });
+    if (bytesReceived >= 0)
+        Q_EMIT replied(bytesReceived);
+}
+
+#else
 
 namespace {
 
@@ -26,43 +157,6 @@ constexpr quint8 EchoReply = 0;
 constexpr quint8 EchoRequest = 8;
 constexpr int IcmpHeaderSize = 8;
 constexpr int MaxPacket = 2048;
-
-// The few calls where the sockets of Windows and of POSIX systems differ.
-#ifdef Q_OS_WIN
-using SocketLength = int;
-
-int lastSocketError()
-{
-    return WSAGetLastError();
-}
-
-QString systemError(int error)
-{
-    return QStringLiteral("Winsock error %1").arg(error);
-}
-
-void closeSocket(qintptr socket)
-{
-    ::closesocket(SOCKET(socket));
-}
-
-void makeNonBlocking(qintptr socket)
-{
-    u_long nonBlocking = 1;
-    ::ioctlsocket(SOCKET(socket), FIONBIO, &nonBlocking);
-}
-
-// Winsock must be started once per process before the first socket.
-bool startSockets()
-{
-    static const bool started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    return started;
-}
-#else
-using SocketLength = socklen_t;
 
 int lastSocketError()
 {
@@ -84,12 +178,6 @@ void makeNonBlocking(qintptr socket)
     ::fcntl(int(socket), F_SETFL, ::fcntl(int(socket), F_GETFL) | O_NONBLOCK);
     ::fcntl(int(socket), F_SETFD, FD_CLOEXEC);
 }
-
-bool startSockets()
-{
-    return true;
-}
-#endif
 
 qintptr openIcmpSocket(int type)
 {
@@ -135,39 +223,12 @@ IcmpEchoClient::~IcmpEchoClient()
         closeSocket(m_socket);
 }
 
-std::optional<quint32> IcmpEchoClient::parseAddress(const QString &host)
-{
-    const QStringList parts = host.split(u'.');
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 address = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        int value = 0;
-        for (const QChar c : part) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (value > 255)
-            return std::nullopt;
-        address = address << 8 | quint32(value);
-    }
-    return htonl(address);
-}
-
 bool IcmpEchoClient::openSocket(QString *error)
 {
     if (m_socket >= 0)
         return true;
-    if (!startSockets()) {
-        *error = QStringLiteral("the system's sockets cannot be started. Check the network set-up");
-        return false;
-    }
     // The datagram socket first: the system fills in the identifier and hands this
-    // socket only the replies meant for it. Windows has only the raw socket, which
-    // the configurator may open since it runs with administrator rights there.
+    // socket only the replies meant for it.
     m_socket = openIcmpSocket(SOCK_DGRAM);
     m_raw = false;
     if (m_socket < 0) {
@@ -228,7 +289,7 @@ void IcmpEchoClient::readReplies()
     const auto *buffer = reinterpret_cast<const quint8 *>(packet);
     for (;;) {
         sockaddr_in from {};
-        SocketLength fromSize = sizeof from;
+        socklen_t fromSize = sizeof from;
         const auto received
             = ::recvfrom(m_socket, packet, sizeof packet, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
         if (received < 0)
@@ -251,5 +312,7 @@ void IcmpEchoClient::readReplies()
         Q_EMIT replied(int(size - IcmpHeaderSize));
     }
 }
+
+#endif
 
 } // namespace Tessaly

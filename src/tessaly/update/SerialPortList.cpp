@@ -1,7 +1,13 @@
 #include "tessaly/update/SerialPortList.h"
 
-#include <QCollator>
+#if TESSALY_QT_SERIALPORT
+#include <QSerialPort>
 #include <QSerialPortInfo>
+#else
+#include "quillup/link/WinComTransport.h"
+#endif
+
+#include <QCollator>
 
 #include <algorithm>
 
@@ -10,10 +16,25 @@ namespace Tessaly::Ui {
 QList<SerialPortEntry> List_COM_Ports()
 {
     QList<SerialPortEntry> ports;
+#if TESSALY_QT_SERIALPORT
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         ports.append({info.portName(), info.systemLocation()});
+#else
+    for (const QString &name : Quillup::WinComTransport::systemPorts())
+        ports.append({name, Quillup::WinComTransport::devicePath(name)});
+#endif
     sortSerialPorts(ports);
     return ports;
+}
+
+QString probeSerialPort(const QString &port)
+{
+#if TESSALY_QT_SERIALPORT
+    QSerialPort probe(port);
+    return probe.open(QIODevice::ReadWrite) ? QString() : probe.errorString();
+#else
+    return Quillup::WinComTransport::probe(port);
+#endif
 }
 
 void sortSerialPorts(QList<SerialPortEntry> &ports)

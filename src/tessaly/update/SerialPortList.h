@@ -23,6 +23,9 @@ using SerialPortLister = std::function<QList<SerialPortEntry>()>;
 // ordered by name with numbers compared as numbers (COM2 before COM10).
 QList<SerialPortEntry> List_COM_Ports();
 
+// Opens the port and closes it again: empty when that worked, else the system's reason.
+QString probeSerialPort(const QString &port);
+
 // Puts ports into that order; the same list gives the same order every time.
 void sortSerialPorts(QList<SerialPortEntry> &ports);
 

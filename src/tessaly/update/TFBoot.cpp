@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -260,9 +259,9 @@ void TFBoot::Btn_UpdateClick()
         // the updater, with an empty port, which then reports that it found no
         // device.
         if (typed && !port.isEmpty()) {
-            QSerialPort probe(port);
-            if (!probe.open(QIODevice::ReadWrite)) {
-                m_prompter.error(m_strings.text(1707).arg(port, probe.errorString()));
+            const QString reason = probeSerialPort(port);
+            if (!reason.isEmpty()) {
+                m_prompter.error(m_strings.text(1707).arg(port, reason));
                 return;
             }
         }

@@ -625,8 +625,8 @@ void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings_data()
     updateDeviceListsMissingFilesOnce_data();
 }
 
-// "Try Configuration" shows only where a build gives it, needs an open
-// configuration, and goes the way of "Update Device": the findings first.
+// "Try Configuration" needs an open configuration and goes the way of "Update
+// Device": the findings first. A build without the emulator says so at once.
 void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings()
 {
     QFETCH(QString, button);
@@ -635,14 +635,6 @@ void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings()
     makeConfiguration(home.path(), u"Empty"_s);
     Configurator program(home.path());
     program.window.show();
-    QVERIFY(!program.shows(u"Btn_Try"_s));
-
-    int tried = 0;
-    program.window.setTryConfiguration([&tried](const ProjectFileSet &files) {
-        // The set the findings were made from: a new configuration has none of its files.
-        QVERIFY(!files.exists(ProjectFile::ParGen));
-        ++tried;
-    });
     QVERIFY(program.shows(u"Btn_Try"_s));
     QCOMPARE(program.child(u"Btn_Try"_s)->geometry(), QRect(458, 8, 50, 50));
     QCOMPARE(program.child<QPushButton>(u"Btn_Try"_s)->toolTip(), u"Try Configuration"_s);
@@ -651,6 +643,18 @@ void tst_TFTessaloFirmWare::tryConfigurationFollowsTheFindings()
     answerModal([](QDialog *open) { open->findChild<QPushButton *>(u"Btn_OK"_s)->click(); });
     program.click(u"Btn_Open"_s);
     QVERIFY(program.child(u"Btn_Try"_s)->isEnabled());
+    program.click(u"Btn_Try"_s);
+    QCOMPARE(program.prompter.texts(),
+             QStringList {u"This build of the configurator has no gateway emulator: \"Try Configuration\" needs Qt "
+                          u"Serial Bus, which the build did not have."_s});
+    program.prompter.clear();
+
+    int tried = 0;
+    program.window.setTryConfiguration([&tried](const ProjectFileSet &files) {
+        // The set the findings were made from: a new configuration has none of its files.
+        QVERIFY(!files.exists(ProjectFile::ParGen));
+        ++tried;
+    });
     bool listed = false;
     answerModal([&](QDialog *modal) {
         auto *findings = qobject_cast<Ui::FindingsDialog *>(modal);

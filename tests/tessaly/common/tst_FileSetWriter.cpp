@@ -52,6 +52,9 @@ private Q_SLOTS:
     void failedRenamePutsEveryOldFileBack();
     void linkIsReplacedNotWrittenThrough();
     void singleFileNamesTheSystemsReason();
+#ifdef Q_OS_WIN
+    void fileHeldOpenKeepsEveryOldFile();
+#endif
 
 private:
     QByteArray read(const QString &name) const;
@@ -167,6 +170,25 @@ void tst_FileSetWriter::singleFileNamesTheSystemsReason()
     QVERIFY2(error.startsWith(u"Cannot write "_s + QDir::toNativeSeparators(path) + u": "_s), qPrintable(error));
     QVERIFY2(!error.endsWith(u"Unknown error"_s), qPrintable(error));
 }
+
+#ifdef Q_OS_WIN
+// Windows refuses to replace a file that another program holds open without sharing
+// its deletion, as an editor or the running updater may hold an image.
+void tst_FileSetWriter::fileHeldOpenKeepsEveryOldFile()
+{
+    const QString heldPath = m_dir.filePath(m_names.at(1));
+    QFile held(heldPath);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+
+    QString error;
+    QVERIFY(!FileSetWriter().write(newSet(), &error));
+    QVERIFY2(error.startsWith(u"Cannot write "_s + QDir::toNativeSeparators(heldPath) + u": "_s), qPrintable(error));
+    held.close();
+    for (const QString &name : m_names)
+        QCOMPARE(read(name), "old " + name.toUtf8());
+    QCOMPARE(QDir(m_dir.path()).entryList({u"bank*"_s, u".bank*"_s}, QDir::Files | QDir::Hidden), m_names);
+}
+#endif
 
 QTEST_GUILESS_MAIN(tst_FileSetWriter)
 #include "tst_FileSetWriter.moc"

@@ -42,10 +42,11 @@ void tst_OutsideFile::readsOnlyRegularFilesUpToTheLimit_data()
     QTest::newRow("over the limit") << u"over the limit"_s << int(OutsideFile::Status::Unreadable)
                                     << u"larger than the limit of 100 bytes"_s;
     QTest::newRow("folder") << u"folder"_s << int(OutsideFile::Status::Unreadable) << u"not a regular file"_s;
+    // File-system links: QFile::link makes a shortcut file on Windows, which is no link.
+#ifdef Q_OS_UNIX
     QTest::newRow("dangling link") << u"dangling link"_s << int(OutsideFile::Status::Unreadable)
                                    << u"the link points to nothing"_s;
     QTest::newRow("link to a file") << u"link to a file"_s << int(OutsideFile::Status::Read) << QString();
-#ifdef Q_OS_UNIX
     QTest::newRow("FIFO") << u"FIFO"_s << int(OutsideFile::Status::Unreadable) << u"not a regular file"_s;
     QTest::newRow("link to a device") << u"link to a device"_s << int(OutsideFile::Status::Unreadable)
                                       << u"not a regular file"_s;
@@ -70,14 +71,13 @@ void tst_OutsideFile::readsOnlyRegularFilesUpToTheLimit()
         writeBytes(path, 101);
     else if (kind == u"folder")
         QVERIFY(QDir(m_dir.path()).mkdir(kind));
+#ifdef Q_OS_UNIX
     else if (kind == u"dangling link")
         QVERIFY(QFile::link(m_dir.filePath(u"nothing"_s), path));
     else if (kind == u"link to a file") {
         writeBytes(m_dir.filePath(u"target"_s), 5);
         QVERIFY(QFile::link(m_dir.filePath(u"target"_s), path));
-    }
-#ifdef Q_OS_UNIX
-    else if (kind == u"FIFO")
+    } else if (kind == u"FIFO")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (kind == u"link to a device")
         QVERIFY(QFile::link(u"/dev/zero"_s, path));

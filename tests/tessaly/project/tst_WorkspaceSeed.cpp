@@ -3,6 +3,7 @@
 
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void firstStartCopiesEverythingShipped();
     void laterStartsAddOnlyWhatIsMissing();
     void reportsWhatCannotBeCopied();
+#ifdef Q_OS_WIN
+    void perUserWorkspaceIsInAppData();
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -153,6 +157,19 @@ void tst_WorkspaceSeed::reportsWhatCannotBeCopied()
     QVERIFY2(failures.at(1).startsWith(u"cannot copy "_s + flag + u" to "_s), qPrintable(failures.at(1)));
     QCOMPARE(readFile(workspace.projectsFolder() + u"/Demo/sdo.xml"_s), "<SDO/>");
 }
+
+#ifdef Q_OS_WIN
+void tst_WorkspaceSeed::perUserWorkspaceIsInAppData()
+{
+    // The programs' own name decides the folder, as it does in each program.
+    QCoreApplication::setApplicationName(u"tessaly"_s);
+    qunsetenv("TESSALY_HOME");
+    const QString appData = qEnvironmentVariable("APPDATA");
+    QVERIFY(!appData.isEmpty());
+    QCOMPARE(Workspace::fromEnvironment().programFolder(),
+             QDir::cleanPath(QDir::fromNativeSeparators(appData)) + u"/tessaly"_s);
+}
+#endif
 
 QTEST_GUILESS_MAIN(tst_WorkspaceSeed)
 #include "tst_WorkspaceSeed.moc"

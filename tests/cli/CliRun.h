@@ -34,6 +34,11 @@ struct CliRun
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = process.readAllStandardOutput();
         result.err = process.readAllStandardError();
+#ifdef Q_OS_WIN
+        // Windows' text-mode streams end lines with "\r\n"; the expectations with "\n".
+        result.out.replace("\r\n", "\n");
+        result.err.replace("\r\n", "\n");
+#endif
         return result;
     }
 };

@@ -72,7 +72,7 @@ rm -rf "$setup_prefix"
 rm -rf "$setup_prefix"
 
 # 1. The test programs. Left out: the package tests, which install and package the
-# Linux tree, and those that do not pass under wine yet (51 of 66 pass):
+# Linux tree, and those that do not pass under wine yet (57 of 72 pass):
 #  - tst_OutputCommands, tst_CheckCommand, tst_MapCommand, tst_StringsCommand,
 #    tst_VersionCommands, tst_UpdateCommand: they compare the command line's output
 #    byte for byte with "\n" line ends, where Windows' text-mode streams write "\r\n"

@@ -82,7 +82,9 @@ rm -rf "$setup_prefix"
 #  - tst_TFOpenConf, tst_ConfiguratorForms, tst_ConfigurationFolders, tst_LanguagePages:
 #    fixed dialog sizes, which differ under wine's fonts (tst_TFOpenConf: 416 wide, not 377)
 #  - tst_QtTranslation: Qt's own translations are not yet part of the Windows folder
-#  - tst_ProgramRun, tst_EchoCheck: not examined yet
+#  - tst_EchoCheck: passes under wine run by run (the echo through IcmpSendEcho2 answers
+#    on loopback), but about one start in eight ends at once with status 1 and no output
+#  - tst_ProgramRun: not examined yet
 wine_failures='^(tst_OutputCommands|tst_CheckCommand|tst_MapCommand|tst_StringsCommand|tst_VersionCommands|tst_UpdateCommand'
 wine_failures+='|tst_UpdateOptions|tst_NetloftParameterFile|tst_TFOpenConf|tst_ConfiguratorForms|tst_ConfigurationFolders'
 wine_failures+='|tst_LanguagePages|tst_QtTranslation|tst_ProgramRun|tst_EchoCheck)$'

@@ -41,33 +41,45 @@ struct ImportOptions
     bool dryRun = false;
 };
 
-std::optional<ImportOptions> parseOptions(const QStringList &arguments)
+// The options, or nothing once the reason and the usage are printed.
+std::optional<ImportOptions> parseOptions(CliContext &context)
 {
+    const auto refuse = [&](const QString &reason) -> std::optional<ImportOptions> {
+        context.err << "tessaly-cli import-eds: " << printableText(reason) << '\n' << Usage.toString();
+        return std::nullopt;
+    };
+    const QStringList &arguments = context.arguments;
     ImportOptions options;
     bool objectsGiven = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == u"--node" && hasValue) {
+        const bool takesValue = argument == u"--node" || argument == u"--objects" || argument == u"--start-register"
+            || argument == u"--word-order";
+        if (takesValue && i + 1 == arguments.size())
+            return refuse(argument + QStringLiteral(" needs a value"));
+        if (argument == u"--node") {
             options.nodeId = ParseIntegerText(arguments.at(++i), 0);
             if (options.nodeId < 1 || options.nodeId > 127)
-                return std::nullopt;
-        } else if (argument == u"--objects" && hasValue && !objectsGiven) {
+                return refuse(QStringLiteral("--node takes a node ID from 1 to 127, not %1").arg(arguments.at(i)));
+        } else if (argument == u"--objects" && !objectsGiven) {
             objectsGiven = true;
             options.objects = arguments.at(++i).split(u',', Qt::SkipEmptyParts);
             if (options.objects.isEmpty())
-                return std::nullopt;
+                return refuse(QStringLiteral("--objects names no object"));
         } else if (argument == u"--pdos") {
             options.pdos = true;
         } else if (argument == u"--map-registers") {
             options.mapRegisters = true;
-        } else if (argument == u"--start-register" && hasValue) {
+        } else if (argument == u"--start-register") {
             options.startRegister = ParseIntegerText(arguments.at(++i), -1);
             if (options.startRegister < 0 || options.startRegister > 65535)
-                return std::nullopt;
-        } else if (argument == u"--word-order" && hasValue
-                   && (arguments.at(i + 1) == u"high-first" || arguments.at(i + 1) == u"low-first")) {
-            options.wordOrder = arguments.at(++i) == u"low-first" ? EdsWordOrder::LowFirst : EdsWordOrder::HighFirst;
+                return refuse(
+                    QStringLiteral("--start-register takes a register from 0 to 65535, not %1").arg(arguments.at(i)));
+        } else if (argument == u"--word-order") {
+            const QString &order = arguments.at(++i);
+            if (order != u"high-first" && order != u"low-first")
+                return refuse(QStringLiteral("--word-order takes high-first or low-first, not %1").arg(order));
+            options.wordOrder = order == u"low-first" ? EdsWordOrder::LowFirst : EdsWordOrder::HighFirst;
         } else if (argument == u"--dry-run") {
             options.dryRun = true;
         } else if (!argument.startsWith(u"--") && options.folder.isNull()) {
@@ -75,12 +87,18 @@ std::optional<ImportOptions> parseOptions(const QStringList &arguments)
         } else if (!argument.startsWith(u"--") && options.edsFile.isNull()) {
             options.edsFile = argument;
         } else {
-            return std::nullopt;
+            return refuse(QStringLiteral("unexpected argument %1").arg(argument));
         }
     }
-    if (options.edsFile.isNull() || options.nodeId == 0 || (objectsGiven && options.pdos)
-        || (options.mapRegisters && !options.pdos))
-        return std::nullopt;
+    if (options.edsFile.isNull())
+        return refuse(options.folder.isNull() ? QStringLiteral("no configuration folder and EDS file")
+                                              : QStringLiteral("no EDS file"));
+    if (options.nodeId == 0)
+        return refuse(QStringLiteral("--node is needed: the node ID of the device the EDS file describes"));
+    if (objectsGiven && options.pdos)
+        return refuse(QStringLiteral("--objects and --pdos go one at a time"));
+    if (options.mapRegisters && !options.pdos)
+        return refuse(QStringLiteral("--map-registers goes with --pdos"));
     return options;
 }
 
@@ -184,11 +202,9 @@ void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
 
 int runImportEdsCommand(CliContext &context)
 {
-    const std::optional<ImportOptions> options = parseOptions(context.arguments);
-    if (!options) {
-        context.err << Usage.toString();
+    const std::optional<ImportOptions> options = parseOptions(context);
+    if (!options)
         return ExitUsage;
-    }
     const std::optional<ActiveConfiguration> configuration
         = configurationArgument(context, u"import-eds", options->folder);
     if (!configuration)

@@ -16,7 +16,7 @@ class OutsideFile final
 public:
     // Project files and Tessaly.xml are a few hundred kilobytes at their largest.
     static constexpr qint64 ProjectFileSizeLimit = 8 * 1024 * 1024;
-    // A language file holds at most 1800 lines of text, in UTF-16 twice the bytes.
+    // A language file holds at most 2200 lines of text, in UTF-16 twice the bytes.
     static constexpr qint64 LanguageFileSizeLimit = 16 * 1024 * 1024;
     // The largest device image is 30720 bytes.
     static constexpr qint64 DeviceImageSizeLimit = 1024 * 1024;

@@ -5,12 +5,12 @@
 
 namespace Tessaly {
 
-// Every text the configurator shows, addressed by entry number 0..1799. The
+// Every text the configurator shows, addressed by entry number 0..2199. The
 // English texts are built in; a language file replaces any of them by number.
 class StringTable final
 {
 public:
-    static constexpr int EntryCount = 1800;
+    static constexpr int EntryCount = 2200;
 
     // Starts empty; the main window fills it before any dialog exists.
     StringTable() = default;

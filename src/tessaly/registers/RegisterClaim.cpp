@@ -1,4 +1,4 @@
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/registers/RegisterClaim.h"
 
 #include "tessaly/report/Finding.h"
 

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "canopen/CanFrameCodec.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
+#include "tessaly/app/TryConfiguration.h"
 #include "tessaly/common/ProgramSettings.h"
 #include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
@@ -15,7 +16,6 @@
 #include "tessaly/project/Workspace.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
-#include "tessaly/tryout/TryConfiguration.h"
 #include "tessaly/tryout/TryWindow.h"
 
 #include <QCanBus>

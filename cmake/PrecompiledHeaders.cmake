@@ -25,6 +25,9 @@ function(tessaly_add_header_set name)
         file(WRITE ${anchor} "")
     endif()
     add_library(${name} OBJECT ${anchor})
+    # The anchor is empty: there is nothing for moc to find, and AutoGen would warn
+    # on every build that the file is empty.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${name} PRIVATE build_flags ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()

@@ -8,8 +8,8 @@
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageDump.h"
 #include "tessaly/output/NarrowedValues.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QDateTime>
 

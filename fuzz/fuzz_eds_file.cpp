@@ -5,7 +5,7 @@
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsImport.h"
 #include "tessaly/eds/EdsPdo.h"
-#include "tessaly/eds/RegisterAllocator.h"
+#include "tessaly/registers/RegisterAllocator.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/ClientSdoTable.h"
 #include "tessaly/tables/ReceivePdoTable.h"

@@ -1,5 +1,5 @@
 // Quillup's decoding of what the boot loader sends back.
-#include "quillup/link/FrameCodec.h"
+#include "quillup/link/BootLoaderFrameCodec.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView reply(data, qsizetype(size));
-    (void)Quillup::FrameCodec::isAcknowledgement(reply);
-    const Quillup::FrameCodec::DataReply decoded = Quillup::FrameCodec::decodeDataReply(reply);
+    (void)Quillup::BootLoaderFrameCodec::isAcknowledgement(reply);
+    const Quillup::BootLoaderFrameCodec::DataReply decoded = Quillup::BootLoaderFrameCodec::decodeDataReply(reply);
     if (decoded.bytes.size() > reply.size() / 2)
         std::abort();
     return 0;

@@ -11,11 +11,11 @@
 #include "tessaly/output/EdsWriter.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/OutputBuilder.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterMapFormat.h"
 #include "tessaly/report/ConfigurationReport.h"
 #include "tessaly/report/JobFindings.h"
-#include "tessaly/report/RegisterMapFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

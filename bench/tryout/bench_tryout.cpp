@@ -16,8 +16,8 @@
 #include "tessaly/emulator/EmulatedConfiguration.h"
 #include "tessaly/emulator/GatewayEmulator.h"
 #include "tessaly/i18n/StringTable.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/tryout/RegisterTableModel.h"
 #include "tessaly/tryout/TryWindow.h"
 

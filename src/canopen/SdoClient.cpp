@@ -22,14 +22,14 @@ void SdoClient::start(const Transfer &transfer)
     request.subindex = transfer.subindex;
     request.data = transfer.data;
     m_timer.start();
-    m_send(FrameCodec::sdo(request));
+    m_send(CanFrameCodec::sdo(request));
 }
 
 bool SdoClient::handleFrame(const QCanBusFrame &frame)
 {
     if (!m_current)
         return false;
-    const std::optional<SdoMessage> answer = FrameCodec::readSdo(frame);
+    const std::optional<SdoMessage> answer = CanFrameCodec::readSdo(frame);
     if (!answer || !answer->fromServer || answer->node != m_current->node || answer->index != m_current->index
         || answer->subindex != m_current->subindex)
         return false;
@@ -48,8 +48,8 @@ bool SdoClient::handleFrame(const QCanBusFrame &frame)
         break;
     case Kind::SegmentedUploadResponse:
         // The object is larger than four bytes: the gateway reads expedited only.
-        result.abortCode = FrameCodec::AbortLengthMismatch;
-        m_send(FrameCodec::sdo(
+        result.abortCode = CanFrameCodec::AbortLengthMismatch;
+        m_send(CanFrameCodec::sdo(
             {SdoMessage::Kind::Abort, answer->node, answer->index, answer->subindex, {}, result.abortCode, false}));
         break;
     case Kind::DownloadResponse:
@@ -69,14 +69,14 @@ void SdoClient::timedOut()
     if (!m_current)
         return;
     const Transfer transfer = *m_current;
-    m_send(FrameCodec::sdo({SdoMessage::Kind::Abort,
-                            transfer.node,
-                            transfer.index,
-                            transfer.subindex,
-                            {},
-                            FrameCodec::AbortTimeout,
-                            false}));
-    finish({transfer, false, {}, FrameCodec::AbortTimeout});
+    m_send(CanFrameCodec::sdo({SdoMessage::Kind::Abort,
+                               transfer.node,
+                               transfer.index,
+                               transfer.subindex,
+                               {},
+                               CanFrameCodec::AbortTimeout,
+                               false}));
+    finish({transfer, false, {}, CanFrameCodec::AbortTimeout});
 }
 
 void SdoClient::finish(Result result)

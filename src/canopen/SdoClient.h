@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 
 #include <QObject>
 #include <QTimer>
@@ -37,7 +37,7 @@ public:
         Transfer transfer;
         bool ok = false;
         QByteArray data; // what an upload read
-        quint32 abortCode = 0; // the server's or FrameCodec::AbortTimeout
+        quint32 abortCode = 0; // the server's or CanFrameCodec::AbortTimeout
     };
 
     SdoClient(Send send, int timeoutMs, QObject *parent = nullptr);

@@ -46,24 +46,24 @@ void SimulatedNodes::addEmergency(const EmergencyMessage &message)
 void SimulatedNodes::start()
 {
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
-        m_send(FrameCodec::bootUp(it.key()));
+        m_send(CanFrameCodec::bootUp(it.key()));
     for (const EmergencyMessage &emergency : std::as_const(m_emergencies))
-        m_send(FrameCodec::emergency(emergency));
+        m_send(CanFrameCodec::emergency(emergency));
     if (!m_pdos.isEmpty())
         m_pdoTimer.start();
 }
 
 void SimulatedNodes::handleFrame(const QCanBusFrame &frame)
 {
-    if (const std::optional<SdoMessage> sdo = FrameCodec::readSdo(frame); sdo && !sdo->fromServer) {
+    if (const std::optional<SdoMessage> sdo = CanFrameCodec::readSdo(frame); sdo && !sdo->fromServer) {
         answerSdo(*sdo);
-    } else if (const std::optional<quint8> guarded = FrameCodec::readGuardRequest(frame)) {
+    } else if (const std::optional<quint8> guarded = CanFrameCodec::readGuardRequest(frame)) {
         const auto node = m_nodes.find(*guarded);
         if (node == m_nodes.end())
             return;
-        m_send(FrameCodec::guardAnswer(*guarded, node->state, node->toggle));
+        m_send(CanFrameCodec::guardAnswer(*guarded, node->state, node->toggle));
         node->toggle = !node->toggle;
-    } else if (const std::optional<NmtMessage> nmt = FrameCodec::readNmt(frame)) {
+    } else if (const std::optional<NmtMessage> nmt = CanFrameCodec::readNmt(frame)) {
         applyNmt(*nmt);
     }
 }
@@ -81,7 +81,7 @@ void SimulatedNodes::answerSdo(const SdoMessage &request)
     SdoMessage answer {SdoMessage::Kind::Abort, request.node, request.index, request.subindex, {}, 0, true};
     const auto object = node->objects.find(objectKey(request.index, request.subindex));
     if (object == node->objects.end()) {
-        answer.abortCode = FrameCodec::AbortObjectMissing;
+        answer.abortCode = CanFrameCodec::AbortObjectMissing;
     } else if (request.kind == SdoMessage::Kind::UploadRequest) {
         answer.kind = SdoMessage::Kind::UploadResponse;
         answer.data = *object;
@@ -89,9 +89,9 @@ void SimulatedNodes::answerSdo(const SdoMessage &request)
         *object = request.data;
         answer.kind = SdoMessage::Kind::DownloadResponse;
     } else {
-        answer.abortCode = FrameCodec::AbortUnknownCommand;
+        answer.abortCode = CanFrameCodec::AbortUnknownCommand;
     }
-    m_send(FrameCodec::sdo(answer));
+    m_send(CanFrameCodec::sdo(answer));
 }
 
 void SimulatedNodes::applyNmt(const NmtMessage &message)
@@ -113,7 +113,7 @@ void SimulatedNodes::applyNmt(const NmtMessage &message)
         case NmtCommand::ResetCommunication:
             it->state = NodeState::PreOperational;
             it->toggle = false;
-            m_send(FrameCodec::bootUp(it.key()));
+            m_send(CanFrameCodec::bootUp(it.key()));
             break;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 
 #include <QHash>
 #include <QList>

@@ -3,8 +3,8 @@
 #include "cli/ConfigurationArgument.h"
 
 #include "tessaly/i18n/StringTable.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/report/JobFindings.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "cli/ConfigurationArgument.h"
 
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QDir>
 #include <QFileInfo>

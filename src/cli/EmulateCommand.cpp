@@ -6,7 +6,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/emulator/EmulatedConfiguration.h"
 #include "tessaly/emulator/GatewayEmulator.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QCanBus>
 #include <QCoreApplication>

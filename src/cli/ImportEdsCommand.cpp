@@ -12,7 +12,7 @@
 #include "tessaly/eds/EdsImportJob.h"
 #include "tessaly/eds/EdsNumber.h"
 #include "tessaly/eds/EdsPdo.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QDir>
 #include <QFileInfo>

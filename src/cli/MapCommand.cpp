@@ -3,9 +3,9 @@
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
 
-#include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaims.h"
-#include "tessaly/report/RegisterMapFormat.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterClaims.h"
+#include "tessaly/registers/RegisterMapFormat.h"
 
 namespace Tessaly::Cli {
 

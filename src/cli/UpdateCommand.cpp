@@ -8,7 +8,7 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/OutputBuilder.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/project/Workspace.h"
 #include "tessaly/settings/DeviceType.h"
 #include "tessaly/update/EthernetUpdate.h"

@@ -1,7 +1,7 @@
 #include "quillup/link/Tarm_SER.h"
 
+#include "quillup/link/BootLoaderFrameCodec.h"
 #include "quillup/link/DeviceArea.h"
-#include "quillup/link/FrameCodec.h"
 #include "quillup/link/LogLine.h"
 
 #include <QDeadlineTimer>
@@ -10,7 +10,7 @@
 
 namespace Quillup {
 
-using namespace FrameCodec;
+using namespace BootLoaderFrameCodec;
 
 namespace {
 

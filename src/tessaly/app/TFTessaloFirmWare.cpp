@@ -8,7 +8,7 @@
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/output/OutputBuilder.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/report/FindingsDialog.h"

@@ -7,7 +7,7 @@
 #include "tessaly/options/VersionService.h"
 #include "tessaly/project/Workspace.h"
 #ifdef TESSALY_TRY_CONFIGURATION
-#include "tessaly/tryout/TryConfiguration.h"
+#include "tessaly/app/TryConfiguration.h"
 #endif
 
 #include <QApplication>

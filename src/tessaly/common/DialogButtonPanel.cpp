@@ -1,5 +1,7 @@
 #include "tessaly/common/DialogButtonPanel.h"
 
+#include "tessaly/common/NamedWidget.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -8,16 +10,10 @@ namespace Tessaly::Ui {
 DialogButtonPanel::DialogButtonPanel(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QHBoxLayout(this))
-    , m_ok(new QPushButton(this))
-    , m_cancel(new QPushButton(this))
+    , m_ok(namedButton(QStringLiteral("Btn_OK"), this))
+    , m_cancel(namedButton(QStringLiteral("Btn_Cancel"), this))
 {
     setObjectName(QStringLiteral("P_Button"));
-    m_ok->setObjectName(QStringLiteral("Btn_OK"));
-    m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
 
     m_layout->setContentsMargins(8, 6, 8, 6);
     m_layout->addStretch();
@@ -27,9 +23,7 @@ DialogButtonPanel::DialogButtonPanel(QWidget *parent)
 
 QPushButton *DialogButtonPanel::addLeftButton(const QString &name)
 {
-    auto *button = new QPushButton(this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
+    QPushButton *button = namedButton(name, this);
     m_layout->insertWidget(0, button);
     return button;
 }

@@ -1,6 +1,6 @@
 #include "tessaly/common/FindBar.h"
 
-#include "tessaly/i18n/StringTable.h"
+#include "tessaly/common/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,23 +13,9 @@ namespace Tessaly::Ui {
 
 namespace {
 
-// The bar's texts in the string table.
-constexpr int LabelEntry = 1785;
-constexpr int PreviousEntry = 1786;
-constexpr int NextEntry = 1787;
-constexpr int CloseEntry = 1788;
-constexpr int PreviousTipEntry = 1789;
-constexpr int NextTipEntry = 1790;
-constexpr int CloseTipEntry = 1791;
-constexpr int NotFoundEntry = 1792;
-constexpr int WrappedToTopEntry = 1793;
-constexpr int WrappedToBottomEntry = 1794;
-constexpr int TextTipEntry = 1795;
-
 QToolButton *makeButton(const QString &name, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
+    auto *button = namedWidget<QToolButton>(name, parent);
     button->setAutoRaise(true);
     // Clicking one leaves the keyboard in the text, where F3 and Enter go on.
     button->setFocusPolicy(Qt::NoFocus);
@@ -41,15 +27,13 @@ QToolButton *makeButton(const QString &name, QWidget *parent)
 FindBar::FindBar(QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
-    , m_text(new QLineEdit(this))
+    , m_text(namedWidget<QLineEdit>(QStringLiteral("E_Find"), this))
     , m_previous(makeButton(QStringLiteral("Btn_FindPrevious"), this))
     , m_next(makeButton(QStringLiteral("Btn_FindNext"), this))
-    , m_note(new QLabel(this))
+    , m_note(namedWidget<QLabel>(QStringLiteral("L_Find_Note"), this))
     , m_close(makeButton(QStringLiteral("Btn_FindClose"), this))
 {
     setObjectName(QStringLiteral("P_Find"));
-    m_text->setObjectName(QStringLiteral("E_Find"));
-    m_note->setObjectName(QStringLiteral("L_Find_Note"));
     m_label->setBuddy(m_text);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
@@ -79,17 +63,17 @@ QWidget *FindBar::stackUnder(QWidget *content, FindBar *bar)
     return body;
 }
 
-void FindBar::setTexts(const StringTable &strings)
+void FindBar::setTexts(const FindBarTexts &texts)
 {
-    m_strings = &strings;
-    m_label->setText(strings.text(LabelEntry));
-    m_previous->setText(strings.text(PreviousEntry));
-    m_next->setText(strings.text(NextEntry));
-    m_close->setText(strings.text(CloseEntry));
-    m_previous->setToolTip(strings.text(PreviousTipEntry));
-    m_next->setToolTip(strings.text(NextTipEntry));
-    m_close->setToolTip(strings.text(CloseTipEntry));
-    m_text->setToolTip(strings.text(TextTipEntry));
+    m_texts = texts;
+    m_label->setText(texts.label);
+    m_previous->setText(texts.previous);
+    m_next->setText(texts.next);
+    m_close->setText(texts.close);
+    m_previous->setToolTip(texts.previousTip);
+    m_next->setToolTip(texts.nextTip);
+    m_close->setToolTip(texts.closeTip);
+    m_text->setToolTip(texts.textTip);
 }
 
 QString FindBar::text() const
@@ -169,17 +153,15 @@ void FindBar::find(bool backwards)
 
 void FindBar::showOutcome(Outcome outcome)
 {
-    if (!m_strings)
-        return;
     switch (outcome) {
     case Outcome::Found:
         m_note->clear();
         return;
     case Outcome::Wrapped:
-        m_note->setText(m_strings->text(m_backwards ? WrappedToBottomEntry : WrappedToTopEntry));
+        m_note->setText(m_backwards ? m_texts.wrappedToBottom : m_texts.wrappedToTop);
         return;
     case Outcome::NotFound:
-        m_note->setText(m_strings->text(NotFoundEntry));
+        m_note->setText(m_texts.notFound);
         return;
     }
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "tessaly/common/FindBarTexts.h"
+
 #include <QWidget>
 
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-
-namespace Tessaly {
-class StringTable;
-}
 
 namespace Tessaly::Ui {
 
@@ -36,7 +34,7 @@ public:
     // A dialog's body: its content with the bar under it.
     static QWidget *stackUnder(QWidget *content, FindBar *bar);
 
-    void setTexts(const StringTable &strings);
+    void setTexts(const FindBarTexts &texts);
     QString text() const;
     QLineEdit *textField() const { return m_text; }
 
@@ -65,7 +63,7 @@ protected:
 private:
     void find(bool backwards);
 
-    const StringTable *m_strings = nullptr;
+    FindBarTexts m_texts;
     // The direction of the last search, which says where a search that went round
     // went on from.
     bool m_backwards = false;

@@ -1,13 +1,14 @@
 #include "tessaly/eds/EdsImportDialog.h"
 
+#include "tessaly/common/NamedWidget.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/eds/EdsDataType.h"
 #include "tessaly/eds/EdsImport.h"
-#include "tessaly/eds/RegisterAllocator.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
-#include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaims.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterAllocator.h"
+#include "tessaly/registers/RegisterClaims.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/AccessTableDialog.h"
 #include "tessaly/tables/ClientSdoTable.h"
@@ -76,38 +77,25 @@ EdsImportDialog::EdsImportDialog(AccessTable &table, const QList<RegisterClaim> 
     , m_claims(claims)
     , m_strings(strings)
     , m_prompter(prompter)
-    , m_file(new QLineEdit(this))
-    , m_browse(new QPushButton(this))
-    , m_node(new QSpinBox(this))
-    , m_start(new QSpinBox(this))
-    , m_wordOrder(new QComboBox(this))
-    , m_filter(new QLineEdit(this))
-    , m_tree(new QTreeWidget(this))
-    , m_add(new QPushButton(this))
-    , m_cancel(new QPushButton(this))
+    , m_file(namedWidget<QLineEdit>(QStringLiteral("E_File"), this))
+    , m_browse(namedButton(QStringLiteral("Btn_Browse"), this))
+    , m_node(namedWidget<QSpinBox>(QStringLiteral("E_Node"), this))
+    , m_start(namedWidget<QSpinBox>(QStringLiteral("E_Start"), this))
+    , m_wordOrder(namedWidget<QComboBox>(QStringLiteral("CB_WordOrder"), this))
+    , m_filter(namedWidget<QLineEdit>(QStringLiteral("E_Filter"), this))
+    , m_tree(namedWidget<QTreeWidget>(QStringLiteral("TV_Objects"), this))
+    , m_add(namedButton(QStringLiteral("Btn_AddRows"), this))
+    , m_cancel(namedButton(QStringLiteral("Btn_Cancel"), this))
 {
     setObjectName(QStringLiteral("TFEdsImport"));
     setWindowTitle(strings.text(CaptionEntry));
-    m_file->setObjectName(QStringLiteral("E_File"));
-    m_browse->setObjectName(QStringLiteral("Btn_Browse"));
     m_browse->setText(strings.text(BrowseEntry));
-    // Return in the file field loads the file; it must not press a button too.
-    m_browse->setAutoDefault(false);
-    m_node->setObjectName(QStringLiteral("E_Node"));
     m_node->setRange(1, 127);
-    m_start->setObjectName(QStringLiteral("E_Start"));
     m_start->setRange(0, 65535);
-    m_wordOrder->setObjectName(QStringLiteral("CB_WordOrder"));
     m_wordOrder->addItems({strings.text(HighFirstEntry), strings.text(LowFirstEntry)});
-    m_filter->setObjectName(QStringLiteral("E_Filter"));
     m_filter->setClearButtonEnabled(true);
-    m_tree->setObjectName(QStringLiteral("TV_Objects"));
-    m_add->setObjectName(QStringLiteral("Btn_AddRows"));
     m_add->setText(strings.text(AddRowsEntry));
-    m_add->setAutoDefault(false);
-    m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     m_cancel->setText(strings.text(table.description().buttonEntry(1)));
-    m_cancel->setAutoDefault(false);
 
     // The PDO tables show their own headers for the COB-ID and the dimension.
     QStringList headers;

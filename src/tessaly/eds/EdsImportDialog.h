@@ -2,7 +2,7 @@
 
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsPdo.h"
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/registers/RegisterClaim.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "tessaly/emulator/GatewayImage.h"
 #include "tessaly/output/CompileDiagnostics.h"
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/registers/RegisterClaim.h"
 
 #include <QList>
 

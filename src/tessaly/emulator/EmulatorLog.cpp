@@ -1,6 +1,6 @@
 #include "tessaly/emulator/EmulatorLog.h"
 
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 
 #include <QDir>
 
@@ -32,7 +32,7 @@ void EmulatorLog::frame(const QCanBusFrame &frame)
     const QString line = QStringLiteral("(%1.%2) %3 %4\n")
                              .arg(micro / 1000000)
                              .arg(micro % 1000000, 6, 10, QLatin1Char('0'))
-                             .arg(m_interface, CanOpen::FrameCodec::candumpText(frame));
+                             .arg(m_interface, CanOpen::CanFrameCodec::candumpText(frame));
     m_file.write(line.toLatin1());
 }
 

@@ -1,11 +1,11 @@
 #include "tessaly/emulator/FrameMeaning.h"
 
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 #include "tessaly/emulator/GatewayImage.h"
 
 namespace Tessaly {
 
-using CanOpen::FrameCodec;
+using CanOpen::CanFrameCodec;
 
 namespace {
 
@@ -51,19 +51,19 @@ TableText FrameMeaning::describe(const QCanBusFrame &frame, bool sent) const
         return TableText(OtherEntry, {});
     const quint32 id = frame.frameId();
     if (frame.frameType() == QCanBusFrame::RemoteRequestFrame) {
-        if (const std::optional<quint8> node = FrameCodec::readGuardRequest(frame))
+        if (const std::optional<quint8> node = CanFrameCodec::readGuardRequest(frame))
             return withNumber(GuardRequestEntry, *node);
         return TableText(OtherEntry, {});
     }
     const QHash<quint32, int> &pdos = sent ? m_transmitPdos : m_receivePdos;
     if (const auto pdo = pdos.constFind(id); pdo != pdos.cend())
         return withNumber(sent ? TransmitPdoEntry : ReceivePdoEntry, *pdo);
-    if (const std::optional<CanOpen::NmtMessage> nmt = FrameCodec::readNmt(frame)) {
+    if (const std::optional<CanOpen::NmtMessage> nmt = CanFrameCodec::readNmt(frame)) {
         const TableText command(u"0x" + QString::number(int(nmt->command), 16).toUpper().rightJustified(2, u'0'));
         return nmt->node == 0 ? TableText(NmtToAllEntry, {command})
                               : TableText(NmtToNodeEntry, {command, TableText::number(nmt->node)});
     }
-    if (FrameCodec::isSync(frame))
+    if (CanFrameCodec::isSync(frame))
         return TableText(SyncEntry, {});
     if (const int node = nodeOf(id, CanOpen::Cob::Emergency))
         return withNumber(EmergencyEntry, node);
@@ -71,7 +71,7 @@ TableText FrameMeaning::describe(const QCanBusFrame &frame, bool sent) const
         return withNumber(SdoRequestEntry, node);
     if (const int node = nodeOf(id, CanOpen::Cob::SdoResponse))
         return withNumber(SdoResponseEntry, node);
-    if (const std::optional<CanOpen::NodeStateMessage> state = FrameCodec::readNodeState(frame))
+    if (const std::optional<CanOpen::NodeStateMessage> state = CanFrameCodec::readNodeState(frame))
         return withNumber(state->state == CanOpen::NodeState::BootUp ? BootUpEntry : NodeStateEntry, state->node);
     return TableText(OtherEntry, {});
 }

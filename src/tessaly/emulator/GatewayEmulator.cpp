@@ -1,6 +1,6 @@
 #include "tessaly/emulator/GatewayEmulator.h"
 
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 #include "canopen/SimulatedNodes.h"
 #include "tessaly/emulator/GatewayModbusServer.h"
 #include "tessaly/emulator/ModbusTcpTransport.h"
@@ -13,7 +13,7 @@
 
 namespace Tessaly {
 
-using CanOpen::FrameCodec;
+using CanOpen::CanFrameCodec;
 
 namespace {
 
@@ -68,7 +68,7 @@ GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> 
 {
     m_registers.setChangeObserver([this](int address) { Q_EMIT registerChanged(address); });
     connect(&m_sdo, &CanOpen::SdoClient::finished, this, &GatewayEmulator::sdoFinished);
-    connect(&m_syncTimer, &QTimer::timeout, this, [this] { send(FrameCodec::sync()); });
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] { send(CanFrameCodec::sync()); });
     m_syncTimer.setTimerType(Qt::PreciseTimer);
 
     for (int i = 0; i < int(m_image.receivePdos.size()); ++i)
@@ -264,7 +264,7 @@ void GatewayEmulator::begin()
     if (m_running || !m_can || m_can->state() != QCanBusDevice::ConnectedState)
         return;
     m_running = true;
-    send(FrameCodec::bootUp(m_image.nodeId));
+    send(CanFrameCodec::bootUp(m_image.nodeId));
     if (m_image.networkStart)
         QTimer::singleShot(std::chrono::milliseconds(m_image.startDelayMs), this, &GatewayEmulator::startNetwork);
     if (m_image.syncProducer && m_image.syncPeriodMs > 0)
@@ -353,7 +353,7 @@ void GatewayEmulator::receivePdo(const QCanBusFrame &frame, const QList<int> &pd
 
 void GatewayEmulator::receiveEmergency(const QCanBusFrame &frame)
 {
-    const std::optional<CanOpen::EmergencyMessage> emergency = FrameCodec::readEmergency(frame);
+    const std::optional<CanOpen::EmergencyMessage> emergency = CanFrameCodec::readEmergency(frame);
     if (!emergency) {
         ++m_counters.framesIgnored;
         return;
@@ -375,7 +375,7 @@ void GatewayEmulator::receiveEmergency(const QCanBusFrame &frame)
 
 void GatewayEmulator::receiveNodeState(const QCanBusFrame &frame)
 {
-    const std::optional<CanOpen::NodeStateMessage> state = FrameCodec::readNodeState(frame);
+    const std::optional<CanOpen::NodeStateMessage> state = CanFrameCodec::readNodeState(frame);
     if (!state) {
         ++m_counters.framesIgnored;
         return;
@@ -456,7 +456,7 @@ void GatewayEmulator::written(int first, int count)
 
 void GatewayEmulator::startNetwork()
 {
-    send(FrameCodec::nmt(CanOpen::NmtCommand::StartRemoteNode, 0));
+    send(CanFrameCodec::nmt(CanOpen::NmtCommand::StartRemoteNode, 0));
 }
 
 void GatewayEmulator::nextSdo()
@@ -519,7 +519,7 @@ void GatewayEmulator::guard(int row)
         m_alive[std::size_t(row)] = false;
         updateNodeStateRegisters();
     }
-    send(FrameCodec::guardRequest(entry.node));
+    send(CanFrameCodec::guardRequest(entry.node));
 }
 
 void GatewayEmulator::updateNodeStateRegisters()

@@ -154,19 +154,18 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
 
     // The emergency records name their registers through the register word list.
     const int wordCount = length(RegisterWords) / RegisterWord::Size;
-    const int emergencyEnd = start(BankBinLayout::Emergency) + length(BankBinLayout::Emergency);
-    for (int at = start(BankBinLayout::Emergency); at < emergencyEnd;) {
+    const EmergencyRecords walk = emergencyRecords(bytes, *bounds);
+    if (walk.cut != EmergencyRecords::Cut::None) {
+        fail(error, QStringLiteral("bank.bin: emergency record %1 is cut short").arg(walk.records.size()));
+        return std::nullopt;
+    }
+    for (const EmergencyRecordPlace &record : walk.records) {
         using namespace EmergencyRecord;
-        const int words = at + HeadSize <= emergencyEnd ? int(read(WordCount, at)) : -1;
-        if (words < 0 || at + HeadSize + words * WordSize > emergencyEnd) {
-            fail(error, QStringLiteral("bank.bin: emergency record %1 is cut short").arg(image.emergencies.size()));
-            return std::nullopt;
-        }
         const int row = int(image.emergencies.size());
-        image.emergencies.append(
-            {quint8(read(Cob, at)), quint16(read(ErrorCode, at)), quint8(read(ErrorRegister, at))});
-        for (int word = 0; word < words; ++word) {
-            const int wordAt = at + HeadSize + word * WordSize;
+        image.emergencies.append({quint8(read(Cob, record.at)), quint16(read(ErrorCode, record.at)),
+                                  quint8(read(ErrorRegister, record.at))});
+        for (int word = 0; word < record.words; ++word) {
+            const int wordAt = record.wordAt(word);
             const int entry = int(read(WordIndex, wordAt));
             if (entry >= wordCount) {
                 fail(error,
@@ -181,7 +180,6 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
             image.emergencyMapping.append(
                 {quint16(read(RegisterWord::Register, entryAt)), quint8(bytesOf >> 4), quint8(bytesOf & 0x0F), row});
         }
-        at += HeadSize + words * WordSize;
     }
     return image;
 }

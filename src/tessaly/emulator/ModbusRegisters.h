@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/registers/RegisterClaim.h"
 
 #include <QList>
 

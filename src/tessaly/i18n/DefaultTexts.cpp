@@ -601,6 +601,7 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    {1940, u"Cannot read %1: %2"},
 }};
 
 QString defaultText(int number)

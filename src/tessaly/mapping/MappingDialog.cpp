@@ -3,11 +3,13 @@
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/FindBar.h"
+#include "tessaly/common/NamedWidget.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TextSearch.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/common/UndoKeys.h"
 #include "tessaly/i18n/DiscardQuestion.h"
+#include "tessaly/i18n/FindBarStrings.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/TabStopDelegate.h"
@@ -39,26 +41,9 @@ constexpr int PasteResetEntry = 1632;
 constexpr int HighPartResetEntry = 1633;
 constexpr int LowPartResetEntry = 1634;
 
-QLabel *makeLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *makeButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    // Enter in the index field must not press a button.
-    button->setAutoDefault(false);
-    return button;
-}
-
 QComboBox *makeChoiceList(const QString &name, QWidget *parent)
 {
-    auto *list = new QComboBox(parent);
-    list->setObjectName(name);
+    auto *list = namedWidget<QComboBox>(name, parent);
     list->setEditable(false);
     list->setMaxVisibleItems(VisibleByteEntries);
     list->setStyleSheet(LightGreen);
@@ -141,8 +126,8 @@ QWidget *MappingDialog::buildListColumn(const QString &titleName, const QString 
     layout->setContentsMargins(0, 0, 0, 0);
     auto *list = new QListWidget(column);
     list->setObjectName(listName);
-    layout->addWidget(makeLabel(titleName, column));
-    layout->addWidget(makeLabel(subtitleName, column));
+    layout->addWidget(namedWidget<QLabel>(titleName, column));
+    layout->addWidget(namedWidget<QLabel>(subtitleName, column));
     layout->addWidget(list, 1);
     return column;
 }
@@ -154,16 +139,16 @@ QWidget *MappingDialog::buildFieldColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    m_indexTitle = makeLabel(QStringLiteral("L_Mod_Ind_Desc1"), column);
-    m_indexLabel = makeLabel(QStringLiteral("L_Mod_Ind_Desc2"), column);
+    m_indexTitle = namedWidget<QLabel>(QStringLiteral("L_Mod_Ind_Desc1"), column);
+    m_indexLabel = namedWidget<QLabel>(QStringLiteral("L_Mod_Ind_Desc2"), column);
     m_index = new QLineEdit(column);
     m_index->setObjectName(QStringLiteral("E_Index_Modbus"));
     m_index->setStyleSheet(LightGreen);
-    m_highTitle = makeLabel(QStringLiteral("L_High_Part_Desc1"), column);
-    m_highLabel = makeLabel(QStringLiteral("L_High_Part_Desc2"), column);
+    m_highTitle = namedWidget<QLabel>(QStringLiteral("L_High_Part_Desc1"), column);
+    m_highLabel = namedWidget<QLabel>(QStringLiteral("L_High_Part_Desc2"), column);
     m_highPart = makeChoiceList(QStringLiteral("CB_Byte_High_Part"), column);
-    m_lowTitle = makeLabel(QStringLiteral("L_Low_Part_Desc1"), column);
-    m_lowLabel = makeLabel(QStringLiteral("L_Low_Part_Desc2"), column);
+    m_lowTitle = namedWidget<QLabel>(QStringLiteral("L_Low_Part_Desc1"), column);
+    m_lowLabel = namedWidget<QLabel>(QStringLiteral("L_Low_Part_Desc2"), column);
     m_lowPart = makeChoiceList(QStringLiteral("CB_Byte_Low_Part"), column);
     for (QWidget *widget :
          {static_cast<QWidget *>(m_indexTitle), static_cast<QWidget *>(m_indexLabel), static_cast<QWidget *>(m_index)})
@@ -177,7 +162,7 @@ QWidget *MappingDialog::buildFieldColumn()
          {static_cast<QWidget *>(m_lowTitle), static_cast<QWidget *>(m_lowLabel), static_cast<QWidget *>(m_lowPart)})
         layout->addWidget(widget);
     if (m_model.description().hasSendOnWrite()) {
-        m_sendOnWriteLabel = makeLabel(QStringLiteral("L_Send_on_Write"), column);
+        m_sendOnWriteLabel = namedWidget<QLabel>(QStringLiteral("L_Send_on_Write"), column);
         m_sendOnWrite = makeChoiceList(QStringLiteral("CB_SendCAN_OnModWrite"), column);
         layout->addSpacing(8);
         layout->addWidget(m_sendOnWriteLabel);
@@ -186,11 +171,11 @@ QWidget *MappingDialog::buildFieldColumn()
     layout->addSpacing(12);
 
     auto *buttons = new QGridLayout;
-    m_create = makeButton(QStringLiteral("Btn_Create"), column);
-    m_modify = makeButton(QStringLiteral("Btn_Modify"), column);
-    m_delete = makeButton(QStringLiteral("Btn_Delete"), column);
-    m_copy = makeButton(QStringLiteral("Btn_Copy"), column);
-    m_paste = makeButton(QStringLiteral("Btn_Paste"), column);
+    m_create = namedButton(QStringLiteral("Btn_Create"), column);
+    m_modify = namedButton(QStringLiteral("Btn_Modify"), column);
+    m_delete = namedButton(QStringLiteral("Btn_Delete"), column);
+    m_copy = namedButton(QStringLiteral("Btn_Copy"), column);
+    m_paste = namedButton(QStringLiteral("Btn_Paste"), column);
     buttons->addWidget(m_create, 0, 0);
     buttons->addWidget(m_modify, 0, 1);
     buttons->addWidget(m_delete, 1, 0);
@@ -227,7 +212,7 @@ void MappingDialog::Set_Lang()
     m_paste->setText(text(MappingText::Paste));
     m_buttons->ok()->setText(text(MappingText::Ok));
     m_buttons->cancel()->setText(text(MappingText::Cancel));
-    m_findBar->setTexts(m_strings);
+    m_findBar->setTexts(findBarTexts(m_strings));
     if (m_sendOnWrite) {
         m_sendOnWriteLabel->setText(text(MappingText::SendOnWriteLabel));
         m_sendOnWrite->clear();

@@ -2,7 +2,7 @@
 
 #include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/ImageLayout.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QByteArray>
 #include <QList>

@@ -19,4 +19,30 @@ std::optional<SectionBounds> sectionBounds(const QByteArray &bytes)
     return bounds;
 }
 
+EmergencyRecords emergencyRecords(const QByteArray &bytes, const SectionBounds &bounds)
+{
+    using namespace EmergencyRecord;
+    EmergencyRecords walk;
+    const int end = bounds[Emergency + 1];
+    for (int at = bounds[Emergency]; at < end;) {
+        if (at + HeadSize > end) {
+            walk.cut = EmergencyRecords::Cut::Head;
+            walk.cutAt = at;
+            walk.bytesLeft = end - at;
+            break;
+        }
+        const EmergencyRecordPlace record {at, int(fieldValue(bytes.constData(), WordCount.at(at)))};
+        if (record.end() > end) {
+            walk.cut = EmergencyRecords::Cut::Words;
+            walk.cutAt = at;
+            walk.bytesLeft = end - at;
+            walk.announcedWords = record.words;
+            break;
+        }
+        walk.records.append(record);
+        at = record.end();
+    }
+    return walk;
+}
+
 } // namespace Tessaly::BankBinLayout

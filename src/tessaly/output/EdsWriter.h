@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly/output/CompileDiagnostics.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/NarrowedValues.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QByteArray>
 

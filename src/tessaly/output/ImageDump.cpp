@@ -135,17 +135,10 @@ void ImageDump::listBankBin()
     }
 
     title(QStringLiteral("Header: where each section starts"));
-    std::array<int, SectionCount + 1> starts {};
-    bool valid = fieldValue(m_bytes.constData(), headerField(0)) == quint32(HeaderSize);
-    for (int section = 0; section < SectionCount; ++section) {
-        const ImageField offset = headerField(section);
-        field(offset, 2);
-        const quint32 start = fieldValue(m_bytes.constData(), offset);
-        valid = valid && start <= quint32(m_bytes.size()) && (section == 0 || int(start) >= starts[section - 1]);
-        starts[section] = valid ? int(start) : 0;
-    }
-    starts[SectionCount] = int(m_bytes.size());
-    if (!valid) {
+    for (int section = 0; section < SectionCount; ++section)
+        field(headerField(section), 2);
+    const std::optional<SectionBounds> bounds = sectionBounds(m_bytes);
+    if (!bounds) {
         problem(QStringLiteral("The header is not valid: the first section must start at %1 and every section at or "
                                "after the one before, inside the file.")
                     .arg(HeaderSize),
@@ -153,6 +146,7 @@ void ImageDump::listBankBin()
         return;
     }
 
+    const SectionBounds &starts = *bounds;
     QList<int> recordsFound;
     const auto length = [&starts](int section) { return starts[section + 1] - starts[section]; };
     const auto listSection = [&](int section, const QString &unit) {
@@ -170,7 +164,7 @@ void ImageDump::listBankBin()
 
     listRecords(SdoRecord);
     listSection(Emergency, {});
-    recordsFound.append(listEmergencyRecords(starts[Emergency], length(Emergency)));
+    recordsFound.append(listEmergencyRecords(emergencyRecords(m_bytes, starts)));
     listSection(RegisterWords, QStringLiteral(", %1 bytes an entry").arg(RegisterWord::Size));
     recordsFound.append(listRegisterWords(starts[RegisterWords], length(RegisterWords)));
     listRecords(ReceivePdoRecord);
@@ -194,35 +188,34 @@ int ImageDump::listFixedRecords(int base, int length, int recordSize, std::span<
     return count;
 }
 
-int ImageDump::listEmergencyRecords(int base, int length)
+int ImageDump::listEmergencyRecords(const BankBinLayout::EmergencyRecords &walk)
 {
     using namespace BankBinLayout::EmergencyRecord;
-    const int end = base + length;
-    int at = base;
-    int count = 0;
-    while (at < end) {
-        if (at + HeadSize > end) {
-            problem(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(end - at));
-            break;
-        }
-        const int words = int(fieldValue(m_bytes.constData(), WordCount.at(at)));
-        if (at + HeadSize + words * WordSize > end) {
-            problem(
-                QStringLiteral("record %1 announces %2 words but the section ends before them.").arg(count).arg(words));
-            break;
-        }
-        note(QStringLiteral("record %1").arg(count));
+    using Cut = BankBinLayout::EmergencyRecords::Cut;
+    const int count = int(walk.records.size());
+    for (int record = 0; record < count; ++record) {
+        const BankBinLayout::EmergencyRecordPlace &place = walk.records[record];
+        note(QStringLiteral("record %1").arg(record));
         for (const ImageField &head : {Cob, ErrorCode, ErrorRegister, WordCount})
-            field(head.at(at), 4);
-        for (int word = 0; word < words; ++word) {
-            const int wordAt = at + HeadSize + word * WordSize;
+            field(head.at(place.at), 4);
+        for (int word = 0; word < place.words; ++word) {
             note(QStringLiteral("word %1").arg(word), 4);
-            field(WordIndex.at(wordAt), 6, QStringLiteral("entry of the register word list"));
-            field(WordBytes.at(wordAt), 6,
+            field(WordIndex.at(place.wordAt(word)), 6, QStringLiteral("entry of the register word list"));
+            field(WordBytes.at(place.wordAt(word)), 6,
                   QStringLiteral("high nibble: byte of the high part, low nibble: of the low part"));
         }
-        at += HeadSize + words * WordSize;
-        ++count;
+    }
+    switch (walk.cut) {
+    case Cut::None:
+        break;
+    case Cut::Head:
+        problem(QStringLiteral("%1 bytes at the end do not make a whole record.").arg(walk.bytesLeft));
+        break;
+    case Cut::Words:
+        problem(QStringLiteral("record %1 announces %2 words but the section ends before them.")
+                    .arg(count)
+                    .arg(walk.announcedWords));
+        break;
     }
     return count;
 }

@@ -11,6 +11,10 @@ namespace Tessaly {
 
 struct ImageField;
 
+namespace BankBinLayout {
+struct EmergencyRecords;
+}
+
 // A readable listing of a device image, for field engineers and support who need
 // to see what goes into a device: every section or table, every record and field
 // with its name and its value in decimal and hexadecimal. Damaged images are
@@ -42,7 +46,7 @@ private:
     void listBankBinSettings(int base, int length, const QList<int> &recordsFound);
     void listTable(int slot, int entries);
     int listFixedRecords(int base, int length, int recordSize, std::span<const ImageField> fields);
-    int listEmergencyRecords(int base, int length);
+    int listEmergencyRecords(const BankBinLayout::EmergencyRecords &walk);
     int listRegisterWords(int base, int length);
     void listBank1();
     void listBank2(const std::optional<QByteArray> &configBlock);

@@ -6,8 +6,8 @@
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/output/NarrowedValues.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/settings/DeviceType.h"
 
 #include <QDir>

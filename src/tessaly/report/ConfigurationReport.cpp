@@ -8,6 +8,7 @@
 #include "tessaly/output/IntegerConversion.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/project/ProjectFileNames.h"
+#include "tessaly/project/RowPlace.h"
 #include "tessaly/project/TableRows.h"
 #include "tessaly/settings/DeviceType.h"
 
@@ -83,7 +84,7 @@ TableText hex(int value)
 // "the receive PDO mapping (sdopdo.xml row 2)"
 TableText origin(const RegisterClaim &claim)
 {
-    return TableText(OriginEntry, {RegisterClaim::sourceText(claim.source), Finding::place(claim.file, claim.row)});
+    return TableText(OriginEntry, {RegisterClaim::sourceText(claim.source), rowPlace(claim.file, claim.row)});
 }
 
 // The emergency record of the packed image, by the attributes its fields come from.
@@ -266,7 +267,7 @@ void ConfigurationReport::checkFrameBytesUsedTwice()
                                 {number(byte),
                                  entry(claim.source == Source::ReceivePdo ? ReceivePdoEntry : TransmitPdoEntry),
                                  number(claim.pdoNumber), registerName(claim.registerNumber),
-                                 registerName(earlier->registerNumber), Finding::place(earlier->file, earlier->row)});
+                                 registerName(earlier->registerNumber), rowPlace(earlier->file, earlier->row)});
             if (claim.source == Source::ReceivePdo) {
                 // The device copies the byte into both registers; more likely a slip.
                 add(Severity::Warning, claim.file, claim.row, use);

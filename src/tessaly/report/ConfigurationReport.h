@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterClaims.h"
 #include "tessaly/report/Finding.h"
-#include "tessaly/report/RegisterClaims.h"
 
 #include <QList>
 

@@ -1,12 +1,13 @@
 #include "tessaly/report/Finding.h"
 
+#include "tessaly/project/RowPlace.h"
+
 namespace Tessaly {
 
 namespace {
 
 constexpr int ErrorEntry = 1613;
 constexpr int WarningEntry = 1614;
-constexpr int RowPlaceEntry = 1615;
 
 } // namespace
 
@@ -15,14 +16,9 @@ TableText Finding::severityText(Severity severity)
     return TableText(severity == Severity::Error ? ErrorEntry : WarningEntry, {});
 }
 
-TableText Finding::place(const QString &file, int row)
-{
-    return row > 0 ? TableText(RowPlaceEntry, {TableText(file), TableText::number(row)}) : TableText(file);
-}
-
 QString Finding::line() const
 {
-    return severityName(severity) + u": " + place(file, row).toEnglish() + u": " + text();
+    return severityName(severity) + u": " + rowPlace(file, row).toEnglish() + u": " + text();
 }
 
 } // namespace Tessaly

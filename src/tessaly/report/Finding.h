@@ -25,8 +25,6 @@ struct Finding
     static TableText severityText(Severity severity);
     // "error" or "warning", as the command line prints it.
     static QString severityName(Severity severity) { return severityText(severity).toEnglish(); }
-    // "sdo.xml row 3", or the file alone where no row applies.
-    static TableText place(const QString &file, int row);
 
     QString text() const { return sentence.toEnglish(); }
     QString text(const StringTable &strings) const { return sentence.toString(strings); }

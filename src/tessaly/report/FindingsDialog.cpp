@@ -2,6 +2,7 @@
 
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/i18n/StringTable.h"
+#include "tessaly/project/RowPlace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,8 +87,8 @@ QString FindingsDialog::text() const
 {
     QStringList lines;
     for (int i = 0; i < m_table->rowCount(); ++i) {
-        const TableText place = Finding::place(m_table->item(i, FileColumn)->text(),
-                                               m_table->item(i, RowColumn)->data(Qt::DisplayRole).toInt());
+        const TableText place = rowPlace(m_table->item(i, FileColumn)->text(),
+                                         m_table->item(i, RowColumn)->data(Qt::DisplayRole).toInt());
         lines.append(m_table->item(i, SeverityColumn)->text() + u": " + place.toString(m_strings) + u": "
                      + m_table->item(i, TextColumn)->text());
     }

@@ -5,7 +5,7 @@
 #include "tessaly/mapping/MappingFileCheck.h"
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/tables/AccessTable.h"
 #include "tessaly/tables/ClientSdoTable.h"

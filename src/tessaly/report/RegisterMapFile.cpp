@@ -2,9 +2,9 @@
 
 #include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/Prompter.h"
-#include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaims.h"
-#include "tessaly/report/RegisterMapFormat.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterClaims.h"
+#include "tessaly/registers/RegisterMapFormat.h"
 
 namespace Tessaly {
 

@@ -2,12 +2,14 @@
 
 #include "tessaly/common/DialogFrame.h"
 #include "tessaly/common/FindBar.h"
+#include "tessaly/common/NamedWidget.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/TextSearch.h"
 #include "tessaly/common/TitlePanel.h"
 #include "tessaly/common/UndoKeys.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/i18n/DiscardQuestion.h"
+#include "tessaly/i18n/FindBarStrings.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/mapping/MappingDescription.h"
@@ -37,11 +39,8 @@ constexpr int PastedRowsLeftOutEntry = 1637;
 
 QPushButton *makeButton(const QString &name, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
+    QPushButton *button = namedButton(name, parent);
     button->setFixedSize(110, 28);
-    // Enter belongs to the grid, where it moves to the next row.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -106,7 +105,7 @@ void AccessTableDialog::Set_Lang()
     m_table.setHeaders(m_strings);
     m_view->setCornerText(m_table.cell(0, 0));
     m_model->headersChanged();
-    m_findBar->setTexts(m_strings);
+    m_findBar->setTexts(findBarTexts(m_strings));
 }
 
 QPushButton *AccessTableDialog::addButton(const QString &objectName, int captionEntry)

@@ -7,7 +7,7 @@
 #include "tessaly/emulator/GatewayEmulator.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
 #include "tessaly/update/SerialPortList.h"
@@ -58,6 +58,8 @@ constexpr int NotAValueEntry = 1756;
 constexpr int WriteRefusedEntry = 1757;
 constexpr int CannotRunEntry = 1758;
 constexpr int LogFilterEntry = 1759;
+// The run's log could not be read to be saved: its path and the cause.
+constexpr int CannotReadEntry = 1940;
 
 constexpr int DefaultModbusPort = 1502;
 const QString VirtualCan = QStringLiteral("virtualcan");
@@ -414,7 +416,8 @@ void TryWindow::saveLog()
     QFile log(m_logFolder.filePath(QStringLiteral("try.") + LogSuffix));
     QString error;
     if (!log.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(log.fileName()), log.errorString());
+        error = fillPlaces(m_strings.text(CannotReadEntry),
+                           {QDir::toNativeSeparators(log.fileName()), log.errorString()});
     } else {
         writeFileAtomically(path, log.readAll(), &error);
     }

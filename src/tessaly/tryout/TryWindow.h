@@ -58,7 +58,6 @@ public:
     // The running engine, nullptr while stopped; for the tests and the benchmark.
     GatewayEmulator *emulator() const { return m_emulator.get(); }
     RegisterTableModel &registerModel() const { return *m_registers; }
-    FrameLogModel &frameLog() const { return *m_frames; }
     QTableView *registerView() const { return m_registerView; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "tessaly/common/DialogButtonPanel.h"
 #include "tessaly/common/IpAddressEdit.h"
+#include "tessaly/common/NamedWidget.h"
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/SplitIpAddress.h"
 #include "tessaly/common/TitlePanel.h"
@@ -83,10 +84,8 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     // A port the system does not list, such as a pseudo-terminal, is typed in.
     m_comPort->setEditable(true);
     m_comPort->setInsertPolicy(QComboBox::NoInsert);
-    m_comList = new QPushButton(m_serialPanel);
-    m_comList->setObjectName(QStringLiteral("Btn_COM_List"));
+    m_comList = namedButton(QStringLiteral("Btn_COM_List"), m_serialPanel);
     m_comList->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    m_comList->setAutoDefault(false);
     connect(m_comList, &QPushButton::clicked, this, &TFBoot::update_ComPort);
     auto *serialLayout = new QGridLayout(m_serialPanel);
     serialLayout->addWidget(m_comPortLabel, 0, 0, 1, 3);

@@ -1,8 +1,8 @@
 #include "quillup/app/TFUpdate.h"
-#include "quillup/link/DeviceArea.h"
 #include "quillup/link/SerialPortTransport.h"
 #include "quillup/sim/PtyBootLoader.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "quillup/support/TestDevice.h"
 #include "quillup/support/UpdateWorkspace.h"
 #include "support/RecordingPrompter.h"
 
@@ -23,25 +23,6 @@ using Quillup::Ui::TFUpdate;
 Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 
 namespace {
-
-constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
-constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
-constexpr qint32 FirmwareFirst = FirmwareArea.first;
-constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
-constexpr int WriteCommand = 2;
-constexpr int ReadCommand = 3;
-
-// The product's pauses for the link and the protection read, which must cover a
-// loaded machine; shorter pauses between the steps and shorter device time-outs,
-// so that a silent device fails within seconds.
-SequenceTimings fastTimings()
-{
-    SequenceTimings timings;
-    timings.stepPauseMs = 20;
-    timings.link.replyTimeoutMs = 100;
-    timings.link.acknowledgementTimeoutMs = 200;
-    return timings;
-}
 
 // The workspace, the simulated device on a pseudo-terminal and the updater
 // window, run to the end of its sequence.
@@ -64,7 +45,7 @@ struct UpdateRig : UpdateWorkspace
     {
         window = std::make_unique<TFUpdate>(
             CommandLine::parse(commandLine), [] { return std::make_unique<Quillup::SerialPortTransport>(); }, prompter,
-            fastTimings());
+            pseudoTerminalTimings());
         QObject::connect(window.get(), &TFUpdate::statusShown, window.get(),
                          [this](const QString &status) { statuses.append(status); });
         QSignalSpy finished(window.get(), &TFUpdate::sequenceFinished);

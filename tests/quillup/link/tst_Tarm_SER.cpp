@@ -1,7 +1,7 @@
-#include "quillup/link/DeviceArea.h"
 #include "quillup/link/Tarm_SER.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "quillup/support/TestDevice.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -18,21 +18,8 @@ Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 
 namespace {
 
-constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
-constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
-constexpr qint32 FirmwareFirst = FirmwareArea.first;
-constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
 constexpr Tarm_SER::StartResult Started = Tarm_SER::StartResult::Started;
 constexpr Tarm_SER::StartResult Refused = Tarm_SER::StartResult::Refused;
-
-// Short enough that ten silent attempts pass in about two seconds.
-LinkTimings fastTimings()
-{
-    LinkTimings timings;
-    timings.replyTimeoutMs = 100;
-    timings.acknowledgementTimeoutMs = 200;
-    return timings;
-}
 
 QByteArray randomBytes(int size)
 {
@@ -45,7 +32,7 @@ QByteArray randomBytes(int size)
 // A worker on an in-process device, and a folder for its files.
 struct Rig
 {
-    explicit Rig(bool portExists = true, const LinkTimings &timings = fastTimings())
+    explicit Rig(bool portExists = true, const LinkTimings &timings = fastLinkTimings())
         : link(std::make_unique<SimulatedTransport>(device, portExists), timings)
     {
         link.setPortName(QStringLiteral("sim"));
@@ -80,9 +67,6 @@ struct Rig
     BootLoaderDevice device;
     Tarm_SER link;
 };
-
-constexpr int WriteCommand = 2;
-constexpr int ReadCommand = 3;
 
 } // namespace
 
@@ -326,7 +310,7 @@ private Q_SLOTS:
     void refusesAnOperationWhileBusy()
     {
         // The unanswered protection read keeps the worker busy for a whole second.
-        LinkTimings slow = fastTimings();
+        LinkTimings slow = fastLinkTimings();
         slow.replyTimeoutMs = 1000;
         Rig rig(true, slow);
         rig.device.faults().silentProtection = true;

@@ -1,7 +1,7 @@
-#include "quillup/link/DeviceArea.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "quillup/sim/BootLoaderDevice.h"
 #include "quillup/sim/SimulatedTransport.h"
+#include "quillup/support/TestDevice.h"
 #include "quillup/support/UpdateWorkspace.h"
 
 #include <QElapsedTimer>
@@ -20,29 +20,6 @@ Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 Q_DECLARE_METATYPE(SequenceTimings)
 
 namespace {
-
-constexpr Quillup::DeviceArea FirmwareArea = *Quillup::DeviceArea::byNumber(0);
-constexpr Quillup::DeviceArea ConfigurationArea = *Quillup::DeviceArea::byNumber(1);
-constexpr qint32 FirmwareFirst = FirmwareArea.first;
-constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
-constexpr int WriteCommand = 2;
-constexpr int ReadCommand = 3;
-
-// Pauses of a few milliseconds and device time-outs short enough that a silent
-// device fails within a second or two.
-SequenceTimings fastTimings()
-{
-    SequenceTimings timings;
-    timings.linkStartMs = 10;
-    timings.portOpenLimitMs = 500;
-    timings.protectionReadMs = 10;
-    timings.protectionReplyLimitMs = 500;
-    timings.stepPauseMs = 10;
-    timings.progressIntervalMs = 10;
-    timings.link.replyTimeoutMs = 100;
-    timings.link.acknowledgementTimeoutMs = 200;
-    return timings;
-}
 
 // The workspace, the device in-process, and one sequence run over them with
 // everything it reported.
@@ -116,7 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("readBack"); // firmware, configuration were read back whole
 
         const BootLoaderDevice::Faults none;
-        const SequenceTimings fast = fastTimings();
+        const SequenceTimings fast = fastSequenceTimings();
         const char *wait = "Waiting...";
         const char *unused = "Not Used";
         const char *writing = "Write in Progress...";
@@ -304,7 +281,7 @@ private Q_SLOTS:
         } else {
             rig.device.faults().replyDelayMs = 30;
         }
-        SequenceTimings timings = fastTimings();
+        SequenceTimings timings = fastSequenceTimings();
         timings.link.acknowledgementTimeoutMs = 11000;
         rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), timings);
         rig.sequence->start();
@@ -338,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QString, stopAt);
         SequenceRig rig;
         writeFile(rig.imageFile(), pattern(300, 3));
-        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastTimings());
+        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastSequenceTimings());
         QObject::connect(rig.sequence.get(), &UpdateSequence::statusChanged, rig.sequence.get(),
                          [&rig, &stopAt](const UpdateStatus &status) {
                              if (status.line().endsWith(stopAt))
@@ -371,7 +348,7 @@ private Q_SLOTS:
         QFETCH(QString, lastLine);
         SequenceRig rig;
         writeFile(rig.imageFile(), pattern(300, 3));
-        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastTimings());
+        rig.makeSequence(rig.request(QStringLiteral("NO NO PW PR")), fastSequenceTimings());
         bool interrupted = false;
         QObject::connect(rig.sequence.get(), &UpdateSequence::statusChanged, rig.sequence.get(),
                          [&rig, &stopAt, &interrupted](const UpdateStatus &status) {

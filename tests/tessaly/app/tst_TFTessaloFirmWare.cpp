@@ -6,7 +6,7 @@
 #include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
 #include "tessaly/options/VersionCheck.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/report/FindingsDialog.h"

@@ -5,8 +5,8 @@
 #include "tessaly/output/NarrowedValues.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/output/OutputTestFolder.h"
-#include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaims.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterClaims.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "EmulatorFixture.h"
 #include "FreePort.h"
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 #include "tessaly/emulator/GatewayEmulator.h"
 
 #include <QCanBus>
@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace Tessaly;
-using CanOpen::FrameCodec;
+using CanOpen::CanFrameCodec;
 
 namespace {
 
@@ -187,7 +187,7 @@ QStringList tst_GatewayEmulator::framesOn(quint32 id) const
     QStringList texts;
     for (const QCanBusFrame &frame : m_frames) {
         if (frame.frameId() == id)
-            texts.append(FrameCodec::candumpText(frame));
+            texts.append(CanFrameCodec::candumpText(frame));
     }
     return texts;
 }
@@ -278,7 +278,7 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
     bool abortPosition = false;
     QList<CanOpen::SdoMessage> downloads;
     m_responder = [&](const QCanBusFrame &frame) {
-        const std::optional<CanOpen::SdoMessage> sdo = FrameCodec::readSdo(frame);
+        const std::optional<CanOpen::SdoMessage> sdo = CanFrameCodec::readSdo(frame);
         if (!sdo || sdo->fromServer || sdo->node != 5)
             return;
         CanOpen::SdoMessage answer {CanOpen::SdoMessage::Kind::UploadResponse, 5, sdo->index, 0, {}, 0, true};
@@ -288,11 +288,11 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
             answer.kind = CanOpen::SdoMessage::Kind::DownloadResponse;
         } else if (sdo->index == 0x6064 && abortPosition) {
             answer.kind = CanOpen::SdoMessage::Kind::Abort;
-            answer.abortCode = FrameCodec::AbortObjectMissing;
+            answer.abortCode = CanFrameCodec::AbortObjectMissing;
         } else {
             answer.data = sdo->index == 0x6064 ? position : controlWord;
         }
-        send(FrameCodec::sdo(answer));
+        send(CanFrameCodec::sdo(answer));
     };
     QVERIFY(start(deviceType));
     // Hi Byte k is byte k of the object in CANopen order.
@@ -394,10 +394,10 @@ void tst_GatewayEmulator::fillsEmergencyBytes()
     QFETCH(int, deviceType);
     QVERIFY(start(deviceType));
     // Another error code of the node is not listed: nothing changes.
-    send(FrameCodec::emergency({5, 0x5000, 0x01, QByteArray::fromHex("0102030405")}));
+    send(CanFrameCodec::emergency({5, 0x5000, 0x01, QByteArray::fromHex("0102030405")}));
     QTRY_COMPARE(m_emulator->counters().framesUnknown, quint64(1));
     QCOMPARE(readRegister(500), 0);
-    send(FrameCodec::emergency({5, 0x2310, 0x03, QByteArray::fromHex("0A0B0C0D0E")}));
+    send(CanFrameCodec::emergency({5, 0x2310, 0x03, QByteArray::fromHex("0A0B0C0D0E")}));
     QTRY_COMPARE(readRegister(500), 0x0A0B);
     QCOMPARE(readRegister(501), 0x000E);
 }
@@ -407,8 +407,8 @@ void tst_GatewayEmulator::guardsNodes()
     bool answering = true;
     bool toggle = false;
     m_responder = [&](const QCanBusFrame &frame) {
-        if (answering && FrameCodec::readGuardRequest(frame) == std::optional<quint8>(5)) {
-            send(FrameCodec::guardAnswer(5, CanOpen::NodeState::Operational, toggle));
+        if (answering && CanFrameCodec::readGuardRequest(frame) == std::optional<quint8>(5)) {
+            send(CanFrameCodec::guardAnswer(5, CanOpen::NodeState::Operational, toggle));
             toggle = !toggle;
         }
     };
@@ -440,7 +440,7 @@ void tst_GatewayEmulator::tellsChangesFramesAndWrites()
         QStringList frames;
         for (const QList<QVariant> &arguments : std::as_const(seen)) {
             if (arguments.at(1).toBool() == sent)
-                frames.append(FrameCodec::candumpText(arguments.at(0).value<QCanBusFrame>()));
+                frames.append(CanFrameCodec::candumpText(arguments.at(0).value<QCanBusFrame>()));
         }
         return frames;
     };

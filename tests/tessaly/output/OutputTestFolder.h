@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/TestFiles.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "ModalAnswer.h"
 #include "OutputTestFolder.h"
 #include "tessaly/i18n/StringTable.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/report/ConfigurationReport.h"
 #include "tessaly/report/FindingsDialog.h"
 #include "tessaly/report/JobFindings.h"

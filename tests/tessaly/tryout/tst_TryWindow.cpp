@@ -4,8 +4,9 @@
 #include "RecordingPrompter.h"
 #include "ScriptedHttpTextSource.h"
 #include "TestFiles.h"
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
+#include "tessaly/app/TryConfiguration.h"
 #include "tessaly/common/ProgramSettings.h"
 #include "tessaly/common/SettingsFile.h"
 #include "tessaly/common/UrlOpener.h"
@@ -15,7 +16,6 @@
 #include "tessaly/project/Workspace.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
-#include "tessaly/tryout/TryConfiguration.h"
 #include "tessaly/tryout/TryWindow.h"
 
 #include <QCanBus>
@@ -35,7 +35,7 @@
 #include <memory>
 
 using namespace Tessaly;
-using CanOpen::FrameCodec;
+using CanOpen::CanFrameCodec;
 using Tessaly::Ui::FrameLogModel;
 using Tessaly::Ui::RegisterTableModel;
 using Tessaly::Ui::TryWindow;
@@ -156,7 +156,7 @@ QStringList tst_TryWindow::framesOn(quint32 id) const
     QStringList texts;
     for (const QCanBusFrame &frame : m_frames) {
         if (frame.frameId() == id)
-            texts.append(FrameCodec::candumpText(frame));
+            texts.append(CanFrameCodec::candumpText(frame));
     }
     return texts;
 }
@@ -250,7 +250,7 @@ void tst_TryWindow::writingALineSendsWhatTheMasterWouldSend()
     // Register 102 is a ReadWrite client SDO row of node 5's 0x6040: a write downloads it.
     type(102, u"43981"_qs);
     QTRY_VERIFY(std::any_of(m_frames.cbegin(), m_frames.cend(), [](const QCanBusFrame &frame) {
-        const std::optional<CanOpen::SdoMessage> sdo = FrameCodec::readSdo(frame);
+        const std::optional<CanOpen::SdoMessage> sdo = CanFrameCodec::readSdo(frame);
         return sdo && sdo->kind == CanOpen::SdoMessage::Kind::DownloadRequest && sdo->node == 5 && sdo->index == 0x6040
             && sdo->data == QByteArray::fromHex("CDAB");
     }));

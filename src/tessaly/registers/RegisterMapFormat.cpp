@@ -1,4 +1,4 @@
-#include "tessaly/report/RegisterMapFormat.h"
+#include "tessaly/registers/RegisterMapFormat.h"
 
 #include "tessaly/common/PrintableText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/report/RegisterClaims.h"
+#include "tessaly/registers/RegisterClaims.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "quillup/link/FrameCodec.h"
+#include "quillup/link/BootLoaderFrameCodec.h"
 
-namespace Quillup::FrameCodec {
+namespace Quillup::BootLoaderFrameCodec {
 
 namespace {
 
@@ -91,4 +91,4 @@ DataReply decodeDataReply(QByteArrayView reply)
     return decoded;
 }
 
-} // namespace Quillup::FrameCodec
+} // namespace Quillup::BootLoaderFrameCodec

@@ -1,4 +1,4 @@
-#include "tessaly/report/RegisterClaims.h"
+#include "tessaly/registers/RegisterClaims.h"
 
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/mapping/EmergencyMapping.h"

@@ -1,6 +1,6 @@
 #include "OutputTestFolder.h"
+#include "tessaly/registers/RegisterMapFormat.h"
 #include "tessaly/report/ConfigurationReport.h"
-#include "tessaly/report/RegisterMapFormat.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tessaly/output/ProjectFileSet.h"
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/project/ProjectFileSet.h"
+#include "tessaly/registers/RegisterClaim.h"
 
 #include <QList>
 

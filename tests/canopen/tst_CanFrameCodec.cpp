@@ -1,4 +1,4 @@
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 
 #include <QTest>
 
@@ -7,7 +7,7 @@ using Kind = SdoMessage::Kind;
 
 Q_DECLARE_METATYPE(SdoMessage)
 
-class tst_CanOpenFrameCodec final : public QObject
+class tst_CanFrameCodec final : public QObject
 {
     Q_OBJECT
 
@@ -24,57 +24,57 @@ private Q_SLOTS:
 };
 
 // Each built frame in the candump form, which shows its COB-ID, type and bytes.
-void tst_CanOpenFrameCodec::builtFrames_data()
+void tst_CanFrameCodec::builtFrames_data()
 {
     QTest::addColumn<QCanBusFrame>("frame");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("NMT start all") << FrameCodec::nmt(NmtCommand::StartRemoteNode, 0) << "000#0100";
-    QTest::newRow("NMT reset node 5") << FrameCodec::nmt(NmtCommand::ResetNode, 5) << "000#8105";
-    QTest::newRow("SYNC") << FrameCodec::sync() << "080#";
-    QTest::newRow("boot-up") << FrameCodec::bootUp(1) << "701#00";
-    QTest::newRow("guard request") << FrameCodec::guardRequest(5) << "705#R";
+    QTest::newRow("NMT start all") << CanFrameCodec::nmt(NmtCommand::StartRemoteNode, 0) << "000#0100";
+    QTest::newRow("NMT reset node 5") << CanFrameCodec::nmt(NmtCommand::ResetNode, 5) << "000#8105";
+    QTest::newRow("SYNC") << CanFrameCodec::sync() << "080#";
+    QTest::newRow("boot-up") << CanFrameCodec::bootUp(1) << "701#00";
+    QTest::newRow("guard request") << CanFrameCodec::guardRequest(5) << "705#R";
     QTest::newRow("guard answer, toggle clear")
-        << FrameCodec::guardAnswer(5, NodeState::Operational, false) << "705#05";
+        << CanFrameCodec::guardAnswer(5, NodeState::Operational, false) << "705#05";
     QTest::newRow("guard answer, toggle set")
-        << FrameCodec::guardAnswer(127, NodeState::PreOperational, true) << "77F#FF";
-    QTest::newRow("EMCY") << FrameCodec::emergency({6, 0x2310, 0x03, QByteArray::fromHex("0102030405")})
+        << CanFrameCodec::guardAnswer(127, NodeState::PreOperational, true) << "77F#FF";
+    QTest::newRow("EMCY") << CanFrameCodec::emergency({6, 0x2310, 0x03, QByteArray::fromHex("0102030405")})
                           << "086#1023030102030405";
-    QTest::newRow("upload request") << FrameCodec::sdo({Kind::UploadRequest, 5, 0x6064, 2, {}, 0, false})
+    QTest::newRow("upload request") << CanFrameCodec::sdo({Kind::UploadRequest, 5, 0x6064, 2, {}, 0, false})
                                     << "605#4064600200000000";
     QTest::newRow("upload response, 1 byte")
-        << FrameCodec::sdo({Kind::UploadResponse, 5, 0x1001, 0, QByteArray::fromHex("AA"), 0, true})
+        << CanFrameCodec::sdo({Kind::UploadResponse, 5, 0x1001, 0, QByteArray::fromHex("AA"), 0, true})
         << "585#4F011000AA000000";
     QTest::newRow("upload response, 2 bytes")
-        << FrameCodec::sdo({Kind::UploadResponse, 5, 0x6040, 0, QByteArray::fromHex("3412"), 0, true})
+        << CanFrameCodec::sdo({Kind::UploadResponse, 5, 0x6040, 0, QByteArray::fromHex("3412"), 0, true})
         << "585#4B40600034120000";
     QTest::newRow("upload response, 4 bytes")
-        << FrameCodec::sdo({Kind::UploadResponse, 5, 0x6064, 0, QByteArray::fromHex("01020304"), 0, true})
+        << CanFrameCodec::sdo({Kind::UploadResponse, 5, 0x6064, 0, QByteArray::fromHex("01020304"), 0, true})
         << "585#4364600001020304";
     QTest::newRow("download request, 2 bytes")
-        << FrameCodec::sdo({Kind::DownloadRequest, 9, 0x2000, 1, QByteArray::fromHex("D204"), 0, false})
+        << CanFrameCodec::sdo({Kind::DownloadRequest, 9, 0x2000, 1, QByteArray::fromHex("D204"), 0, false})
         << "609#2B002001D2040000";
     QTest::newRow("download request, 3 bytes")
-        << FrameCodec::sdo({Kind::DownloadRequest, 9, 0x2000, 1, QByteArray::fromHex("010203"), 0, false})
+        << CanFrameCodec::sdo({Kind::DownloadRequest, 9, 0x2000, 1, QByteArray::fromHex("010203"), 0, false})
         << "609#2700200101020300";
-    QTest::newRow("download response") << FrameCodec::sdo({Kind::DownloadResponse, 9, 0x2000, 1, {}, 0, true})
+    QTest::newRow("download response") << CanFrameCodec::sdo({Kind::DownloadResponse, 9, 0x2000, 1, {}, 0, true})
                                        << "589#6000200100000000";
-    QTest::newRow("abort by the client") << FrameCodec::sdo(
-        {Kind::Abort, 5, 0x6064, 0, {}, FrameCodec::AbortTimeout, false})
+    QTest::newRow("abort by the client") << CanFrameCodec::sdo(
+        {Kind::Abort, 5, 0x6064, 0, {}, CanFrameCodec::AbortTimeout, false})
                                          << "605#8064600000000405";
-    QTest::newRow("abort by the server") << FrameCodec::sdo(
-        {Kind::Abort, 5, 0x6064, 0, {}, FrameCodec::AbortObjectMissing, true})
+    QTest::newRow("abort by the server") << CanFrameCodec::sdo(
+        {Kind::Abort, 5, 0x6064, 0, {}, CanFrameCodec::AbortObjectMissing, true})
                                          << "585#8064600000000206";
 }
 
-void tst_CanOpenFrameCodec::builtFrames()
+void tst_CanFrameCodec::builtFrames()
 {
     QFETCH(QCanBusFrame, frame);
     QFETCH(QString, expected);
     QVERIFY(frame.isValid());
-    QCOMPARE(FrameCodec::candumpText(frame), expected);
+    QCOMPARE(CanFrameCodec::candumpText(frame), expected);
 }
 
-void tst_CanOpenFrameCodec::sdoRoundTrip_data()
+void tst_CanFrameCodec::sdoRoundTrip_data()
 {
     QTest::addColumn<SdoMessage>("message");
     QTest::newRow("upload request") << SdoMessage {Kind::UploadRequest, 1, 0x1000, 0, {}, 0, false};
@@ -84,16 +84,16 @@ void tst_CanOpenFrameCodec::sdoRoundTrip_data()
     QTest::newRow("abort") << SdoMessage {Kind::Abort, 3, 0x2000, 7, {}, 0x08000020, true};
 }
 
-void tst_CanOpenFrameCodec::sdoRoundTrip()
+void tst_CanFrameCodec::sdoRoundTrip()
 {
     QFETCH(SdoMessage, message);
-    const std::optional<SdoMessage> read = FrameCodec::readSdo(FrameCodec::sdo(message));
+    const std::optional<SdoMessage> read = CanFrameCodec::readSdo(CanFrameCodec::sdo(message));
     QVERIFY(read);
     QCOMPARE(*read, message);
 }
 
 // What other devices send: sizes not indicated, a segmented answer.
-void tst_CanOpenFrameCodec::readsReceivedSdo_data()
+void tst_CanFrameCodec::readsReceivedSdo_data()
 {
     QTest::addColumn<quint32>("id");
     QTest::addColumn<QByteArray>("payload");
@@ -105,13 +105,13 @@ void tst_CanOpenFrameCodec::readsReceivedSdo_data()
         << 0x585u << QByteArray::fromHex("4100200108000000") << int(Kind::SegmentedUploadResponse) << QByteArray();
 }
 
-void tst_CanOpenFrameCodec::readsReceivedSdo()
+void tst_CanFrameCodec::readsReceivedSdo()
 {
     QFETCH(quint32, id);
     QFETCH(QByteArray, payload);
     QFETCH(int, kind);
     QFETCH(QByteArray, data);
-    const std::optional<SdoMessage> read = FrameCodec::readSdo(QCanBusFrame(id, payload));
+    const std::optional<SdoMessage> read = CanFrameCodec::readSdo(QCanBusFrame(id, payload));
     QVERIFY(read);
     QCOMPARE(int(read->kind), kind);
     QCOMPARE(read->data, data);
@@ -119,7 +119,7 @@ void tst_CanOpenFrameCodec::readsReceivedSdo()
     QCOMPARE(read->subindex, quint8(1));
 }
 
-void tst_CanOpenFrameCodec::rejectsMalformedFrames_data()
+void tst_CanFrameCodec::rejectsMalformedFrames_data()
 {
     QTest::addColumn<QCanBusFrame>("frame");
     QTest::newRow("SDO of 7 bytes") << QCanBusFrame(0x605, QByteArray::fromHex("40646000000000"));
@@ -137,47 +137,47 @@ void tst_CanOpenFrameCodec::rejectsMalformedFrames_data()
     QTest::newRow("node state unknown") << QCanBusFrame(0x705, QByteArray::fromHex("06"));
 }
 
-void tst_CanOpenFrameCodec::rejectsMalformedFrames()
+void tst_CanFrameCodec::rejectsMalformedFrames()
 {
     QFETCH(QCanBusFrame, frame);
-    QVERIFY(!FrameCodec::readSdo(frame));
-    QVERIFY(!FrameCodec::readEmergency(frame));
-    QVERIFY(!FrameCodec::readNmt(frame));
-    QVERIFY(!FrameCodec::readNodeState(frame));
-    QVERIFY(!FrameCodec::readGuardRequest(frame));
+    QVERIFY(!CanFrameCodec::readSdo(frame));
+    QVERIFY(!CanFrameCodec::readEmergency(frame));
+    QVERIFY(!CanFrameCodec::readNmt(frame));
+    QVERIFY(!CanFrameCodec::readNodeState(frame));
+    QVERIFY(!CanFrameCodec::readGuardRequest(frame));
 }
 
-void tst_CanOpenFrameCodec::readsServiceFrames()
+void tst_CanFrameCodec::readsServiceFrames()
 {
     const std::optional<EmergencyMessage> emergency
-        = FrameCodec::readEmergency(FrameCodec::emergency({6, 0x5000, 0x01, QByteArray::fromHex("0A0B0C0D0E")}));
+        = CanFrameCodec::readEmergency(CanFrameCodec::emergency({6, 0x5000, 0x01, QByteArray::fromHex("0A0B0C0D0E")}));
     QVERIFY(emergency);
     QCOMPARE(emergency->node, quint8(6));
     QCOMPARE(emergency->errorCode, quint16(0x5000));
     QCOMPARE(emergency->errorRegister, quint8(0x01));
     QCOMPARE(emergency->manufacturer, QByteArray::fromHex("0A0B0C0D0E"));
 
-    const std::optional<NmtMessage> nmt = FrameCodec::readNmt(FrameCodec::nmt(NmtCommand::StopRemoteNode, 9));
+    const std::optional<NmtMessage> nmt = CanFrameCodec::readNmt(CanFrameCodec::nmt(NmtCommand::StopRemoteNode, 9));
     QVERIFY(nmt);
     QCOMPARE(nmt->command, NmtCommand::StopRemoteNode);
     QCOMPARE(nmt->node, quint8(9));
 
     // The toggle bit alternates; the state is the rest of the byte.
     const std::optional<NodeStateMessage> answer
-        = FrameCodec::readNodeState(FrameCodec::guardAnswer(5, NodeState::Stopped, true));
+        = CanFrameCodec::readNodeState(CanFrameCodec::guardAnswer(5, NodeState::Stopped, true));
     QVERIFY(answer);
     QCOMPARE(answer->node, quint8(5));
     QCOMPARE(answer->state, NodeState::Stopped);
     QVERIFY(answer->toggle);
-    const std::optional<NodeStateMessage> bootUp = FrameCodec::readNodeState(FrameCodec::bootUp(7));
+    const std::optional<NodeStateMessage> bootUp = CanFrameCodec::readNodeState(CanFrameCodec::bootUp(7));
     QVERIFY(bootUp);
     QCOMPARE(bootUp->state, NodeState::BootUp);
 
-    QCOMPARE(FrameCodec::readGuardRequest(FrameCodec::guardRequest(33)), std::optional<quint8>(33));
+    QCOMPARE(CanFrameCodec::readGuardRequest(CanFrameCodec::guardRequest(33)), std::optional<quint8>(33));
     // A data frame on the same COB-ID is an answer, not a request.
-    QVERIFY(!FrameCodec::readGuardRequest(FrameCodec::bootUp(33)));
-    QVERIFY(FrameCodec::isSync(FrameCodec::sync()));
+    QVERIFY(!CanFrameCodec::readGuardRequest(CanFrameCodec::bootUp(33)));
+    QVERIFY(CanFrameCodec::isSync(CanFrameCodec::sync()));
 }
 
-QTEST_GUILESS_MAIN(tst_CanOpenFrameCodec)
-#include "tst_CanOpenFrameCodec.moc"
+QTEST_GUILESS_MAIN(tst_CanFrameCodec)
+#include "tst_CanFrameCodec.moc"

@@ -1,8 +1,8 @@
-#include "quillup/link/FrameCodec.h"
+#include "quillup/link/BootLoaderFrameCodec.h"
 
 #include <QTest>
 
-using namespace Quillup::FrameCodec;
+using namespace Quillup::BootLoaderFrameCodec;
 
 namespace {
 
@@ -13,7 +13,7 @@ QByteArray repeated(const char *digits, int count)
 
 } // namespace
 
-class tst_FrameCodec : public QObject
+class tst_BootLoaderFrameCodec : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         QFETCH(int, address);
         QFETCH(QByteArray, frame);
-        QCOMPARE(Quillup::FrameCodec::requestFrame(FlashMemory, address), frame);
+        QCOMPARE(Quillup::BootLoaderFrameCodec::requestFrame(FlashMemory, address), frame);
     }
 
     void writeFrame_data()
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QFETCH(int, address);
         QFETCH(QByteArray, data);
         QFETCH(QByteArray, frame);
-        const QByteArray built = Quillup::FrameCodec::writeFrame(FlashMemory, address, data);
+        const QByteArray built = Quillup::BootLoaderFrameCodec::writeFrame(FlashMemory, address, data);
         QCOMPARE(built, frame);
         QCOMPARE(built.size(), 2 * 128 + 17);
     }
@@ -82,7 +82,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, acknowledged);
-        QCOMPARE(Quillup::FrameCodec::isAcknowledgement(reply), acknowledged);
+        QCOMPARE(Quillup::BootLoaderFrameCodec::isAcknowledgement(reply), acknowledged);
     }
 
     void decodeDataReply_data()
@@ -129,11 +129,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(bool, checksumMatches);
         QFETCH(QByteArray, bytes);
-        const DataReply decoded = Quillup::FrameCodec::decodeDataReply(reply);
+        const DataReply decoded = Quillup::BootLoaderFrameCodec::decodeDataReply(reply);
         QCOMPARE(decoded.checksumMatches, checksumMatches);
         QCOMPARE(decoded.bytes, bytes);
     }
 };
 
-QTEST_GUILESS_MAIN(tst_FrameCodec)
-#include "tst_FrameCodec.moc"
+QTEST_GUILESS_MAIN(tst_BootLoaderFrameCodec)
+#include "tst_BootLoaderFrameCodec.moc"

@@ -1,6 +1,6 @@
-#include "tessaly/report/RegisterClaim.h"
+#include "tessaly/registers/RegisterClaim.h"
 
-#include "tessaly/report/Finding.h"
+#include "tessaly/project/RowPlace.h"
 
 #include <QStringList>
 
@@ -113,7 +113,7 @@ QString RegisterClaim::description() const
 
 QString RegisterClaim::place() const
 {
-    return Finding::place(file, row).toEnglish();
+    return rowPlace(file, row).toEnglish();
 }
 
 } // namespace Tessaly

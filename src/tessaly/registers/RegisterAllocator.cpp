@@ -1,4 +1,4 @@
-#include "tessaly/eds/RegisterAllocator.h"
+#include "tessaly/registers/RegisterAllocator.h"
 
 #include "tessaly/tables/AccessRow.h"
 #include "tessaly/tables/AccessTable.h"

@@ -1,4 +1,4 @@
-#include "canopen/FrameCodec.h"
+#include "canopen/CanFrameCodec.h"
 
 #include <QtEndian>
 
@@ -45,7 +45,7 @@ quint8 expeditedCommand(Specifier specifier, qsizetype size)
 
 } // namespace
 
-QCanBusFrame FrameCodec::nmt(NmtCommand command, quint8 node)
+QCanBusFrame CanFrameCodec::nmt(NmtCommand command, quint8 node)
 {
     QByteArray payload(2, '\0');
     payload[0] = char(command);
@@ -53,17 +53,17 @@ QCanBusFrame FrameCodec::nmt(NmtCommand command, quint8 node)
     return frame(Cob::Nmt, payload);
 }
 
-QCanBusFrame FrameCodec::sync()
+QCanBusFrame CanFrameCodec::sync()
 {
     return frame(Cob::Sync, {});
 }
 
-QCanBusFrame FrameCodec::bootUp(quint8 node)
+QCanBusFrame CanFrameCodec::bootUp(quint8 node)
 {
     return frame(Cob::NodeState + node, QByteArray(1, '\0'));
 }
 
-QCanBusFrame FrameCodec::guardRequest(quint8 node)
+QCanBusFrame CanFrameCodec::guardRequest(quint8 node)
 {
     QCanBusFrame request(QCanBusFrame::RemoteRequestFrame);
     request.setFrameId(Cob::NodeState + node);
@@ -72,12 +72,12 @@ QCanBusFrame FrameCodec::guardRequest(quint8 node)
     return request;
 }
 
-QCanBusFrame FrameCodec::guardAnswer(quint8 node, NodeState state, bool toggle)
+QCanBusFrame CanFrameCodec::guardAnswer(quint8 node, NodeState state, bool toggle)
 {
     return frame(Cob::NodeState + node, QByteArray(1, char(quint8(state) | (toggle ? 0x80 : 0x00))));
 }
 
-QCanBusFrame FrameCodec::emergency(const EmergencyMessage &message)
+QCanBusFrame CanFrameCodec::emergency(const EmergencyMessage &message)
 {
     QByteArray payload(EmergencyLength, '\0');
     qToLittleEndian<quint16>(message.errorCode, payload.data());
@@ -87,7 +87,7 @@ QCanBusFrame FrameCodec::emergency(const EmergencyMessage &message)
     return frame(Cob::Emergency + message.node, payload);
 }
 
-QCanBusFrame FrameCodec::sdo(const SdoMessage &message)
+QCanBusFrame CanFrameCodec::sdo(const SdoMessage &message)
 {
     using Kind = SdoMessage::Kind;
     QByteArray payload(SdoLength, '\0');
@@ -126,7 +126,7 @@ QCanBusFrame FrameCodec::sdo(const SdoMessage &message)
     return frame((fromServer ? Cob::SdoResponse : Cob::SdoRequest) + message.node, payload);
 }
 
-std::optional<NmtMessage> FrameCodec::readNmt(const QCanBusFrame &frame)
+std::optional<NmtMessage> CanFrameCodec::readNmt(const QCanBusFrame &frame)
 {
     if (!isPlainDataFrame(frame) || frame.frameId() != Cob::Nmt || frame.payload().size() != 2)
         return std::nullopt;
@@ -146,7 +146,7 @@ std::optional<NmtMessage> FrameCodec::readNmt(const QCanBusFrame &frame)
     return std::nullopt;
 }
 
-std::optional<SdoMessage> FrameCodec::readSdo(const QCanBusFrame &frame)
+std::optional<SdoMessage> CanFrameCodec::readSdo(const QCanBusFrame &frame)
 {
     using Kind = SdoMessage::Kind;
     if (!isPlainDataFrame(frame) || frame.payload().size() != SdoLength)
@@ -193,7 +193,7 @@ std::optional<SdoMessage> FrameCodec::readSdo(const QCanBusFrame &frame)
     return message;
 }
 
-std::optional<EmergencyMessage> FrameCodec::readEmergency(const QCanBusFrame &frame)
+std::optional<EmergencyMessage> CanFrameCodec::readEmergency(const QCanBusFrame &frame)
 {
     const quint32 node = frame.frameId() - Cob::Emergency;
     if (!isPlainDataFrame(frame) || frame.frameId() <= Cob::Emergency || !validNode(node)
@@ -204,7 +204,7 @@ std::optional<EmergencyMessage> FrameCodec::readEmergency(const QCanBusFrame &fr
                              payload.mid(3, ManufacturerBytes)};
 }
 
-std::optional<NodeStateMessage> FrameCodec::readNodeState(const QCanBusFrame &frame)
+std::optional<NodeStateMessage> CanFrameCodec::readNodeState(const QCanBusFrame &frame)
 {
     const quint32 node = frame.frameId() - Cob::NodeState;
     if (!isPlainDataFrame(frame) || frame.frameId() <= Cob::NodeState || !validNode(node)
@@ -222,7 +222,7 @@ std::optional<NodeStateMessage> FrameCodec::readNodeState(const QCanBusFrame &fr
     return std::nullopt;
 }
 
-std::optional<quint8> FrameCodec::readGuardRequest(const QCanBusFrame &frame)
+std::optional<quint8> CanFrameCodec::readGuardRequest(const QCanBusFrame &frame)
 {
     const quint32 node = frame.frameId() - Cob::NodeState;
     if (!frame.isValid() || frame.frameType() != QCanBusFrame::RemoteRequestFrame || frame.hasExtendedFrameFormat()
@@ -231,12 +231,12 @@ std::optional<quint8> FrameCodec::readGuardRequest(const QCanBusFrame &frame)
     return quint8(node);
 }
 
-bool FrameCodec::isSync(const QCanBusFrame &frame)
+bool CanFrameCodec::isSync(const QCanBusFrame &frame)
 {
     return isPlainDataFrame(frame) && frame.frameId() == Cob::Sync && frame.payload().size() <= 1;
 }
 
-QString FrameCodec::candumpText(const QCanBusFrame &frame)
+QString CanFrameCodec::candumpText(const QCanBusFrame &frame)
 {
     const int idDigits = frame.hasExtendedFrameFormat() ? 8 : 3;
     QString text = QString::number(frame.frameId(), 16).toUpper().rightJustified(idDigits, u'0') + u'#';

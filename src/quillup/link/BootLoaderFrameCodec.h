@@ -5,7 +5,7 @@
 
 // The boot loader's ASCII frames. Numbers travel as fixed-width upper-case
 // hexadecimal digits; every frame ends with a carriage return.
-namespace Quillup::FrameCodec {
+namespace Quillup::BootLoaderFrameCodec {
 
 inline constexpr int BlockSize = 128;
 // 256 data digits and two checksum digits.
@@ -39,4 +39,4 @@ struct DataReply
 // two characters are the checksum.
 DataReply decodeDataReply(QByteArrayView reply);
 
-} // namespace Quillup::FrameCodec
+} // namespace Quillup::BootLoaderFrameCodec

@@ -1,4 +1,4 @@
-#include "tessaly/tryout/TryConfiguration.h"
+#include "tessaly/app/TryConfiguration.h"
 
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/common/Prompter.h"

@@ -1,4 +1,4 @@
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include "tessaly/common/Prompter.h"
 #include "tessaly/project/ActiveConfiguration.h"

@@ -82,7 +82,7 @@ struct NodeStateMessage
 // Builds and reads the frames of the CANopen services the gateway takes part in.
 // The readers answer nothing for a frame that is not of their service or that is
 // malformed (wrong length, a node ID outside 1 to 127, an unknown command).
-class FrameCodec final
+class CanFrameCodec final
 {
 public:
     // The usual SDO abort codes.

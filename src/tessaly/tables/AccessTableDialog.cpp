@@ -34,6 +34,7 @@ constexpr int OneMappingGoesEntry = 1627;
 constexpr int MappingsGoEntry = 1628;
 constexpr int OnePastedRowLeftOutEntry = 1636;
 constexpr int PastedRowsLeftOutEntry = 1637;
+constexpr int TableFullEntry = 1800;
 
 QPushButton *makeButton(const QString &name, QWidget *parent)
 {
@@ -255,8 +256,12 @@ void AccessTableDialog::insertRowClicked()
     const int row = currentRow();
     if (row < 1)
         return;
-    m_model->insertRow(row);
-    // Typing goes on in the empty row just made.
+    // The last row would be pushed off the table, and with it its register mappings.
+    if (m_table.isFull())
+        m_prompter.error(text(TableFullEntry, {QString::number(m_table.rowLimit())}));
+    else
+        m_model->insertRow(row);
+    // Typing goes on in the empty row just made, or where it was.
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));
 }
 

@@ -311,7 +311,7 @@ void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(m_prompter.messages().size(), 2);
     QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Confirmation);
-    QCOMPARE(m_prompter.messages().constFirst().choices, QStringList({"Discard", "Keep editing"}));
+    QCOMPARE(m_prompter.messages().constFirst().choices, QStringList({"&Discard", "Keep editing"}));
     QCOMPARE(readFile(m_configuration.sdoPdoFile()), before);
 }
 

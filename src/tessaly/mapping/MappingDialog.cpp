@@ -13,6 +13,7 @@
 #include "tessaly/mapping/TabStopDelegate.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -432,10 +433,23 @@ void MappingDialog::keyPressEvent(QKeyEvent *event)
 {
     if (applyUndoKey(event, m_history.stack()) || m_findBar->takeKey(event))
         return;
-    if (event->matches(QKeySequence::Cancel) && m_model.toXml() != m_shownXml
-        && !askToDiscardEdits(m_prompter, m_strings))
+    if (event->matches(QKeySequence::Cancel) && !mayDropEdits())
         return;
     QDialog::keyPressEvent(event);
+}
+
+void MappingDialog::closeEvent(QCloseEvent *event)
+{
+    if (!mayDropEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool MappingDialog::mayDropEdits()
+{
+    return m_model.toXml() == m_shownXml || askToDiscardEdits(m_prompter, m_strings);
 }
 
 void MappingDialog::okClicked()

@@ -16,6 +16,7 @@
 #include "tessaly/tables/AccessTableItemModel.h"
 #include "tessaly/tables/AccessTableView.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -302,11 +303,23 @@ void AccessTableDialog::keyPressEvent(QKeyEvent *event)
 {
     if (applyUndoKey(event, *m_model->history()) || m_findBar->takeKey(event))
         return;
-    if (event->matches(QKeySequence::Cancel)) {
-        if (m_table.grid() != m_shownGrid && !askToDiscardEdits(m_prompter, m_strings))
-            return;
-    }
+    if (event->matches(QKeySequence::Cancel) && !mayDropEdits())
+        return;
     QDialog::keyPressEvent(event);
+}
+
+void AccessTableDialog::closeEvent(QCloseEvent *event)
+{
+    if (!mayDropEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool AccessTableDialog::mayDropEdits()
+{
+    return m_table.grid() == m_shownGrid || askToDiscardEdits(m_prompter, m_strings);
 }
 
 const MappingDescription *AccessTableDialog::mapping() const

@@ -37,7 +37,8 @@ private Q_SLOTS:
     void copyDeletePasteMovesARegister();
     void pasteOntoAShorterFrameSaysWhatWasReset();
     void cancelWritesNothing();
-    void escapeAsksOnlyWhenThereAreEdits();
+    void leavingAsksOnlyWhenThereAreEdits_data();
+    void leavingAsksOnlyWhenThereAreEdits();
     void choiceBeyondTheFrameFallsBackToNone();
     void transmitSendOnWrite();
     void emergencyWritesEveryEntry();
@@ -281,8 +282,23 @@ void tst_MappingDialog::pasteOntoAShorterFrameSaysWhatWasReset()
     QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Information);
 }
 
-void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
+void tst_MappingDialog::leavingAsksOnlyWhenThereAreEdits_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Escape and the window's close box ask the same question.
+void tst_MappingDialog::leavingAsksOnlyWhenThereAreEdits()
+{
+    QFETCH(bool, closeBox);
+    const auto leave = [closeBox](MappingDialog &dialog, QWidget *focus) {
+        if (closeBox)
+            dialog.close();
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
+    };
     writeFile(m_configuration.rpdoDefFile(), receivePdos({"8"}));
     const QByteArray before = "<sdopdo><row index=\"1\" nrpdo=\"1\"/></sdopdo>";
     writeFile(m_configuration.sdoPdoFile(), before);
@@ -291,7 +307,7 @@ void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
     int result = execWith(dialog, [&] {
         dialog.frameList()->setCurrentRow(0);
         enter(dialog, "2", 1, 1);
-        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        leave(dialog, dialog.frameList());
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -301,11 +317,11 @@ void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
         dialog.frameList()->setCurrentRow(0);
         enter(dialog, "2", 1, 1);
         click(dialog, "Btn_Create");
-        QTest::keyClick(dialog.indexField(), Qt::Key_Escape);
+        leave(dialog, dialog.indexField());
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.registerList()->count(), 2);
         m_prompter.answerNext(true);
-        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        leave(dialog, dialog.frameList());
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));

@@ -49,7 +49,8 @@ private Q_SLOTS:
     void rowWithoutFirstCellIsRefusedAtOk();
     void deleteQuestionCountsTheMappings_data();
     void deleteQuestionCountsTheMappings();
-    void escapeAsksOnlyWhenThereAreEdits();
+    void leavingAsksOnlyWhenThereAreEdits_data();
+    void leavingAsksOnlyWhenThereAreEdits();
     void mappingsStayWithTheirFrames();
     void mappingFileThatCannotFollowIsLeftAlone();
     void editLeftOpenIsKept();
@@ -627,15 +628,30 @@ void tst_AccessTableDialog::deleteQuestionCountsTheMappings()
     QCOMPARE(m_prompter.texts(), QStringList {question});
 }
 
-void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
+void tst_AccessTableDialog::leavingAsksOnlyWhenThereAreEdits_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Escape and the window's close box ask the same question.
+void tst_AccessTableDialog::leavingAsksOnlyWhenThereAreEdits()
+{
+    QFETCH(bool, closeBox);
+    const auto leave = [closeBox](AccessTableDialog &dialog, QWidget *focus) {
+        if (closeBox)
+            dialog.close();
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
+    };
     const QByteArray file = "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
                             "Mnemonic=\"Drive\"/></Node_Guarding><!--SW_VERSION = 2.001-->";
     QVERIFY(writeFile(path("NodeGuard.xml"), file));
     TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
-    // Without edits Escape closes at once.
+    // Without edits the window closes at once.
     int result = execWith(dialog, [&] {
-        QTest::keyClick(grid(dialog), Qt::Key_Escape);
+        leave(dialog, grid(dialog));
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -644,7 +660,7 @@ void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
     result = execWith(dialog, [&] {
         AccessTableView *view = grid(dialog);
         typeRow(view, 2, {"8"});
-        QTest::keyClick(view, Qt::Key_Escape);
+        leave(dialog, view);
         QVERIFY(dialog.isVisible());
         QCOMPARE(m_prompter.messages().size(), 1);
         const RecordingPrompter::Message asked = m_prompter.messages().constFirst();
@@ -653,7 +669,7 @@ void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
         QCOMPARE(asked.choices, QStringList({"&Discard", "Keep editing"}));
         QCOMPARE(cellAt(view, 2, 1), QStringLiteral("8"));
         m_prompter.answerNext(true);
-        QTest::keyClick(view, Qt::Key_Escape);
+        leave(dialog, view);
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));

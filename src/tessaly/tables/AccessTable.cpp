@@ -264,15 +264,22 @@ AccessTable::RowSpan AccessTable::rowSpan(int firstRow, int lastRow) const
     return span;
 }
 
-void AccessTable::restore(const RowSpan &span)
+QList<AccessTable::CellPlace> AccessTable::restore(const RowSpan &span)
 {
+    QList<CellPlace> changed;
     const int dataColumns = columnCount() - 1;
     for (qsizetype i = 0; i < span.origins.size(); ++i) {
         const int row = span.firstRow + int(i);
-        for (int column = 1; column < columnCount(); ++column)
-            m_grid.setCell(column, row, span.cells.at(i * dataColumns + column - 1));
+        for (int column = 1; column < columnCount(); ++column) {
+            const QString &text = span.cells.at(i * dataColumns + column - 1);
+            if (m_grid.cell(column, row) == text)
+                continue;
+            m_grid.setCell(column, row, text);
+            changed.append({row, column});
+        }
         m_origins[row] = span.origins.at(i);
     }
+    return changed;
 }
 
 AccessTable::FoundCell AccessTable::find(const TextSearch &search, const QList<int> &columns, int row, int column,

@@ -115,7 +115,17 @@ public:
     };
     // Rows outside 1 to the row limit are left out of the span.
     RowSpan rowSpan(int firstRow, int lastRow) const;
-    void restore(const RowSpan &span);
+    // A grid cell, by its row and column.
+    struct CellPlace
+    {
+        int row = 0;
+        int column = 0;
+
+        bool operator==(const CellPlace &) const = default;
+    };
+    // Puts the span back; returns the cells whose text that changed, row by row and
+    // in column order, so that an undo can show exactly what it put back.
+    QList<CellPlace> restore(const RowSpan &span);
 
     // Find: the next cell after (row, column) that the search matches, the one before
     // it when backwards, reading rows 1 to the limit across the given columns in their

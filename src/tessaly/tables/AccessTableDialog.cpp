@@ -84,7 +84,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
     connect(m_deleteRow, &QPushButton::clicked, this, &AccessTableDialog::deleteRowClicked);
     connect(m_insertRow, &QPushButton::clicked, this, &AccessTableDialog::insertRowClicked);
     connect(m_view, &AccessTableView::pasteRowsLeftOut, this, &AccessTableDialog::reportPasteRowsLeftOut);
-    connect(m_model, &AccessTableItemModel::rowsRestored, this, &AccessTableDialog::showRestoredRows);
+    connect(m_model, &AccessTableItemModel::cellsRestored, this, &AccessTableDialog::showRestoredCells);
     connect(m_findBar, &FindBar::findRequested, this, &AccessTableDialog::find);
     connect(m_findBar, &FindBar::barClosed, m_view, qOverload<>(&QWidget::setFocus));
 
@@ -293,10 +293,38 @@ void AccessTableDialog::find(const QString &text, bool backwards)
     m_findBar->showOutcome(found.wrapped ? FindBar::Outcome::Wrapped : FindBar::Outcome::Found);
 }
 
-void AccessTableDialog::showRestoredRows(int modelRow)
+void AccessTableDialog::showRestoredCells(int firstModelRow, const QModelIndexList &cells)
 {
-    const QModelIndex current = m_view->currentIndex();
-    focusCell(AccessTableItemModel::gridRow(modelRow), AccessTableItemModel::gridColumn(std::max(current.column(), 0)));
+    // Neighbouring cells of a row make one range, so a whole row put back is one.
+    QItemSelection restored;
+    QModelIndex first;
+    for (const QModelIndex &cell : cells) {
+        if (m_view->isColumnHidden(cell.column()))
+            continue;
+        if (!first.isValid())
+            first = cell;
+        if (!restored.isEmpty()) {
+            QItemSelectionRange &last = restored.last();
+            if (last.bottom() == cell.row() && last.right() + 1 == cell.column()) {
+                last = QItemSelectionRange(last.topLeft(), cell);
+                continue;
+            }
+        }
+        restored.append(QItemSelectionRange(cell));
+    }
+    if (!first.isValid()) {
+        const QModelIndex current = m_view->currentIndex();
+        focusCell(AccessTableItemModel::gridRow(firstModelRow),
+                  AccessTableItemModel::gridColumn(std::max(current.column(), 0)));
+        m_view->selectionModel()->select(m_view->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    // Set outright: the keys of undo hold Ctrl, which would otherwise add to the
+    // selection there was.
+    m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_view->selectionModel()->select(restored, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(first);
+    m_view->setFocus();
 }
 
 void AccessTableDialog::keyPressEvent(QKeyEvent *event)

@@ -77,8 +77,10 @@ private:
     void focusCell(int row, int column);
     void reportPasteRowsLeftOut(int count);
     void find(const QString &text, bool backwards);
-    // After undo or redo: back into the grid, where the rows were put back.
-    void showRestoredRows(int modelRow);
+    // After undo or redo: back into the grid with exactly the cells it changed
+    // selected (the visible ones), the first of them current; where none of them
+    // shows, on the first row it put back.
+    void showRestoredCells(int firstModelRow, const QModelIndexList &cells);
     QString tablePath() const;
     // The description's mapping, or null for a table without one.
     const MappingDescription *mapping() const;

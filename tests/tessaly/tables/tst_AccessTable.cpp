@@ -450,7 +450,8 @@ void tst_AccessTable::restoredSpanBringsBackRowsAndOrigins()
     table.deleteRow(1);
     table.insertRow(2);
     QCOMPARE(table.savedRowOrigins(), QList<int> {2});
-    table.restore(span);
+    // Exactly the cells whose text comes back, row by row.
+    QCOMPARE(table.restore(span), (QList<AccessTable::CellPlace> {{1, 1}, {1, 3}, {1, 4}, {2, 1}, {2, 2}}));
     QCOMPARE(table.grid(), original);
     QCOMPARE(table.savedRowOrigins(), (QList<int> {1, 2, 3}));
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void keysUndoAndRedoEveryEdit_data();
     void keysUndoAndRedoEveryEdit();
     void undoAfterAnErrorRow();
+    void undoAndRedoSelectTheCellsTheyChanged();
     void undoOfDeleteRowKeepsItsMappings();
     void historyEndsWithTheDialog();
     void findBarFindsNumbersAndGoesRound();
@@ -1058,6 +1059,62 @@ void tst_AccessTableDialog::undoAfterAnErrorRow()
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(readFile(path("NodeGuard.xml")), TwoGuardedNodes);
+}
+
+void tst_AccessTableDialog::undoAndRedoSelectTheCellsTheyChanged()
+{
+    QVERIFY(writeFile(path("sdo.xml"),
+                      tableFile("sdo", 4,
+                                "<row conf=\"50\" IndexA=\"%1\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                                "nbyteB=\"2\" mnemonico=\"m%1\"/>")));
+    TFSDOClient dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        const auto at = [view](int row, int column) { return view->model()->index(row - 1, column - 1); };
+        const auto selected = [view] {
+            QModelIndexList cells = view->selectionModel()->selectedIndexes();
+            std::sort(cells.begin(), cells.end());
+            return cells;
+        };
+        const auto click = [view](const QModelIndex &cell) {
+            view->scrollTo(cell);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        };
+        // The Mnemonic of rows 1 and 3 typed, then a click on the Address of row 4.
+        goTo(view, 1, 9);
+        type(view, QStringLiteral("Speed"));
+        goTo(view, 3, 9);
+        type(view, QStringLiteral("Load"));
+        click(at(4, 1));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), QModelIndexList {at(3, 9)});
+        QCOMPARE(view->currentIndex(), at(3, 9));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), QModelIndexList {at(1, 9)});
+        QCOMPARE(cellAt(view, 1, 9), QStringLiteral("m1"));
+        QTest::keySequence(view, QKeySequence::Redo);
+        QCOMPARE(selected(), QModelIndexList {at(1, 9)});
+        QCOMPARE(cellAt(view, 1, 9), QStringLiteral("Speed"));
+        // So the next Delete empties that cell alone.
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(cellAt(view, 1, 9), QString());
+        QCOMPARE(cellAt(view, 3, 1), QStringLiteral("3"));
+        QCOMPARE(cellAt(view, 4, 1), QStringLiteral("4"));
+
+        // A paste's undo selects the cells it changed, not those it left as they were.
+        paste(view, 2, 5, QStringLiteral("5\t0x3000\n6\t0x2000\n"));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), (QModelIndexList {at(2, 6), at(3, 5)}));
+        // An undone Insert Row: the cells of every row that moved back.
+        goTo(view, 4, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(),
+                 (QModelIndexList {at(4, 1), at(4, 2), at(4, 3), at(4, 4), at(4, 5), at(4, 6), at(4, 7), at(4, 8),
+                                   at(4, 9), at(5, 1), at(5, 2), at(5, 3), at(5, 4), at(5, 5), at(5, 6), at(5, 7),
+                                   at(5, 8), at(5, 9)}));
+        QCOMPARE(view->currentIndex(), at(4, 1));
+    });
 }
 
 void tst_AccessTableDialog::undoOfDeleteRowKeepsItsMappings()

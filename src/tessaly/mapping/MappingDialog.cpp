@@ -406,7 +406,7 @@ void MappingDialog::Delete_Mod_Reg()
 
 void MappingDialog::Copy_Mod_Reg()
 {
-    m_model.Copy_Mod_Reg(selectedFrame(), selectedRegister());
+    m_model.Copy_Mod_Reg(greenFields());
 }
 
 void MappingDialog::Paste_Mod_Reg()

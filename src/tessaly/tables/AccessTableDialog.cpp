@@ -19,9 +19,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace Tessaly::Ui {
 
@@ -45,6 +48,54 @@ QPushButton *makeButton(const QString &name, QWidget *parent)
     // Enter belongs to the grid, where it moves to the next row.
     button->setAutoDefault(false);
     return button;
+}
+
+// The cells a view shows out of cells (given row by row, in column order), as few
+// ranges as they make: neighbouring cells of a row are one range, and a range over
+// the same columns as one ending on the row above grows that one. A block of rows put
+// back is then one rectangle, which the view paints without going through a range
+// per row.
+QItemSelection shownRectangles(const QModelIndexList &cells, const QTableView &view)
+{
+    using Columns = std::pair<int, int>;
+    QItemSelection rectangles;
+    QHash<Columns, qsizetype> endingAbove; // the ranges that reach the row above
+    QHash<Columns, qsizetype> endingHere;
+    int row = -1;
+    const auto addRun = [&](const QModelIndex &left, const QModelIndex &right) {
+        const Columns columns {left.column(), right.column()};
+        const auto above = endingAbove.constFind(columns);
+        if (above != endingAbove.cend()) {
+            QItemSelectionRange &range = rectangles[*above];
+            range = QItemSelectionRange(range.topLeft(), right);
+            endingHere.insert(columns, *above);
+        } else {
+            endingHere.insert(columns, rectangles.size());
+            rectangles.append(QItemSelectionRange(left, right));
+        }
+    };
+    QModelIndex runStart;
+    QModelIndex runEnd;
+    for (const QModelIndex &cell : cells) {
+        if (view.isColumnHidden(cell.column()))
+            continue;
+        if (runStart.isValid() && cell.row() == runEnd.row() && cell.column() == runEnd.column() + 1) {
+            runEnd = cell;
+            continue;
+        }
+        if (runStart.isValid())
+            addRun(runStart, runEnd);
+        if (cell.row() != row) {
+            endingAbove = cell.row() == row + 1 ? std::exchange(endingHere, {}) : QHash<Columns, qsizetype>();
+            endingHere.clear();
+            row = cell.row();
+        }
+        runStart = cell;
+        runEnd = cell;
+    }
+    if (runStart.isValid())
+        addRun(runStart, runEnd);
+    return rectangles;
 }
 
 } // namespace
@@ -295,23 +346,8 @@ void AccessTableDialog::find(const QString &text, bool backwards)
 
 void AccessTableDialog::showRestoredCells(int firstModelRow, const QModelIndexList &cells)
 {
-    // Neighbouring cells of a row make one range, so a whole row put back is one.
-    QItemSelection restored;
-    QModelIndex first;
-    for (const QModelIndex &cell : cells) {
-        if (m_view->isColumnHidden(cell.column()))
-            continue;
-        if (!first.isValid())
-            first = cell;
-        if (!restored.isEmpty()) {
-            QItemSelectionRange &last = restored.last();
-            if (last.bottom() == cell.row() && last.right() + 1 == cell.column()) {
-                last = QItemSelectionRange(last.topLeft(), cell);
-                continue;
-            }
-        }
-        restored.append(QItemSelectionRange(cell));
-    }
+    const QItemSelection restored = shownRectangles(cells, *m_view);
+    const QModelIndex first = restored.isEmpty() ? QModelIndex() : QModelIndex(restored.constFirst().topLeft());
     if (!first.isValid()) {
         const QModelIndex current = m_view->currentIndex();
         focusCell(AccessTableItemModel::gridRow(firstModelRow),

@@ -1115,6 +1115,24 @@ void tst_AccessTableDialog::undoAndRedoSelectTheCellsTheyChanged()
                                    at(5, 8), at(5, 9)}));
         QCOMPARE(view->currentIndex(), at(4, 1));
     });
+
+    // Without ParGen.xml the time-out column is hidden: it is changed, never selected.
+    QVERIFY(
+        writeFile(path("rpdodef.xml"),
+                  tableFile("rpdodef", 2, "<row cobid=\"0x18%1\" dimension=\"8\" TimeOut=\"%1\" Mnemonic=\"m\"/>")));
+    TFPDOReceive receive(englishStrings(), m_prompter, m_configuration);
+    execWith(receive, [&] {
+        AccessTableView *view = grid(receive);
+        const auto at = [view](int row, int column) { return view->model()->index(row - 1, column - 1); };
+        goTo(view, 1, 2);
+        QTest::mouseClick(button(receive, "Btn_InsRow"), Qt::LeftButton);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QModelIndexList cells = view->selectionModel()->selectedIndexes();
+        std::sort(cells.begin(), cells.end());
+        // Row 2 changed only its COB-ID (and its hidden time-out).
+        QCOMPARE(cells, (QModelIndexList {at(1, 1), at(1, 2), at(1, 4), at(2, 1), at(3, 1), at(3, 2), at(3, 4)}));
+        QCOMPARE(view->currentIndex(), at(1, 1));
+    });
 }
 
 void tst_AccessTableDialog::undoOfDeleteRowKeepsItsMappings()

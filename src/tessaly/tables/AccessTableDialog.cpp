@@ -374,6 +374,8 @@ void AccessTableDialog::keyPressEvent(QKeyEvent *event)
 
 void AccessTableDialog::closeEvent(QCloseEvent *event)
 {
+    // A cell still being typed in is an edit too (Escape would end the typing first).
+    m_view->finishEditing();
     if (!mayDropEdits()) {
         event->ignore();
         return;

@@ -675,6 +675,27 @@ void tst_AccessTableDialog::leavingAsksOnlyWhenThereAreEdits()
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(readFile(path("NodeGuard.xml")), file);
+
+    // Text typed into a cell still open is an edit the close box asks about; Escape
+    // ends the typing first.
+    m_prompter.clear();
+    result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 1, 4);
+        type(view, QStringLiteral("Pump"), Qt::Key_unknown);
+        if (closeBox) {
+            dialog.close();
+            QCOMPARE(m_prompter.messages().size(), 1);
+            QCOMPARE(cellAt(view, 1, 4), QStringLiteral("Pump"));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(cellAt(view, 1, 4), QStringLiteral("Drive"));
+            leave(dialog, view);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(m_prompter.messages().size(), 0);
+        }
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
 }
 
 void tst_AccessTableDialog::editLeftOpenIsKept()

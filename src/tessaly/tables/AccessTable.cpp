@@ -23,7 +23,7 @@ constexpr int MostRegistersPerRow = 4;
 // "Row %1 is empty, but 1 filled row follows it ...", "... but %2 filled rows follow it ..."
 constexpr int BlankRowBeforeOneEntry = 1625;
 constexpr int BlankRowBeforeManyEntry = 1626;
-// "Row %1 has no %2, but its %3 holds text: ..."
+// "Row %1 has an empty \"%2\", but its \"%3\" holds text: ..."
 constexpr int RowWithoutFirstCellEntry = 1801;
 
 QStringList cellsOfEmptyElement(const AccessTableDescription &description)

@@ -133,16 +133,19 @@ int main(int argc, char *argv[])
                 qFatal("the find bar did not find row 1499");
             press(findField, Qt::Key_Escape);
 
+            // A full table takes no inserted row: the delete makes room for it.
             view->setCurrentIndex(view->model()->index(0, 0));
-            clock.restart();
-            insertRow->click();
-            view->viewport()->repaint();
-            insert.add(clock.nsecsElapsed());
-
             clock.restart();
             deleteRow->click();
             view->viewport()->repaint();
             remove.add(clock.nsecsElapsed());
+
+            clock.restart();
+            insertRow->click();
+            view->viewport()->repaint();
+            insert.add(clock.nsecsElapsed());
+            // The inserted row, left empty, would end the table: it goes again.
+            deleteRow->click();
 
             clock.restart();
             ok->click();
@@ -153,7 +156,7 @@ int main(int argc, char *argv[])
         clock.start();
         if (dialog.exec() != QDialog::Accepted)
             qFatal("the dialog was not accepted");
-        // Inserting into the full table pushed its last row out.
+        // Row 1 was deleted, and so was the empty row inserted in its place.
         QFile saved(configuration.sdoFile());
         if (!saved.open(QIODevice::ReadOnly) || saved.readAll().count("<row ") != 1499)
             qFatal("the saved file does not hold the 1499 rows left");

@@ -134,6 +134,21 @@ void tst_CheckCommand::checksEveryFile_data()
     QTest::newRow("device type 0 without settings file")
         << Files {{"Transmit_Pdo.xml", SharedRegister}}
         << report({{"Transmit_Pdo.xml", "Error row 2!! Address is already used "}}, {SharedRegisterFinding}) << 1;
+    // The table windows refuse these rows at OK, naming them; check says the same.
+    QTest::newRow("rows without their first cell")
+        << Files {{"sdo.xml",
+                   "<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                   "nbyteB=\"2\"/><row conf=\"50\" devIDB=\"5\" IndexB=\"0x2001\" SubindexB=\"1\" "
+                   "nbyteB=\"2\" mnemonico=\"Load\"/></sdo>"},
+                  {"rpdodef.xml",
+                   "<rpdodef><row cobid=\"0x181\" dimension=\"8\"/><row cobid=\"\" dimension=\"2\"/></rpdodef>"}}
+        << report({{"sdo.xml",
+                    "Row 2 has an empty \"Address\", but its \"Hi Byte\" holds text: a table ends at its first row "
+                    "with an empty \"Address\". Fill in \"Address\" or delete row 2."},
+                   {"rpdodef.xml",
+                    "Row 2 has an empty \"Cob-ID\", but its \"Dimension\" holds text: a table ends at its first row "
+                    "with an empty \"Cob-ID\". Fill in \"Cob-ID\" or delete row 2."}})
+        << 1;
     QTest::newRow("rows past the limit are left out")
         << Files {{"NodeGuard.xml",
                    "<Node_Guarding>"

@@ -452,7 +452,7 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1627, u" (its register mapping goes with it)"},
     {1628, u" (its %1 register mappings go with it)"},
     {1629, u"This window has changes that are not saved. Discard them?"},
-    {1630, u"Discard"},
+    {1630, u"&Discard"},
     {1631, u"Keep editing"},
     {1632, u"This frame has %1 bytes; the pasted choice beyond them was reset to \"None\": %2"},
     {1633, u"high part Byte %1"},
@@ -601,6 +601,14 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    {1800,
+     u"The table is full: it holds at most %1 rows and its last row is filled. Delete a row to make room before "
+     u"inserting one."},
+    {1801,
+     u"Row %1 has an empty \"%2\", but its \"%3\" holds text: a table ends at its first row with an empty \"%2\". "
+     u"Fill in \"%2\" or delete row %1."},
+    {1802, u"Error!! The High and the Low Part of a Modbus Register cannot be the same byte"},
+    {1803, u"Continue anyway"},
     {1940, u"Cannot read %1: %2"},
 }};
 

@@ -15,6 +15,7 @@
 #include "tessaly/mapping/TabStopDelegate.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -390,7 +391,7 @@ void MappingDialog::Delete_Mod_Reg()
 
 void MappingDialog::Copy_Mod_Reg()
 {
-    m_model.Copy_Mod_Reg(selectedFrame(), selectedRegister());
+    m_model.Copy_Mod_Reg(greenFields());
 }
 
 void MappingDialog::Paste_Mod_Reg()
@@ -417,10 +418,23 @@ void MappingDialog::keyPressEvent(QKeyEvent *event)
 {
     if (applyUndoKey(event, m_history.stack()) || m_findBar->takeKey(event))
         return;
-    if (event->matches(QKeySequence::Cancel) && m_model.toXml() != m_shownXml
-        && !askToDiscardEdits(m_prompter, m_strings))
+    if (event->matches(QKeySequence::Cancel) && !mayDropEdits())
         return;
     QDialog::keyPressEvent(event);
+}
+
+void MappingDialog::closeEvent(QCloseEvent *event)
+{
+    if (!mayDropEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool MappingDialog::mayDropEdits()
+{
+    return m_model.toXml() == m_shownXml || askToDiscardEdits(m_prompter, m_strings);
 }
 
 void MappingDialog::okClicked()

@@ -25,7 +25,7 @@ class TitlePanel;
 
 // The window of every register mapping editor; its description makes it one of the
 // three. Each showing rebuilds the model from the files; OK writes the mapping file,
-// Cancel and the close box drop the edits. The copy buffer outlives the showings.
+// Cancel drops the edits. The copy buffer outlives the showings.
 class MappingDialog : public QDialog
 {
     Q_OBJECT
@@ -70,14 +70,17 @@ public:
 
 protected:
     // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
-    // edits asks first whether to drop them; Cancel and the close box drop them at
-    // once.
+    // edits asks first whether to drop them, as the close box does; Cancel drops them
+    // at once.
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void frameClicked();
     void registerClicked();
     void okClicked();
+    // True when there are no edits, or the user chose to discard them.
+    bool mayDropEdits();
     int selectedFrame() const;
     int selectedRegister() const;
     TMod_Reg greenFields() const;

@@ -17,6 +17,8 @@ namespace {
 constexpr int HighestIndex = 65535;
 // " Send on Write %1 (neither False nor True);"
 constexpr int UnknownSendOnWriteEntry = 1672;
+// "Error!! The High and the Low Part of a Modbus Register cannot be the same byte"
+constexpr int SameByteInBothPartsEntry = 1802;
 
 } // namespace
 
@@ -143,6 +145,11 @@ MappingModel::EditResult MappingModel::checkIndex(const QString &text, int frame
     return EditResult::Done;
 }
 
+MappingModel::EditResult MappingModel::checkBytes(const TMod_Reg &reg)
+{
+    return reg.HiPart != 0 && reg.HiPart == reg.LoPart ? EditResult::SameByteInBothParts : EditResult::Done;
+}
+
 MappingModel::EditResult MappingModel::Add_Mod_Reg(int frame, const TMod_Reg &fields)
 {
     if (!hasFrame(frame))
@@ -150,7 +157,10 @@ MappingModel::EditResult MappingModel::Add_Mod_Reg(int frame, const TMod_Reg &fi
     const EditResult checked = checkIndex(fields.Ind_Mod, -1, -1);
     if (checked != EditResult::Done)
         return checked;
-    m_frames[frame].Lista_Mod_Reg.append(offered(frame, fields));
+    const TMod_Reg reg = offered(frame, fields);
+    if (const EditResult bytes = checkBytes(reg); bytes != EditResult::Done)
+        return bytes;
+    m_frames[frame].Lista_Mod_Reg.append(reg);
     return EditResult::Done;
 }
 
@@ -162,7 +172,10 @@ MappingModel::EditResult MappingModel::Modify_Mod_Reg(int frame, int reg, const 
     const EditResult checked = checkIndex(fields.Ind_Mod, frame, reg);
     if (checked != EditResult::Done)
         return checked;
-    m_frames[frame].Lista_Mod_Reg[reg] = offered(frame, fields);
+    const TMod_Reg modified = offered(frame, fields);
+    if (const EditResult bytes = checkBytes(modified); bytes != EditResult::Done)
+        return bytes;
+    m_frames[frame].Lista_Mod_Reg[reg] = modified;
     return EditResult::Done;
 }
 
@@ -210,11 +223,11 @@ MappingModel::FoundPlace MappingModel::find(const TextSearch &search, int frame,
     return result;
 }
 
-bool MappingModel::Copy_Mod_Reg(int frame, int reg)
+bool MappingModel::Copy_Mod_Reg(const TMod_Reg &shown)
 {
-    if (!hasRegister(frame, reg))
+    if (shown.Ind_Mod.trimmed().isEmpty())
         return false;
-    m_copy = registerAt(frame, reg);
+    m_copy = shown;
     return true;
 }
 
@@ -225,6 +238,8 @@ int MappingModel::messageEntry(EditResult result) const
         return m_description.textEntry(MappingText::IndexOutOfRange);
     case EditResult::IndexInUse:
         return m_description.textEntry(MappingText::IndexInUse);
+    case EditResult::SameByteInBothParts:
+        return SameByteInBothPartsEntry;
     case EditResult::Done:
     case EditResult::NotSelected:
         break;

@@ -25,6 +25,7 @@ public:
         NotSelected, // nothing to act on: silently nothing
         IndexOutOfRange,
         IndexInUse,
+        SameByteInBothParts, // one byte of the frame cannot fill both halves
     };
 
     explicit MappingModel(const MappingDescription &description);
@@ -56,7 +57,8 @@ public:
     static int sendOnWriteEntry(int choice);
 
     // Create, Modify and Delete. Create and Modify keep only the choices the lists
-    // offer for that frame: any other falls back to 0.
+    // offer for that frame: any other falls back to 0. They refuse the same byte for
+    // the high and the low part.
     EditResult Add_Mod_Reg(int frame, const TMod_Reg &fields);
     EditResult Modify_Mod_Reg(int frame, int reg, const TMod_Reg &fields);
     bool Delete_Mod_Reg(int frame, int reg);
@@ -81,7 +83,10 @@ public:
     };
     FoundPlace find(const TextSearch &search, int frame, int reg, bool backwards) const;
 
-    bool Copy_Mod_Reg(int frame, int reg);
+    // Copy takes what the green fields show (after a Modify no register is selected,
+    // yet they show it); with a blank index there is nothing to copy, and the buffer
+    // stays as it was.
+    bool Copy_Mod_Reg(const TMod_Reg &shown);
     // ACopy_Ind_Mod, ACopy_HiPort, ACopy_LoPort and ACopy_Write.
     const TMod_Reg &copyBuffer() const { return m_copy; }
 
@@ -93,6 +98,7 @@ public:
 
 private:
     EditResult checkIndex(const QString &text, int frame, int reg) const;
+    static EditResult checkBytes(const TMod_Reg &reg);
     TMod_Reg offered(int frame, const TMod_Reg &fields) const;
 
     const MappingDescription &m_description;

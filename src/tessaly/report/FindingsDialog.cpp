@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tessaly::Ui {
 
 namespace {
@@ -24,6 +26,7 @@ constexpr int FirstHeaderEntry = 1606;
 constexpr int CopyEntry = 1610;
 constexpr int ContinueEntry = 1611;
 constexpr int CancelEntry = 1612;
+constexpr int ContinueAnywayEntry = 1803;
 
 } // namespace
 
@@ -63,8 +66,13 @@ FindingsDialog::FindingsDialog(const QList<Finding> &findings, const StringTable
     QPushButton *copy = buttons->addLeftButton(QStringLiteral("Btn_Copy"));
     copy->setText(strings.text(CopyEntry));
     buttons->ok()->setObjectName(QStringLiteral("Btn_Continue"));
-    buttons->ok()->setText(strings.text(ContinueEntry));
     buttons->cancel()->setText(strings.text(CancelEntry));
+    // Going on despite an error is a choice of its own: Enter stops the job.
+    const bool errors = std::any_of(findings.cbegin(), findings.cend(), [](const Finding &finding) {
+        return finding.severity == Finding::Severity::Error;
+    });
+    buttons->ok()->setText(strings.text(errors ? ContinueAnywayEntry : ContinueEntry));
+    buttons->cancel()->setDefault(errors);
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(text()); });
     connect(buttons->ok(), &QPushButton::clicked, this, &QDialog::accept);
     connect(buttons->cancel(), &QPushButton::clicked, this, &QDialog::reject);

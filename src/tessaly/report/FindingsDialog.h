@@ -14,7 +14,9 @@ namespace Ui {
 // Lists every finding about a configuration before a job that builds on it: what the
 // table dialogs would refuse and what the configuration report found. Sortable by
 // severity, file and row; Copy puts the lines on the clipboard. Continue goes on with
-// the job, Cancel stops it. Its texts are those of the language in use.
+// the job, Cancel stops it; with an error among the findings Continue reads "Continue
+// anyway" and Cancel is the default button. Its texts are those of the language in
+// use.
 class FindingsDialog final : public QDialog
 {
     Q_OBJECT

@@ -23,6 +23,21 @@ constexpr int MostRegistersPerRow = 4;
 // "Row %1 is empty, but 1 filled row follows it ...", "... but %2 filled rows follow it ..."
 constexpr int BlankRowBeforeOneEntry = 1625;
 constexpr int BlankRowBeforeManyEntry = 1626;
+// "Row %1 has an empty \"%2\", but its \"%3\" holds text: ..."
+constexpr int RowWithoutFirstCellEntry = 1801;
+
+QStringList cellsOfEmptyElement(const AccessTableDescription &description)
+{
+    TextGrid row(description.columnCount(), 1);
+    for (const AccessAttribute &attribute : description.attributes) {
+        if (attribute.unpack)
+            attribute.unpack(QString(), row, 0);
+    }
+    QStringList cells;
+    for (int column = 0; column < description.columnCount(); ++column)
+        cells.append(row.cell(column, 0));
+    return cells;
+}
 
 QString withoutControlCharacters(const QString &text)
 {
@@ -37,6 +52,7 @@ AccessTable::AccessTable(const AccessTableDescription &description)
     : m_description(description)
     , m_grid(description.columnCount(), description.rowLimit + 1)
     , m_origins(description.rowLimit + 1, 0)
+    , m_cellsOfEmptyElement(cellsOfEmptyElement(description))
 {
     clear();
 }
@@ -194,6 +210,19 @@ int AccessTable::filledRowCount() const
     return rowLimit();
 }
 
+int AccessTable::columnWithText(int row, int fromColumn) const
+{
+    for (int column = std::max(fromColumn, 1); column < columnCount(); ++column) {
+        const QString &text = m_grid.cell(column, row);
+        const bool holdsText = m_description.column(column).editor == CellEditor::CheckBox
+            ? text.trimmed().compare(u"Y", Qt::CaseInsensitive) == 0
+            : !text.trimmed().isEmpty() && text != m_cellsOfEmptyElement.at(column);
+        if (holdsText)
+            return column;
+    }
+    return 0;
+}
+
 void AccessTable::deleteRow(int row)
 {
     if (row < 1 || row > rowLimit())
@@ -203,13 +232,14 @@ void AccessTable::deleteRow(int row)
     m_origins.append(0);
 }
 
-void AccessTable::insertRow(int row)
+bool AccessTable::insertRow(int row)
 {
-    if (row < 1 || row > rowLimit())
-        return;
+    if (row < 1 || row > rowLimit() || isFull())
+        return false;
     Insert_Grid_Row(row, m_grid);
     m_origins.insert(row, 0);
     m_origins.removeLast();
+    return true;
 }
 
 QList<int> AccessTable::savedRowOrigins() const
@@ -234,15 +264,22 @@ AccessTable::RowSpan AccessTable::rowSpan(int firstRow, int lastRow) const
     return span;
 }
 
-void AccessTable::restore(const RowSpan &span)
+QList<AccessTable::CellPlace> AccessTable::restore(const RowSpan &span)
 {
+    QList<CellPlace> changed;
     const int dataColumns = columnCount() - 1;
     for (qsizetype i = 0; i < span.origins.size(); ++i) {
         const int row = span.firstRow + int(i);
-        for (int column = 1; column < columnCount(); ++column)
-            m_grid.setCell(column, row, span.cells.at(i * dataColumns + column - 1));
+        for (int column = 1; column < columnCount(); ++column) {
+            const QString &text = span.cells.at(i * dataColumns + column - 1);
+            if (m_grid.cell(column, row) == text)
+                continue;
+            m_grid.setCell(column, row, text);
+            changed.append({row, column});
+        }
         m_origins[row] = span.origins.at(i);
     }
+    return changed;
 }
 
 AccessTable::FoundCell AccessTable::find(const TextSearch &search, const QList<int> &columns, int row, int column,
@@ -272,15 +309,30 @@ AccessTable::CheckFailure AccessTable::firstFailure(const StringTable &strings) 
                     row, failed.column};
         }
     }
-    // An Insert Row that was never filled in would otherwise end the table in the
-    // middle, and every row after it would be dropped without a word.
+    // Past the filled rows nothing is saved: a row there that holds anything fails,
+    // so that nothing is dropped without a word.
+    const auto withoutFirstCell = [&](int row, int column) -> CheckFailure {
+        const QString first = strings.text(m_description.headerEntry(1));
+        const QString holding = strings.text(m_description.headerEntry(column));
+        return {fillPlaces(strings.text(RowWithoutFirstCellEntry), {QString::number(row), first, holding}), row, 1};
+    };
     const int blankRow = filledRows + 1;
+    if (blankRow > rowLimit())
+        return {};
+    if (const int column = columnWithText(blankRow, 2))
+        return withoutFirstCell(blankRow, column);
+    // An Insert Row that was never filled in would otherwise end the table in the
+    // middle, and every row after it would be dropped.
     int rowsAfter = 0;
     for (int row = blankRow + 1; row <= rowLimit(); ++row)
         rowsAfter += m_grid.cell(1, row).trimmed().isEmpty() ? 0 : 1;
     if (rowsAfter > 0) {
         const int entry = rowsAfter == 1 ? BlankRowBeforeOneEntry : BlankRowBeforeManyEntry;
         return {fillPlaces(strings.text(entry), {QString::number(blankRow), QString::number(rowsAfter)}), blankRow, 1};
+    }
+    for (int row = blankRow + 1; row <= rowLimit(); ++row) {
+        if (const int column = columnWithText(row, 2))
+            return withoutFirstCell(row, column);
     }
     return {};
 }

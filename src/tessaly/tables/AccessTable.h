@@ -79,9 +79,19 @@ public:
     // one whose column 1 is blank.
     int filledRowCount() const;
 
+    // The first data column from fromColumn on whose cell in row holds something a
+    // save would keep: text that is not blank and not what a row element without
+    // attributes reads as (the client SDO's access byte shows "0", "0", "ReadOnly"),
+    // and for a check box only a tick (a cleared box says no more than an empty
+    // cell). 0 when there is none.
+    int columnWithText(int row, int fromColumn = 1) const;
+    // The last row holds something: inserting a row would push it off the table.
+    bool isFull() const { return columnWithText(rowLimit()) > 0; }
+
     // Delete_Grid_Row and Insert_Grid_Row, keeping track of where each row came from.
+    // Inserting into a full table changes nothing and returns false.
     void deleteRow(int row);
-    void insertRow(int row);
+    bool insertRow(int row);
 
     // How many rows (elements) the table file had when it was read, and for each row
     // the next save writes, the 1-based position of the file row it was read from (0
@@ -105,7 +115,17 @@ public:
     };
     // Rows outside 1 to the row limit are left out of the span.
     RowSpan rowSpan(int firstRow, int lastRow) const;
-    void restore(const RowSpan &span);
+    // A grid cell, by its row and column.
+    struct CellPlace
+    {
+        int row = 0;
+        int column = 0;
+
+        bool operator==(const CellPlace &) const = default;
+    };
+    // Puts the span back; returns the cells whose text that changed, row by row and
+    // in column order, so that an undo can show exactly what it put back.
+    QList<CellPlace> restore(const RowSpan &span);
 
     // Find: the next cell after (row, column) that the search matches, the one before
     // it when backwards, reading rows 1 to the limit across the given columns in their
@@ -120,9 +140,11 @@ public:
 
     // The first failing cell of the filled rows: the message the dialog shows ("Error
     // row " entry, row number and the cell's message) and where the cell is. Past
-    // them, a blank row with filled rows after it fails too: the save would end the
-    // table there and lose them (and their mappings). The message is empty when all
-    // filled rows pass and any blank rows are at the end.
+    // them, whatever the save would drop fails too, naming its row: a row whose column
+    // 1 is blank while another of its cells holds text, and a blank row with filled
+    // rows after it (the save would end the table there and lose them, and their
+    // mappings). The message is empty when all filled rows pass and only empty rows
+    // follow them.
     struct CheckFailure
     {
         QString message;
@@ -143,6 +165,8 @@ private:
     TextGrid m_grid;
     // Index: grid row; value: the file row it was read from, or 0.
     QList<int> m_origins;
+    // Index: column; what each cell of a row element without attributes reads as.
+    QStringList m_cellsOfEmptyElement;
     int m_fileRowsRead = 0;
     int m_deviceType = 0;
 };

@@ -18,11 +18,15 @@
 #include "tessaly/tables/AccessTableItemModel.h"
 #include "tessaly/tables/AccessTableView.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace Tessaly::Ui {
 
@@ -36,12 +40,61 @@ constexpr int OneMappingGoesEntry = 1627;
 constexpr int MappingsGoEntry = 1628;
 constexpr int OnePastedRowLeftOutEntry = 1636;
 constexpr int PastedRowsLeftOutEntry = 1637;
+constexpr int TableFullEntry = 1800;
 
 QPushButton *makeButton(const QString &name, QWidget *parent)
 {
     QPushButton *button = namedButton(name, parent);
     button->setFixedSize(110, 28);
     return button;
+}
+
+// The cells a view shows out of cells (given row by row, in column order), as few
+// ranges as they make: neighbouring cells of a row are one range, and a range over
+// the same columns as one ending on the row above grows that one. A block of rows put
+// back is then one rectangle, which the view paints without going through a range
+// per row.
+QItemSelection shownRectangles(const QModelIndexList &cells, const QTableView &view)
+{
+    using Columns = std::pair<int, int>;
+    QItemSelection rectangles;
+    QHash<Columns, qsizetype> endingAbove; // the ranges that reach the row above
+    QHash<Columns, qsizetype> endingHere;
+    int row = -1;
+    const auto addRun = [&](const QModelIndex &left, const QModelIndex &right) {
+        const Columns columns {left.column(), right.column()};
+        const auto above = endingAbove.constFind(columns);
+        if (above != endingAbove.cend()) {
+            QItemSelectionRange &range = rectangles[*above];
+            range = QItemSelectionRange(range.topLeft(), right);
+            endingHere.insert(columns, *above);
+        } else {
+            endingHere.insert(columns, rectangles.size());
+            rectangles.append(QItemSelectionRange(left, right));
+        }
+    };
+    QModelIndex runStart;
+    QModelIndex runEnd;
+    for (const QModelIndex &cell : cells) {
+        if (view.isColumnHidden(cell.column()))
+            continue;
+        if (runStart.isValid() && cell.row() == runEnd.row() && cell.column() == runEnd.column() + 1) {
+            runEnd = cell;
+            continue;
+        }
+        if (runStart.isValid())
+            addRun(runStart, runEnd);
+        if (cell.row() != row) {
+            endingAbove = cell.row() == row + 1 ? std::exchange(endingHere, {}) : QHash<Columns, qsizetype>();
+            endingHere.clear();
+            row = cell.row();
+        }
+        runStart = cell;
+        runEnd = cell;
+    }
+    if (runStart.isValid())
+        addRun(runStart, runEnd);
+    return rectangles;
 }
 
 } // namespace
@@ -81,7 +134,7 @@ AccessTableDialog::AccessTableDialog(const AccessTableDescription &description, 
     connect(m_deleteRow, &QPushButton::clicked, this, &AccessTableDialog::deleteRowClicked);
     connect(m_insertRow, &QPushButton::clicked, this, &AccessTableDialog::insertRowClicked);
     connect(m_view, &AccessTableView::pasteRowsLeftOut, this, &AccessTableDialog::reportPasteRowsLeftOut);
-    connect(m_model, &AccessTableItemModel::rowsRestored, this, &AccessTableDialog::showRestoredRows);
+    connect(m_model, &AccessTableItemModel::cellsRestored, this, &AccessTableDialog::showRestoredCells);
     connect(m_findBar, &FindBar::findRequested, this, &AccessTableDialog::find);
     connect(m_findBar, &FindBar::barClosed, m_view, qOverload<>(&QWidget::setFocus));
 
@@ -254,8 +307,12 @@ void AccessTableDialog::insertRowClicked()
     const int row = currentRow();
     if (row < 1)
         return;
-    m_model->insertRow(row);
-    // Typing goes on in the empty row just made.
+    // The last row would be pushed off the table, and with it its register mappings.
+    if (m_table.isFull())
+        m_prompter.error(text(TableFullEntry, {QString::number(m_table.rowLimit())}));
+    else
+        m_model->insertRow(row);
+    // Typing goes on in the empty row just made, or where it was.
     focusCell(row, AccessTableItemModel::gridColumn(current.column()));
 }
 
@@ -286,21 +343,48 @@ void AccessTableDialog::find(const QString &text, bool backwards)
     m_findBar->showOutcome(found.wrapped ? FindBar::Outcome::Wrapped : FindBar::Outcome::Found);
 }
 
-void AccessTableDialog::showRestoredRows(int modelRow)
+void AccessTableDialog::showRestoredCells(int firstModelRow, const QModelIndexList &cells)
 {
-    const QModelIndex current = m_view->currentIndex();
-    focusCell(AccessTableItemModel::gridRow(modelRow), AccessTableItemModel::gridColumn(std::max(current.column(), 0)));
+    const QItemSelection restored = shownRectangles(cells, *m_view);
+    const QModelIndex first = restored.isEmpty() ? QModelIndex() : QModelIndex(restored.constFirst().topLeft());
+    if (!first.isValid()) {
+        const QModelIndex current = m_view->currentIndex();
+        focusCell(AccessTableItemModel::gridRow(firstModelRow),
+                  AccessTableItemModel::gridColumn(std::max(current.column(), 0)));
+        m_view->selectionModel()->select(m_view->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    // Set outright: the keys of undo hold Ctrl, which would otherwise add to the
+    // selection there was.
+    m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_view->selectionModel()->select(restored, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(first);
+    m_view->setFocus();
 }
 
 void AccessTableDialog::keyPressEvent(QKeyEvent *event)
 {
     if (applyUndoKey(event, *m_model->history()) || m_findBar->takeKey(event))
         return;
-    if (event->matches(QKeySequence::Cancel)) {
-        if (m_table.grid() != m_shownGrid && !askToDiscardEdits(m_prompter, m_strings))
-            return;
-    }
+    if (event->matches(QKeySequence::Cancel) && !mayDropEdits())
+        return;
     QDialog::keyPressEvent(event);
+}
+
+void AccessTableDialog::closeEvent(QCloseEvent *event)
+{
+    // A cell still being typed in is an edit too (Escape would end the typing first).
+    m_view->finishEditing();
+    if (!mayDropEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool AccessTableDialog::mayDropEdits()
+{
+    return m_table.grid() == m_shownGrid || askToDiscardEdits(m_prompter, m_strings);
 }
 
 const MappingDescription *AccessTableDialog::mapping() const

@@ -25,7 +25,7 @@ class TitlePanel;
 
 // The window of every access table; the table's description makes it one of the five.
 // Each showing fills the grid from the file anew; OK writes the file only after every
-// filled row passed its checks, Cancel and the close box drop the edits.
+// filled row passed its checks, Cancel drops the edits.
 class AccessTableDialog : public QDialog
 {
     Q_OBJECT
@@ -60,22 +60,27 @@ public:
 
 protected:
     // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
-    // edits asks first whether to drop them; Cancel and the close box drop them at
-    // once.
+    // edits asks first whether to drop them, as the close box does; Cancel drops them
+    // at once.
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void okClicked();
     void deleteRowClicked();
     void insertRowClicked();
     void layOutColumns();
+    // True when there are no edits, or the user chose to discard them.
+    bool mayDropEdits();
     int currentRow() const;
     // Puts the keyboard focus into the grid on that cell, selected and in view.
     void focusCell(int row, int column);
     void reportPasteRowsLeftOut(int count);
     void find(const QString &text, bool backwards);
-    // After undo or redo: back into the grid, where the rows were put back.
-    void showRestoredRows(int modelRow);
+    // After undo or redo: back into the grid with exactly the cells it changed
+    // selected (the visible ones), the first of them current; where none of them
+    // shows, on the first row it put back.
+    void showRestoredCells(int firstModelRow, const QModelIndexList &cells);
     QString tablePath() const;
     // The description's mapping, or null for a table without one.
     const MappingDescription *mapping() const;

@@ -32,14 +32,19 @@ template<typename Edit> void AccessTableItemModel::recordEdit(int firstRow, int 
 
 void AccessTableItemModel::restore(const AccessTable::RowSpan &span)
 {
-    m_table.restore(span);
+    const QList<AccessTable::CellPlace> changed = m_table.restore(span);
     const int first = modelRow(span.firstRow);
     const int last = first + int(span.origins.size()) - 1;
     if (last < first)
         return;
     Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1));
-    if (!m_recording)
-        Q_EMIT rowsRestored(first);
+    if (m_recording)
+        return;
+    QModelIndexList cells;
+    cells.reserve(changed.size());
+    for (const AccessTable::CellPlace &cell : changed)
+        cells.append(index(modelRow(cell.row), cell.column - 1));
+    Q_EMIT cellsRestored(first, cells);
 }
 
 const AccessColumn &AccessTableItemModel::column(int modelColumn) const

@@ -60,8 +60,9 @@ public:
     void headersChanged();
 
 Q_SIGNALS:
-    // Undo or redo put rows back; the first of them is this model row.
-    void rowsRestored(int modelRow);
+    // Undo or redo put rows back from this model row on; cells are those whose text
+    // it changed (none when only where the rows came from changed).
+    void cellsRestored(int firstModelRow, const QModelIndexList &cells);
 
 private:
     // Runs an edit of the grid rows firstRow to lastRow and records it, unless it

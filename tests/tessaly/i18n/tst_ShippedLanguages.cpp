@@ -27,6 +27,13 @@ namespace {
 
 const QString Unset = QStringLiteral("<not in file>");
 
+// A button caption with an access key ("&Discard") is reached with Alt and a letter.
+bool hasAccessKey(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral("&[^&\\s]"));
+    return key.match(text).hasMatch();
+}
+
 QStringList numbersIn(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("0x[0-9A-Fa-f]+|[0-9]+"));
@@ -106,6 +113,8 @@ void tst_ShippedLanguages::languageFile()
             QVERIFY2(text.startsWith(u"!! "), qPrintable(where + u" must follow a row number"));
         for (const QString &number : numbersIn(source))
             QVERIFY2(text.contains(number), qPrintable(where + u" lacks " + number));
+        if (hasAccessKey(source))
+            QVERIFY2(hasAccessKey(text), qPrintable(where + u" lacks its access key"));
         translated += text != source;
     }
     // Every text of the built-in table, and no other.

@@ -35,9 +35,12 @@ private Q_SLOTS:
     void createModifyDeleteAndOk();
     void refusedIndexShowsItsMessage();
     void copyDeletePasteMovesARegister();
+    void copyAfterModifyTakesWhatTheFieldsShow();
+    void sameByteInBothPartsIsRefused();
     void pasteOntoAShorterFrameSaysWhatWasReset();
     void cancelWritesNothing();
-    void escapeAsksOnlyWhenThereAreEdits();
+    void leavingAsksOnlyWhenThereAreEdits_data();
+    void leavingAsksOnlyWhenThereAreEdits();
     void choiceBeyondTheFrameFallsBackToNone();
     void transmitSendOnWrite();
     void emergencyWritesEveryEntry();
@@ -253,6 +256,69 @@ void tst_MappingDialog::copyDeletePasteMovesARegister()
     });
 }
 
+void tst_MappingDialog::copyAfterModifyTakesWhatTheFieldsShow()
+{
+    writeFile(m_configuration.rpdoDefFile(), receivePdos({"8", "8"}));
+    writeFile(m_configuration.sdoPdoFile(), "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/></sdopdo>");
+    TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        dialog.registerList()->setCurrentRow(0);
+        enter(dialog, "200", 3, 4);
+        click(dialog, "Btn_Modify");
+        // Modify leaves no register selected; the fields still show it.
+        QVERIFY(dialog.registerList()->selectedItems().isEmpty());
+        click(dialog, "Btn_Copy");
+        dialog.frameList()->setCurrentRow(0);
+        dialog.registerList()->setCurrentRow(0);
+        click(dialog, "Btn_Delete");
+        dialog.frameList()->setCurrentRow(1);
+        click(dialog, "Btn_Paste");
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("200"));
+        QCOMPARE(dialog.highPartList()->currentIndex(), 3);
+        QCOMPARE(dialog.lowPartList()->currentIndex(), 4);
+        click(dialog, "Btn_Create");
+        // With a blank index field there is nothing to copy: the buffer stays.
+        dialog.indexField()->clear();
+        click(dialog, "Btn_Copy");
+        click(dialog, "Btn_Paste");
+        QCOMPARE(dialog.indexField()->text(), QStringLiteral("200"));
+        click(dialog, "Btn_OK");
+    });
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(m_configuration.sdoPdoFile()),
+             projectFile("<sdopdo><row index=\"200\" subindex=\"0\" nrpdo=\"2\" poscomp=\"52\"/></sdopdo>"));
+}
+
+void tst_MappingDialog::sameByteInBothPartsIsRefused()
+{
+    writeFile(m_configuration.emcyDefFile(),
+              "<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" Error_Register=\"0\"/></EMCY>");
+    TFEMCYDefine dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        dialog.frameList()->setCurrentRow(0);
+        enter(dialog, "300", 2, 2);
+        click(dialog, "Btn_Create");
+        QCOMPARE(dialog.registerList()->count(), 0);
+        enter(dialog, "300", 1, 2);
+        click(dialog, "Btn_Create");
+        dialog.registerList()->setCurrentRow(0);
+        dialog.lowPartList()->setCurrentIndex(1);
+        click(dialog, "Btn_Modify");
+        QCOMPARE(items(dialog.registerList()), QStringList {"300; Byte 1; Byte 2;"});
+        QCOMPARE(dialog.history().count(), 1);
+        click(dialog, "Btn_OK");
+    });
+    const QString refused
+        = QStringLiteral("Error!! The High and the Low Part of a Modbus Register cannot be the same byte");
+    QCOMPARE(m_prompter.texts(), (QStringList {refused, refused}));
+    QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readFile(m_configuration.emcyWordFile()),
+             projectFile("<EMCY_Word><EMCY_ROW><Dati Dati_Word=\"300\" Dati_Byte=\"18\"/></EMCY_ROW></EMCY_Word>"));
+}
+
 void tst_MappingDialog::pasteOntoAShorterFrameSaysWhatWasReset()
 {
     writeFile(m_configuration.rpdoDefFile(), receivePdos({"8", "6", "2"}));
@@ -281,8 +347,23 @@ void tst_MappingDialog::pasteOntoAShorterFrameSaysWhatWasReset()
     QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Information);
 }
 
-void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
+void tst_MappingDialog::leavingAsksOnlyWhenThereAreEdits_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Escape and the window's close box ask the same question.
+void tst_MappingDialog::leavingAsksOnlyWhenThereAreEdits()
+{
+    QFETCH(bool, closeBox);
+    const auto leave = [closeBox](MappingDialog &dialog, QWidget *focus) {
+        if (closeBox)
+            dialog.close();
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
+    };
     writeFile(m_configuration.rpdoDefFile(), receivePdos({"8"}));
     const QByteArray before = "<sdopdo><row index=\"1\" nrpdo=\"1\"/></sdopdo>";
     writeFile(m_configuration.sdoPdoFile(), before);
@@ -290,8 +371,8 @@ void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
     // Selecting and typing in the green fields is no edit of the mapping.
     int result = execWith(dialog, [&] {
         dialog.frameList()->setCurrentRow(0);
-        enter(dialog, "2", 1, 1);
-        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        enter(dialog, "2", 1, 2);
+        leave(dialog, dialog.frameList());
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -299,19 +380,19 @@ void tst_MappingDialog::escapeAsksOnlyWhenThereAreEdits()
 
     result = execWith(dialog, [&] {
         dialog.frameList()->setCurrentRow(0);
-        enter(dialog, "2", 1, 1);
+        enter(dialog, "2", 1, 2);
         click(dialog, "Btn_Create");
-        QTest::keyClick(dialog.indexField(), Qt::Key_Escape);
+        leave(dialog, dialog.indexField());
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.registerList()->count(), 2);
         m_prompter.answerNext(true);
-        QTest::keyClick(dialog.frameList(), Qt::Key_Escape);
+        leave(dialog, dialog.frameList());
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(m_prompter.messages().size(), 2);
     QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Confirmation);
-    QCOMPARE(m_prompter.messages().constFirst().choices, QStringList({"Discard", "Keep editing"}));
+    QCOMPARE(m_prompter.messages().constFirst().choices, QStringList({"&Discard", "Keep editing"}));
     QCOMPARE(readFile(m_configuration.sdoPdoFile()), before);
 }
 
@@ -323,7 +404,7 @@ void tst_MappingDialog::cancelWritesNothing()
     TFRPDODefine dialog(englishStrings(), m_prompter, m_configuration);
     const int result = execWith(dialog, [&] {
         dialog.frameList()->setCurrentRow(0);
-        enter(dialog, "2", 1, 1);
+        enter(dialog, "2", 1, 2);
         click(dialog, "Btn_Create");
         click(dialog, "Btn_Cancel");
     });
@@ -377,7 +458,7 @@ void tst_MappingDialog::transmitSendOnWrite()
         QCOMPARE(send->currentIndex(), 1);
         dialog.registerList()->setCurrentRow(0);
         QCOMPARE(send->currentIndex(), 0);
-        enter(dialog, "201", 1, 1);
+        enter(dialog, "201", 1, 2);
         send->setCurrentIndex(1);
         click(dialog, "Btn_Modify");
         dialog.registerList()->setCurrentRow(0);
@@ -387,7 +468,7 @@ void tst_MappingDialog::transmitSendOnWrite()
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(readFile(m_configuration.transmitPdoDefineFile()),
-             projectFile("<Transmit_PDO_Define><row Index=\"201\" NrPdo=\"1\" PosComp=\"17\" Send_on_Write=\"0\"/>"
+             projectFile("<Transmit_PDO_Define><row Index=\"201\" NrPdo=\"1\" PosComp=\"18\" Send_on_Write=\"0\"/>"
                          "<row Index=\"200\" NrPdo=\"3\" PosComp=\"32\" Send_on_Write=\"1\"/></Transmit_PDO_Define>"));
 }
 

@@ -80,8 +80,8 @@ void tst_MappingHistory::eachEditIsOneStep_data()
     QTest::newRow("create") << Edit([](MappingHistory &h) { h.create(1, -1, reg("200", 1, 0)); }) << first
                             << QList<TMod_Reg> {reg("200", 1, 0)} << 1 << -1 << reg("200", 1, 0);
     // Undone, the register shows what it held.
-    QTest::newRow("modify") << Edit([](MappingHistory &h) { h.modify(0, 1, reg("0x65", 2, 2)); })
-                            << QList<TMod_Reg> {reg("100", 1, 2), reg("0x65", 2, 2)} << QList<TMod_Reg> {} << 0 << 1
+    QTest::newRow("modify") << Edit([](MappingHistory &h) { h.modify(0, 1, reg("0x65", 2, 4)); })
+                            << QList<TMod_Reg> {reg("100", 1, 2), reg("0x65", 2, 4)} << QList<TMod_Reg> {} << 0 << 1
                             << reg("101", 0, 3);
     QTest::newRow("delete") << Edit([](MappingHistory &h) { h.remove(0, 0, reg("100", 1, 2)); })
                             << QList<TMod_Reg> {reg("101", 0, 3)} << QList<TMod_Reg> {} << 0 << 0 << reg("100", 1, 2);

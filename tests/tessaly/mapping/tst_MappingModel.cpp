@@ -34,6 +34,8 @@ private Q_SLOTS:
     void indexRules_data();
     void indexRules();
     void modifyDoesNotCollideWithItself();
+    void oneByteCannotFillBothParts_data();
+    void oneByteCannotFillBothParts();
     void readingSkipsRowsByPosition();
     void filesRoundTrip_data();
     void filesRoundTrip();
@@ -186,6 +188,50 @@ void tst_MappingModel::modifyDoesNotCollideWithItself()
     QCOMPARE(model.Modify_Mod_Reg(0, 0, {QStringLiteral("5"), 0, 0, 0}), Result::IndexInUse);
 }
 
+void tst_MappingModel::oneByteCannotFillBothParts_data()
+{
+    QTest::addColumn<const MappingDescription *>("description");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<Result>("result");
+
+    const MappingDescription *receive = &receivePdoMapping();
+    QTest::newRow("byte 3 twice") << receive << receivePdos({"8"}) << 3 << 3 << Result::SameByteInBothParts;
+    QTest::newRow("bytes 3 and 4") << receive << receivePdos({"8"}) << 3 << 4 << Result::Done;
+    QTest::newRow("none twice") << receive << receivePdos({"8"}) << 0 << 0 << Result::Done;
+    // Beyond the frame both fall back to "None".
+    QTest::newRow("byte 8 twice on 4 bytes") << receive << receivePdos({"4"}) << 8 << 8 << Result::Done;
+    QTest::newRow("transmit") << &transmitPdoMapping()
+                              << QByteArray("<Trasmit_PDO><row COB-ID=\"0x181\" Dimension=\"8\"/></Trasmit_PDO>") << 8
+                              << 8 << Result::SameByteInBothParts;
+    QTest::newRow("emergency") << &emergencyMapping()
+                               << QByteArray("<EMCY><row ID_EMCY=\"1\" EMCY_Error_Code=\"0\" "
+                                             "Error_Register=\"0\"/></EMCY>")
+                               << 5 << 5 << Result::SameByteInBothParts;
+}
+
+void tst_MappingModel::oneByteCannotFillBothParts()
+{
+    QFETCH(const MappingDescription *, description);
+    QFETCH(QByteArray, table);
+    QFETCH(int, high);
+    QFETCH(int, low);
+    QFETCH(Result, result);
+
+    MappingModel model(*description);
+    QCOMPARE(load(model, table, {}), QString());
+    QCOMPARE(model.Add_Mod_Reg(0, {QStringLiteral("1"), high, low, 0}), result);
+    QCOMPARE(model.Add_Mod_Reg(0, {QStringLiteral("2"), 1, 2, 0}), Result::Done);
+    const int reg = result == Result::Done ? 1 : 0;
+    QCOMPARE(model.Modify_Mod_Reg(0, reg, {QStringLiteral("2"), high, low, 0}), result);
+    if (result == Result::SameByteInBothParts) {
+        QCOMPARE(model.frames().constFirst().Lista_Mod_Reg, (QList<TMod_Reg> {{QStringLiteral("2"), 1, 2, 0}}));
+        QCOMPARE(englishStrings().text(model.messageEntry(result)),
+                 QStringLiteral("Error!! The High and the Low Part of a Modbus Register cannot be the same byte"));
+    }
+}
+
 void tst_MappingModel::readingSkipsRowsByPosition()
 {
     MappingModel model(receivePdoMapping());
@@ -307,8 +353,10 @@ void tst_MappingModel::copyBufferOutlivesLoads()
     MappingModel model(receivePdoMapping());
     QCOMPARE(model.copyBuffer(), TMod_Reg());
     load(model, receivePdos({"8"}), "<sdopdo><row index=\"100\" nrpdo=\"1\" poscomp=\"18\"/></sdopdo>");
-    QVERIFY(!model.Copy_Mod_Reg(0, 1));
-    QVERIFY(model.Copy_Mod_Reg(0, 0));
+    // What the green fields show, whatever is selected; a blank index is nothing.
+    QVERIFY(!model.Copy_Mod_Reg({QStringLiteral(" "), 3, 4, 0}));
+    QCOMPARE(model.copyBuffer(), TMod_Reg());
+    QVERIFY(model.Copy_Mod_Reg(model.registerAt(0, 0)));
     // Another configuration, or the same one shown again.
     load(model, receivePdos({"4"}), {});
     QCOMPARE(model.copyBuffer(), (TMod_Reg {QStringLiteral("100"), 1, 2, 0}));

@@ -16,6 +16,8 @@ using namespace Tessaly;
 using namespace Tessaly::Ui;
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(QList<Tessaly::Finding>)
+
 class tst_FindingsDialog final : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void listsTableAndReportFindings_data();
     void listsTableAndReportFindings();
     void sortsAndCopies();
+    void errorsMakeContinueAChoice_data();
+    void errorsMakeContinueAChoice();
     void showsTheLanguageInUse();
 
 private:
@@ -114,15 +118,55 @@ void tst_FindingsDialog::sortsAndCopies()
     QCOMPARE(QApplication::clipboard()->text(), dialog.text());
 }
 
+void tst_FindingsDialog::errorsMakeContinueAChoice_data()
+{
+    QTest::addColumn<QList<Finding>>("findings");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enterCancels");
+
+    const Finding error {Finding::Severity::Error, u"sdopdo.xml"_s, 1, TableText(u"claimed twice"_s)};
+    const Finding warning {Finding::Severity::Warning, u"Transmit_Pdo.xml"_s, 2, TableText(u"sent twice"_s)};
+    QTest::newRow("an error") << QList<Finding> {warning, error} << u"Continue anyway"_s << true;
+    QTest::newRow("warnings only") << QList<Finding> {warning, warning} << u"Continue"_s << false;
+}
+
+// A register claimed twice is an error: Update Device goes on only when asked to.
+void tst_FindingsDialog::errorsMakeContinueAChoice()
+{
+    QFETCH(QList<Finding>, findings);
+    QFETCH(QString, caption);
+    QFETCH(bool, enterCancels);
+
+    QString shown;
+    bool continueDefault = true;
+    bool cancelDefault = false;
+    bool closedByEnter = false;
+    answerModal([&](QDialog *dialog) {
+        auto *goOn = dialog->findChild<QPushButton *>(u"Btn_Continue"_s);
+        shown = goOn->text();
+        continueDefault = goOn->isDefault();
+        cancelDefault = dialog->findChild<QPushButton *>(u"Btn_Cancel"_s)->isDefault();
+        QTest::keyClick(dialog->findChild<QTableWidget *>(u"Findings"_s), Qt::Key_Return);
+        closedByEnter = !dialog->isVisible();
+    });
+    // Never on: Enter stops the job or does nothing, as with warnings before.
+    QVERIFY(!FindingsDialog::confirmBeforeJob(nullptr, findings, m_strings));
+    QCOMPARE(shown, caption);
+    QVERIFY(!continueDefault);
+    QCOMPARE(cancelDefault, enterCancels);
+    QCOMPARE(closedByEnter, enterCancels);
+}
+
 void tst_FindingsDialog::showsTheLanguageInUse()
 {
     // The sentence and its parts are put together from the table when shown.
     StringTable german;
     german.buildDefaultTable();
-    german.applyLanguageText(u"STR1605 = Konfigurationsbericht\nSTR1606 = Schwere\nSTR1610 = Kopieren\n"
-                             "STR1611 = Fortfahren\nSTR1612 = Abbrechen\nSTR1613 = Fehler\nSTR1615 = %1 Zeile %2\n"
-                             "STR1640 = Register %1 (0x%2)\nSTR1641 = %1 (%2)\nSTR1642 = Client-SDO\n"
-                             "STR1643 = PDO-Zuordnung\nSTR1649 = %1 wird von %2 und von %3 gefüllt"_s);
+    german.applyLanguageText(
+        u"STR1605 = Konfigurationsbericht\nSTR1606 = Schwere\nSTR1610 = Kopieren\n"
+        "STR1803 = Trotzdem fortfahren\nSTR1612 = Abbrechen\nSTR1613 = Fehler\nSTR1615 = %1 Zeile %2\n"
+        "STR1640 = Register %1 (0x%2)\nSTR1641 = %1 (%2)\nSTR1642 = Client-SDO\n"
+        "STR1643 = PDO-Zuordnung\nSTR1649 = %1 wird von %2 und von %3 gefüllt"_s);
     OutputTestFolder folder;
     writeConflicts(folder);
     const QList<Finding> findings
@@ -135,7 +179,7 @@ void tst_FindingsDialog::showsTheLanguageInUse()
     QCOMPARE(table->horizontalHeaderItem(0)->text(), u"Schwere"_s);
     QCOMPARE(table->horizontalHeaderItem(3)->text(), u"Finding"_s);
     QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Copy"_s)->text(), u"Kopieren"_s);
-    QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Continue"_s)->text(), u"Fortfahren"_s);
+    QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Continue"_s)->text(), u"Trotzdem fortfahren"_s);
     QCOMPARE(dialog.findChild<QPushButton *>(u"Btn_Cancel"_s)->text(), u"Abbrechen"_s);
     QCOMPARE(dialog.text(),
              u"Fehler: sdopdo.xml Zeile 1: Register 100 (0x0064) wird von Client-SDO (sdo.xml Zeile 1) "

@@ -32,6 +32,10 @@ private Q_SLOTS:
     void deviceTypeIsReadAtEveryFill();
     void hiddenColumnsMoveWithTheirRows();
     void insertedRowEndsTheTableAndIsRefused();
+    void rowWithoutFirstCellIsRefused_data();
+    void rowWithoutFirstCellIsRefused();
+    void fullTableTakesNoInsertedRow_data();
+    void fullTableTakesNoInsertedRow();
     void pasteStaysInsideTheGrid();
     void inputFitsTheCellsEditor_data();
     void inputFitsTheCellsEditor();
@@ -267,6 +271,104 @@ void tst_AccessTable::insertedRowEndsTheTableAndIsRefused()
                         "Mnemonic=\"a\"/></EMCY><!--SW_VERSION = 2.001-->"));
 }
 
+Q_DECLARE_METATYPE(const Tessaly::AccessTableDescription *)
+
+void tst_AccessTable::rowWithoutFirstCellIsRefused_data()
+{
+    QTest::addColumn<const AccessTableDescription *>("description");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("row");
+
+    const QStringList sdo {"100", "1", "2", "ReadWrite", "5", "0x2000", "1", "2", "Speed"};
+    QTest::newRow("last row's Address cleared")
+        << &clientSdoTable() << 0 << QList<QStringList> {sdo, with(with(sdo, 1, ""), 9, "Load")}
+        << "Row 2 has an empty \"Address\", but its \"Hi Byte\" holds text: a table ends at its first row with "
+           "an empty \"Address\". Fill in \"Address\" or delete row 2."
+        << 2;
+    QTest::newRow("only the mnemonic left")
+        << &clientSdoTable() << 0 << QList<QStringList> {sdo, {"", "", "", "", "", "", "", "", "x"}}
+        << "Row 2 has an empty \"Address\", but its \"Mnemonic\" holds text: a table ends at its first row with "
+           "an empty \"Address\". Fill in \"Address\" or delete row 2."
+        << 2;
+    // What a row element without attributes reads as is no text of the user's.
+    QTest::newRow("access byte of an empty element")
+        << &clientSdoTable() << 0 << QList<QStringList> {sdo, {"", "0", "0", "ReadOnly"}} << QString() << 0;
+    QTest::newRow("below an empty row")
+        << &receivePdoTable() << 0 << QList<QStringList> {{"0x181", "8"}, {}, {"  ", "", "", "lost"}}
+        << "Row 3 has an empty \"Cob-ID\", but its \"Mnemonic\" holds text: a table ends at its first row with "
+           "an empty \"Cob-ID\". Fill in \"Cob-ID\" or delete row 3."
+        << 3;
+    QTest::newRow("in a hidden column")
+        << &receivePdoTable() << 0 << QList<QStringList> {{"0x181", "8"}, {"", "", "100"}}
+        << "Row 2 has an empty \"Cob-ID\", but its \"TimeOut (ms)\" holds text: a table ends at its first row "
+           "with an empty \"Cob-ID\". Fill in \"Cob-ID\" or delete row 2."
+        << 2;
+    QTest::newRow("cleared check boxes") << &transmitPdoTable() << 1
+                                         << QList<QStringList> {{"0x181", "8"}, {"", "", "", "N", "n"}} << QString()
+                                         << 0;
+    QTest::newRow("ticked check box")
+        << &transmitPdoTable() << 1 << QList<QStringList> {{"0x181", "8"}, {"", "", "", "N", "Y"}}
+        << "Row 2 has an empty \"Cob-ID\", but its \"On Timer\" holds text: a table ends at its first row with "
+           "an empty \"Cob-ID\". Fill in \"Cob-ID\" or delete row 2."
+        << 2;
+    // The row itself is named before the rows that follow it.
+    QTest::newRow("before filled rows")
+        << &nodeGuardTable() << 0 << QList<QStringList> {{"1", "1", "1"}, {"", "5"}, {"3", "1", "1"}}
+        << "Row 2 has an empty \"Device ID\", but its \"Guard Time\" holds text: a table ends at its first row "
+           "with an empty \"Device ID\". Fill in \"Device ID\" or delete row 2."
+        << 2;
+}
+
+void tst_AccessTable::rowWithoutFirstCellIsRefused()
+{
+    QFETCH(const AccessTableDescription *, description);
+    QFETCH(int, deviceType);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, message);
+    QFETCH(int, row);
+    AccessTable table(*description);
+    table.setDeviceType(deviceType);
+    fillRows(table, rows);
+    const AccessTable::CheckFailure failure = table.firstFailure(englishStrings());
+    QCOMPARE(failure.message, message);
+    QCOMPARE(failure.row, row);
+    QCOMPARE(failure.column, row > 0 ? 1 : 0);
+}
+
+void tst_AccessTable::fullTableTakesNoInsertedRow_data()
+{
+    QTest::addColumn<const AccessTableDescription *>("description");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("client SDO") << &clientSdoTable() << 1500;
+    QTest::newRow("receive PDO") << &receivePdoTable() << 64;
+    QTest::newRow("transmit PDO") << &transmitPdoTable() << 32;
+    QTest::newRow("emergency") << &emergencyTable() << 100;
+    QTest::newRow("node guarding") << &nodeGuardTable() << 32;
+}
+
+void tst_AccessTable::fullTableTakesNoInsertedRow()
+{
+    QFETCH(const AccessTableDescription *, description);
+    QFETCH(int, limit);
+    AccessTable table(*description);
+    QCOMPARE(table.rowLimit(), limit);
+    // Whatever the last row holds, an insertion would push it off.
+    const int lastColumn = table.columnCount() - 1;
+    table.setCell(lastColumn, limit, QStringLiteral("last"));
+    QVERIFY(table.isFull());
+    const TextGrid before = table.grid();
+    QVERIFY(!table.insertRow(1));
+    QVERIFY(table.grid() == before);
+
+    table.setCell(lastColumn, limit, QStringLiteral(" "));
+    QVERIFY(!table.isFull());
+    table.setCell(1, 1, QStringLiteral("first"));
+    QVERIFY(table.insertRow(1));
+    QCOMPARE(table.cell(1, 2), QStringLiteral("first"));
+}
+
 void tst_AccessTable::pasteStaysInsideTheGrid()
 {
     AccessTable table(nodeGuardTable());
@@ -348,7 +450,8 @@ void tst_AccessTable::restoredSpanBringsBackRowsAndOrigins()
     table.deleteRow(1);
     table.insertRow(2);
     QCOMPARE(table.savedRowOrigins(), QList<int> {2});
-    table.restore(span);
+    // Exactly the cells whose text comes back, row by row.
+    QCOMPARE(table.restore(span), (QList<AccessTable::CellPlace> {{1, 1}, {1, 3}, {1, 4}, {2, 1}, {2, 2}}));
     QCOMPARE(table.grid(), original);
     QCOMPARE(table.savedRowOrigins(), (QList<int> {1, 2, 3}));
 

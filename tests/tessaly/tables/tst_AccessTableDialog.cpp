@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -41,9 +42,15 @@ private Q_SLOTS:
     void deleteRowAsksAndInsertRowDoesNot();
     void cancelDropsTheEdits();
     void insertRowSlipKeepsTableAndMapping();
+    void fullTableRefusesInsertRow_data();
+    void fullTableRefusesInsertRow();
+    void fullTableKeepsItsLastRowAndMapping();
+    void rowWithoutFirstCellIsRefusedAtOk_data();
+    void rowWithoutFirstCellIsRefusedAtOk();
     void deleteQuestionCountsTheMappings_data();
     void deleteQuestionCountsTheMappings();
-    void escapeAsksOnlyWhenThereAreEdits();
+    void leavingAsksOnlyWhenThereAreEdits_data();
+    void leavingAsksOnlyWhenThereAreEdits();
     void mappingsStayWithTheirFrames();
     void mappingFileThatCannotFollowIsLeftAlone();
     void editLeftOpenIsKept();
@@ -58,6 +65,7 @@ private Q_SLOTS:
     void keysUndoAndRedoEveryEdit_data();
     void keysUndoAndRedoEveryEdit();
     void undoAfterAnErrorRow();
+    void undoAndRedoSelectTheCellsTheyChanged();
     void undoOfDeleteRowKeepsItsMappings();
     void historyEndsWithTheDialog();
     void findBarFindsNumbersAndGoesRound();
@@ -412,6 +420,176 @@ void tst_AccessTableDialog::insertRowSlipKeepsTableAndMapping()
     QCOMPARE(readFile(path("sdopdo.xml")), mapping);
 }
 
+namespace {
+
+using DialogMaker = std::function<std::unique_ptr<AccessTableDialog>(const StringTable &strings, Prompter &prompter,
+                                                                     const ActiveConfiguration &configuration)>;
+
+template<typename Dialog> DialogMaker maker()
+{
+    return [](const StringTable &strings, Prompter &prompter, const ActiveConfiguration &configuration) {
+        return std::make_unique<Dialog>(strings, prompter, configuration);
+    };
+}
+
+// A table file of count rows, each from the row text with %1 as its number.
+QByteArray tableFile(const QByteArray &root, int count, const QString &row)
+{
+    QByteArray xml = "<" + root + ">";
+    for (int number = 1; number <= count; ++number)
+        xml += row.arg(number).toUtf8();
+    return xml + "</" + root + "><!--SW_VERSION = 2.001-->";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DialogMaker)
+
+void tst_AccessTableDialog::fullTableRefusesInsertRow_data()
+{
+    QTest::addColumn<DialogMaker>("makeDialog");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("client SDO") << maker<TFSDOClient>() << "sdo.xml"
+                                << tableFile("sdo", 1500, "<row conf=\"0\" IndexA=\"%1\"/>") << 1500;
+    QTest::newRow("receive PDO") << maker<TFPDOReceive>() << "rpdodef.xml"
+                                 << tableFile("rpdodef", 64, "<row cobid=\"%1\"/>") << 64;
+    QTest::newRow("transmit PDO") << maker<TFPDOTransmit>() << "Transmit_Pdo.xml"
+                                  << tableFile("Trasmit_PDO", 32, "<row COB-ID=\"%1\"/>") << 32;
+    // Only the last row's mnemonic is left: it would go too.
+    QTest::newRow("emergency")
+        << maker<TFEMCYAccess>() << "emcydef.xml"
+        << tableFile("EMCY", 99, "<row ID_EMCY=\"%1\"/>").replace("</EMCY>", "<row Mnemonic=\"last\"/></EMCY>") << 100;
+    QTest::newRow("node guarding") << maker<TFNodeGuard>() << "NodeGuard.xml"
+                                   << tableFile("Node_Guarding", 32, "<row NodeID=\"%1\"/>") << 32;
+}
+
+void tst_AccessTableDialog::fullTableRefusesInsertRow()
+{
+    QFETCH(DialogMaker, makeDialog);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, limit);
+    QVERIFY(writeFile(path(file), content));
+    const std::unique_ptr<AccessTableDialog> dialog = makeDialog(englishStrings(), m_prompter, m_configuration);
+    execWith(*dialog, [&] {
+        const TextGrid before = dialog->table().grid();
+        AccessTableView *view = grid(*dialog);
+        goTo(view, 1, 2);
+        QTest::mouseClick(button(*dialog, "Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(m_prompter.texts(),
+                 QStringList {QStringLiteral("The table is full: it holds at most %1 rows and its "
+                                             "last row is filled. Delete a row to make room "
+                                             "before inserting one.")
+                                  .arg(limit)});
+        QCOMPARE(m_prompter.messages().constFirst().kind, RecordingPrompter::Kind::Error);
+        QVERIFY(dialog->table().grid() == before);
+        QCOMPARE(dialog->findChild<QUndoStack *>()->count(), 0);
+        // Back in the grid where it was.
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
+        // Nothing was edited: Escape closes without a question.
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(readFile(path(file)), content);
+}
+
+void tst_AccessTableDialog::fullTableKeepsItsLastRowAndMapping()
+{
+    // 32 transmit PDOs, 0x300 to 0x31F, registers 400 on the first and 410 on the last.
+    QVERIFY(writeFile(path("ParGen.xml"), "<Par_Gen><Select_Device_Type>1</Select_Device_Type></Par_Gen>"));
+    QString pdos;
+    for (int number = 1; number <= 32; ++number)
+        pdos += QStringLiteral("<row COB-ID=\"0x%1\" Dimension=\"8\" SMA=\"\" OnChange=\"Y\" OnTimer=\"N\" "
+                               "Timer=\"\" Mnemonic=\"TP %2\"/>")
+                    .arg(0x2FF + number, 0, 16)
+                    .arg(number);
+    const QByteArray table = "<Trasmit_PDO>" + pdos.toUtf8() + "</Trasmit_PDO><!--SW_VERSION = 2.001-->";
+    const QByteArray mapping = "<Transmit_PDO_Define><row Index=\"400\" NrPdo=\"1\" PosComp=\"18\" "
+                               "Send_on_Write=\"0\"/><row Index=\"410\" NrPdo=\"32\" PosComp=\"18\" "
+                               "Send_on_Write=\"1\"/></Transmit_PDO_Define><!--SW_VERSION = 2.001-->";
+    QVERIFY(writeFile(path("Transmit_Pdo.xml"), table));
+    QVERIFY(writeFile(path("Transmit_PDO_Define.xml"), mapping));
+    TFPDOTransmit dialog(englishStrings(), m_prompter, m_configuration);
+    const int result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 1, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QCOMPARE(m_prompter.messages().size(), 1);
+        QCOMPARE(cellAt(view, 32, 7), QStringLiteral("TP 32"));
+        // What the user typed next goes into row 1, which OK saves with the rest.
+        typeRow(view, 1, {"0x2FF", "4"});
+        QTest::mouseClick(button(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(m_prompter.messages().size(), 1);
+    const QByteArray saved = readFile(path("Transmit_Pdo.xml"));
+    QVERIFY(saved.startsWith("<Trasmit_PDO><row COB-ID=\"0x2FF\" Dimension=\"4\" SMA=\"\" OnChange=\"Y\""));
+    QVERIFY(saved.contains("<row COB-ID=\"0x31f\" Dimension=\"8\" SMA=\"\" OnChange=\"Y\" OnTimer=\"N\" "
+                           "Timer=\"\" Mnemonic=\"TP 32\"/></Trasmit_PDO>"));
+    QCOMPARE(readFile(path("Transmit_PDO_Define.xml")), mapping);
+}
+
+void tst_AccessTableDialog::rowWithoutFirstCellIsRefusedAtOk_data()
+{
+    QTest::addColumn<DialogMaker>("makeDialog");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("client SDO, last Address deleted")
+        << maker<TFSDOClient>() << "sdo.xml"
+        << QByteArray("<sdo><row conf=\"50\" IndexA=\"100\" SubindexA=\"0\" devIDB=\"5\" IndexB=\"0x2000\" "
+                      "SubindexB=\"1\" nbyteB=\"2\" mnemonico=\"Speed\"/><row conf=\"48\" IndexA=\"101\" "
+                      "SubindexA=\"0\" devIDB=\"5\" IndexB=\"0x2001\" SubindexB=\"0\" nbyteB=\"4\" "
+                      "mnemonico=\"Load\"/></sdo><!--SW_VERSION = 2.001-->")
+        << 1
+        << "Row 2 has an empty \"Address\", but its \"Hi Byte\" holds text: a table ends at its first row with an "
+           "empty \"Address\". Fill in \"Address\" or delete row 2.";
+    QTest::newRow("receive PDO, last COB-ID cleared")
+        << maker<TFPDOReceive>() << "rpdodef.xml"
+        << QByteArray("<rpdodef><row cobid=\"0x181\" id_dev_orig=\"1\" dimension=\"8\" posind=\"0\" "
+                      "n_tpdo=\"0\" TimeOut=\"\" Mnemonic=\"a\"/><row cobid=\"0x182\" id_dev_orig=\"1\" "
+                      "dimension=\"2\" posind=\"0\" n_tpdo=\"0\" TimeOut=\"\" Mnemonic=\"\"/></rpdodef>"
+                      "<!--SW_VERSION = 2.001-->")
+        << 1
+        << "Row 2 has an empty \"Cob-ID\", but its \"Dimension\" holds text: a table ends at its first row with an "
+           "empty \"Cob-ID\". Fill in \"Cob-ID\" or delete row 2.";
+}
+
+void tst_AccessTableDialog::rowWithoutFirstCellIsRefusedAtOk()
+{
+    QFETCH(DialogMaker, makeDialog);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, column);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(path(file), content));
+    // The second row's register mapping goes if the row does.
+    const QByteArray mapping = "<sdopdo><row index=\"7\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/></sdopdo>"
+                               "<!--SW_VERSION = 2.001-->";
+    QVERIFY(writeFile(path("sdopdo.xml"), mapping));
+    const std::unique_ptr<AccessTableDialog> dialog = makeDialog(englishStrings(), m_prompter, m_configuration);
+    execWith(*dialog, [&] {
+        AccessTableView *view = grid(*dialog);
+        // A click on the cell, Delete.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(1, column - 1)).center());
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(cellAt(view, 2, column), QString());
+        QTest::mouseClick(button(*dialog, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_prompter.texts(), QStringList {message});
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+    });
+    QCOMPARE(readFile(path(file)), content);
+    QCOMPARE(readFile(path("sdopdo.xml")), mapping);
+}
+
 void tst_AccessTableDialog::deleteQuestionCountsTheMappings_data()
 {
     QTest::addColumn<int>("row");
@@ -451,15 +629,30 @@ void tst_AccessTableDialog::deleteQuestionCountsTheMappings()
     QCOMPARE(m_prompter.texts(), QStringList {question});
 }
 
-void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
+void tst_AccessTableDialog::leavingAsksOnlyWhenThereAreEdits_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Escape and the window's close box ask the same question.
+void tst_AccessTableDialog::leavingAsksOnlyWhenThereAreEdits()
+{
+    QFETCH(bool, closeBox);
+    const auto leave = [closeBox](AccessTableDialog &dialog, QWidget *focus) {
+        if (closeBox)
+            dialog.close();
+        else
+            QTest::keyClick(focus, Qt::Key_Escape);
+    };
     const QByteArray file = "<Node_Guarding><row NodeID=\"5\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
                             "Mnemonic=\"Drive\"/></Node_Guarding><!--SW_VERSION = 2.001-->";
     QVERIFY(writeFile(path("NodeGuard.xml"), file));
     TFNodeGuard dialog(englishStrings(), m_prompter, m_configuration);
-    // Without edits Escape closes at once.
+    // Without edits the window closes at once.
     int result = execWith(dialog, [&] {
-        QTest::keyClick(grid(dialog), Qt::Key_Escape);
+        leave(dialog, grid(dialog));
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -468,20 +661,41 @@ void tst_AccessTableDialog::escapeAsksOnlyWhenThereAreEdits()
     result = execWith(dialog, [&] {
         AccessTableView *view = grid(dialog);
         typeRow(view, 2, {"8"});
-        QTest::keyClick(view, Qt::Key_Escape);
+        leave(dialog, view);
         QVERIFY(dialog.isVisible());
         QCOMPARE(m_prompter.messages().size(), 1);
         const RecordingPrompter::Message asked = m_prompter.messages().constFirst();
         QCOMPARE(asked.kind, RecordingPrompter::Kind::Confirmation);
         QCOMPARE(asked.text, QStringLiteral("This window has changes that are not saved. Discard them?"));
-        QCOMPARE(asked.choices, QStringList({"Discard", "Keep editing"}));
+        QCOMPARE(asked.choices, QStringList({"&Discard", "Keep editing"}));
         QCOMPARE(cellAt(view, 2, 1), QStringLiteral("8"));
         m_prompter.answerNext(true);
-        QTest::keyClick(view, Qt::Key_Escape);
+        leave(dialog, view);
         QVERIFY(!dialog.isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(readFile(path("NodeGuard.xml")), file);
+
+    // Text typed into a cell still open is an edit the close box asks about; Escape
+    // ends the typing first.
+    m_prompter.clear();
+    result = execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        goTo(view, 1, 4);
+        type(view, QStringLiteral("Pump"), Qt::Key_unknown);
+        if (closeBox) {
+            dialog.close();
+            QCOMPARE(m_prompter.messages().size(), 1);
+            QCOMPARE(cellAt(view, 1, 4), QStringLiteral("Pump"));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(cellAt(view, 1, 4), QStringLiteral("Drive"));
+            leave(dialog, view);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(m_prompter.messages().size(), 0);
+        }
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
 }
 
 void tst_AccessTableDialog::editLeftOpenIsKept()
@@ -866,6 +1080,80 @@ void tst_AccessTableDialog::undoAfterAnErrorRow()
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(readFile(path("NodeGuard.xml")), TwoGuardedNodes);
+}
+
+void tst_AccessTableDialog::undoAndRedoSelectTheCellsTheyChanged()
+{
+    QVERIFY(writeFile(path("sdo.xml"),
+                      tableFile("sdo", 4,
+                                "<row conf=\"50\" IndexA=\"%1\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                                "nbyteB=\"2\" mnemonico=\"m%1\"/>")));
+    TFSDOClient dialog(englishStrings(), m_prompter, m_configuration);
+    execWith(dialog, [&] {
+        AccessTableView *view = grid(dialog);
+        const auto at = [view](int row, int column) { return view->model()->index(row - 1, column - 1); };
+        const auto selected = [view] {
+            QModelIndexList cells = view->selectionModel()->selectedIndexes();
+            std::sort(cells.begin(), cells.end());
+            return cells;
+        };
+        const auto click = [view](const QModelIndex &cell) {
+            view->scrollTo(cell);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        };
+        // The Mnemonic of rows 1 and 3 typed, then a click on the Address of row 4.
+        goTo(view, 1, 9);
+        type(view, QStringLiteral("Speed"));
+        goTo(view, 3, 9);
+        type(view, QStringLiteral("Load"));
+        click(at(4, 1));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), QModelIndexList {at(3, 9)});
+        QCOMPARE(view->currentIndex(), at(3, 9));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), QModelIndexList {at(1, 9)});
+        QCOMPARE(cellAt(view, 1, 9), QStringLiteral("m1"));
+        QTest::keySequence(view, QKeySequence::Redo);
+        QCOMPARE(selected(), QModelIndexList {at(1, 9)});
+        QCOMPARE(cellAt(view, 1, 9), QStringLiteral("Speed"));
+        // So the next Delete empties that cell alone.
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(cellAt(view, 1, 9), QString());
+        QCOMPARE(cellAt(view, 3, 1), QStringLiteral("3"));
+        QCOMPARE(cellAt(view, 4, 1), QStringLiteral("4"));
+
+        // A paste's undo selects the cells it changed, not those it left as they were.
+        paste(view, 2, 5, QStringLiteral("5\t0x3000\n6\t0x2000\n"));
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(), (QModelIndexList {at(2, 6), at(3, 5)}));
+        // An undone Insert Row: the cells of every row that moved back.
+        goTo(view, 4, 1);
+        QTest::mouseClick(button(dialog, "Btn_InsRow"), Qt::LeftButton);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(selected(),
+                 (QModelIndexList {at(4, 1), at(4, 2), at(4, 3), at(4, 4), at(4, 5), at(4, 6), at(4, 7), at(4, 8),
+                                   at(4, 9), at(5, 1), at(5, 2), at(5, 3), at(5, 4), at(5, 5), at(5, 6), at(5, 7),
+                                   at(5, 8), at(5, 9)}));
+        QCOMPARE(view->currentIndex(), at(4, 1));
+    });
+
+    // Without ParGen.xml the time-out column is hidden: it is changed, never selected.
+    QVERIFY(
+        writeFile(path("rpdodef.xml"),
+                  tableFile("rpdodef", 2, "<row cobid=\"0x18%1\" dimension=\"8\" TimeOut=\"%1\" Mnemonic=\"m\"/>")));
+    TFPDOReceive receive(englishStrings(), m_prompter, m_configuration);
+    execWith(receive, [&] {
+        AccessTableView *view = grid(receive);
+        const auto at = [view](int row, int column) { return view->model()->index(row - 1, column - 1); };
+        goTo(view, 1, 2);
+        QTest::mouseClick(button(receive, "Btn_InsRow"), Qt::LeftButton);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QModelIndexList cells = view->selectionModel()->selectedIndexes();
+        std::sort(cells.begin(), cells.end());
+        // Row 2 changed only its COB-ID (and its hidden time-out).
+        QCOMPARE(cells, (QModelIndexList {at(1, 1), at(1, 2), at(1, 4), at(2, 1), at(3, 1), at(3, 2), at(3, 4)}));
+        QCOMPARE(view->currentIndex(), at(1, 1));
+    });
 }
 
 void tst_AccessTableDialog::undoOfDeleteRowKeepsItsMappings()

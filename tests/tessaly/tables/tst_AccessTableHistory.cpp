@@ -120,7 +120,7 @@ void tst_AccessTableHistory::deletedRowComesBackWithItsOrigin()
     QCOMPARE(loadText(table, "<rpdodef><row cobid=\"1\" dimension=\"8\"/><row cobid=\"2\" dimension=\"8\"/></rpdodef>"),
              0);
     AccessTableItemModel model(table);
-    QSignalSpy restored(&model, &AccessTableItemModel::rowsRestored);
+    QSignalSpy restored(&model, &AccessTableItemModel::cellsRestored);
     model.deleteRow(1);
     // The mapping of the deleted row would go at the next save ...
     QCOMPARE(table.savedRowOrigins(), QList<int> {2});
@@ -130,6 +130,9 @@ void tst_AccessTableHistory::deletedRowComesBackWithItsOrigin()
     QCOMPARE(table.savedRowOrigins(), (QList<int> {1, 2}));
     QCOMPARE(restored.size(), 1);
     QCOMPARE(restored.constFirst().constFirst().toInt(), 0);
+    // The Cob-ID of row 1, and the whole of row 2 that was empty.
+    QCOMPARE(restored.constFirst().at(1).value<QModelIndexList>(),
+             (QModelIndexList {model.index(0, 0), model.index(1, 0), model.index(1, 1)}));
 }
 
 void tst_AccessTableHistory::editThatChangesNothingIsNoStep()

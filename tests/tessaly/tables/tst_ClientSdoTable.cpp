@@ -112,15 +112,21 @@ void tst_ClientSdoTable::checks_data()
                                     << "Error row 5!! NByte must be 1 or 2 or 4";
     // A save would end the table at the blank row and lose what follows it; the rows
     // after it are not checked themselves.
-    QTest::newRow("filled row after a blank first cell")
-        << QList<QStringList> {at("1"), at("2"), with(at(""), 2, "junk"), at("junk")}
+    const QStringList blank(9);
+    QTest::newRow("filled row after a blank row")
+        << QList<QStringList> {at("1"), at("2"), blank, at("junk")}
         << "Row 3 is empty, but 1 filled row follows it: a table ends at its first empty row. Fill row 3 in or "
            "delete it.";
     QTest::newRow("first cell of spaces is blank")
-        << QList<QStringList> {at("   "), at("junk"), at("3")}
+        << QList<QStringList> {with(blank, 1, "   "), at("junk"), at("3")}
         << "Row 1 is empty, but 2 filled rows follow it: a table ends at its first empty row. Fill row 1 in or "
            "delete it.";
-    QTest::newRow("blank rows only at the end") << QList<QStringList> {at("1"), with(at(" "), 2, "junk")} << ok;
+    QTest::newRow("blank rows only at the end") << QList<QStringList> {at("1"), with(blank, 1, " ")} << ok;
+    // Its cells would be lost with it.
+    QTest::newRow("cells left in a row without its address")
+        << QList<QStringList> {at("1"), with(at(" "), 2, "junk")}
+        << "Row 2 has an empty \"Address\", but its \"Hi Byte\" holds text: a table ends at its first row with an "
+           "empty \"Address\". Fill in \"Address\" or delete row 2.";
 }
 
 void tst_ClientSdoTable::checks()

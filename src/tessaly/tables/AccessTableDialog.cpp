@@ -18,9 +18,12 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace Tessaly::Ui {
 
@@ -39,7 +42,9 @@ QPushButton *makeButton(const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setFixedSize(110, 28);
+    // As wide as its text needs in the language in use, and never narrower than the rest.
+    button->setFixedHeight(28);
+    button->setMinimumWidth(110);
     // Enter belongs to the grid, where it moves to the next row.
     button->setAutoDefault(false);
     return button;
@@ -167,7 +172,10 @@ void AccessTableDialog::layOutColumns()
     for (int column = 1; column < m_table.columnCount(); ++column) {
         const int modelColumn = column - 1;
         m_view->setColumnHidden(modelColumn, !m_table.isColumnShown(column));
-        m_view->setColumnWidth(modelColumn, m_table.columnWidth(column));
+        // A column is at least as wide as its header's text in the language in use.
+        m_view->setColumnWidth(
+            modelColumn,
+            std::max(m_table.columnWidth(column), m_view->horizontalHeader()->sectionSizeHint(modelColumn)));
     }
 }
 

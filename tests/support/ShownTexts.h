@@ -298,7 +298,7 @@ private:
                     readRows(first);
             }
         };
-        readRows({});
+        readRows(view->rootIndex());
     }
 
     // A cell the user can edit shows its whole text in the editor; any other shows it

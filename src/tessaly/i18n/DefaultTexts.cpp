@@ -601,6 +601,17 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    {1860, u"Cannot start %1: %2"},
+    {1861, u"the program file does not exist"},
+    {1862, u"the program file may not be run (it is not executable)"},
+    {1863, u"An update is already running"},
+    {1864, u"Folder"},
+    {1865, u"File"},
+    {1866, u"%1 File"},
+    {1867, u"Drive"},
+    {1868, u"Shortcut"},
+    {1869, u"Unknown"},
+    {1870, u"the system refused to start it: %1"},
 }};
 
 QString defaultText(int number)

@@ -13,6 +13,8 @@
 #endif
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <functional>
 
@@ -53,6 +56,10 @@ void visitWindows(WizardProgram &program, const std::function<void(const QString
     };
     program.window->show();
     look(u"Main"_s, program.window.get());
+    // What the save dialog of the EDS file lists, with its types: the configuration's
+    // bin folder and an EDS file written before.
+    QDir(program.project(QString())).mkdir(u"bin"_s);
+    writeFile(program.project(u"Gateway.eds"_s), "[FileInfo]\r\n");
 
     const QStringList buttons
         = {u"Btn_New"_s,        u"Btn_Open"_s,        u"Btn_Opz"_s,       u"Btn_Info"_s,     u"Btn_Prm_Gen"_s,
@@ -66,6 +73,9 @@ void visitWindows(WizardProgram &program, const std::function<void(const QString
                 frames->setCurrentRow(0);
             for (auto *section : dialog->findChildren<Ui::CollapsibleSection *>())
                 section->setExpanded(true);
+            // A file dialog lists its folder once it has read it.
+            if (auto *files = dialog->findChild<QTreeView *>(u"treeView"_s))
+                QTRY_VERIFY_WITH_TIMEOUT(files->model()->rowCount(files->rootIndex()) > 0, 10000);
             look(named(dialog), dialog);
             if (auto *import = dialog->findChild<QPushButton *>(u"Btn_ImportEds"_s)) {
                 answerModal([&, table = named(dialog)](QDialog *importDialog) {
@@ -199,9 +209,11 @@ void tst_TextFit::nothingShownInEnglish_data()
     QTest::newRow("Italiano") << u"Italiano"_s;
 }
 
-// A text shown in English where the language file translates its entry, or a text
-// of a widget that reads the same in English although it is no entry of the table
-// that the language leaves as it is: either was not taken from the string table.
+// A text shown in English where the language file translates its entry (whole, or
+// with its places filled), or a text of a widget that reads the same in English and
+// is no entry of the table that the language leaves as it is: either was not taken
+// from the string table. Cells and edits hold what the files hold, and are only
+// checked for entries.
 void tst_TextFit::nothingShownInEnglish()
 {
     QFETCH(QString, language);
@@ -220,25 +232,57 @@ void tst_TextFit::nothingShownInEnglish()
     // Names the program shows as they are, in every language.
     sameInBoth += {u"Demo"_s, MakerSite::DisplayedAddress, ProductIdentity::MainCaption.toString(),
                    ProductIdentity::SoftwareCode.toString(), ProductIdentity::SoftwareDescription.toString()};
+    for (const QString &file : QDir(QStringLiteral(LANGUAGE_FOLDER)).entryList({u"*.lng"_s}))
+        sameInBoth.insert(QFileInfo(file).completeBaseName());
+    // A numbered heading ("2. " and an entry), a byte of a frame.
+    static const QRegularExpression numbered(u"^\\d+\\. (.*)$"_s);
+    static const QRegularExpression byte(u"^Byte \\d+$"_s);
+    const auto isName = [&](const QString &text) {
+        const QRegularExpressionMatch heading = numbered.match(text);
+        return sameInBoth.contains(text) || (heading.hasMatch() && sameInBoth.contains(heading.captured(1)))
+            || byte.match(text).hasMatch();
+    };
+    // What stays in English by design: the About box takes no text from the table,
+    // and the choice lists of the communication settings hold fixed values.
+    const auto keptInEnglish = [](const WindowText &text) {
+        return text.window == u"FAbout"
+            || (text.window.endsWith(u"TFParGen") && text.shown.widget.contains(u"/CB_")
+                && text.shown.widget.contains(u" item "));
+    };
 
     QHash<QString, QString> englishByPlace;
     for (const WindowText &text : textsIn(u"English"_s))
         englishByPlace.insert(text.window + u'|' + text.shown.widget, text.shown.text);
     static const QRegularExpression word(u"\\p{L}{2,}"_s);
+    // Each entry with places, as a pattern its filled texts match.
+    static const QRegularExpression place(u"%[1-9]"_s);
+    QList<std::pair<int, QRegularExpression>> composed;
+    for (int entry = 0; entry < english.size(); ++entry) {
+        const QString &text = english.text(entry);
+        if (!text.contains(place) || sameInBoth.contains(text) || !word.match(QString(text).remove(place)).hasMatch())
+            continue;
+        QString pattern = QRegularExpression::escape(text);
+        pattern.replace(QRegularExpression(u"%[1-9]"_s), u".+"_s);
+        composed.append({entry, QRegularExpression(u'^' + pattern + u'$')});
+    }
     QStringList left;
     for (const WindowText &text : textsIn(language)) {
         const QString &shown = text.shown.text;
+        if (keptInEnglish(text) || isName(shown))
+            continue;
         for (int entry : entriesOf.value(shown)) {
-            if (translated.text(entry) != shown && !sameInBoth.contains(shown))
+            if (translated.text(entry) != shown)
                 left.append(quoted(text) + u" is entry %1, \"%2\""_s.arg(entry).arg(translated.text(entry)));
         }
-        // Cells and edits hold what the files hold; what the widgets say themselves
-        // is compared with the same place in English.
-        if (text.shown.kind == ShownText::Kind::Cell || text.shown.kind == ShownText::Kind::Edit)
+        for (const auto &[entry, pattern] : composed) {
+            if (pattern.match(shown).hasMatch())
+                left.append(quoted(text) + u" is entry %1 filled in, \"%2\""_s.arg(entry).arg(translated.text(entry)));
+        }
+        if (entriesOf.contains(shown) || englishByPlace.value(text.window + u'|' + text.shown.widget) != shown
+            || !word.match(shown).hasMatch() || text.shown.kind == ShownText::Kind::Edit
+            || text.shown.kind == ShownText::Kind::Cell)
             continue;
-        if (englishByPlace.value(text.window + u'|' + text.shown.widget) == shown && word.match(shown).hasMatch()
-            && !sameInBoth.contains(shown) && !entriesOf.contains(shown))
-            left.append(quoted(text) + u" is the same in English and no entry of the string table"_s);
+        left.append(quoted(text) + u" is the same in English and no entry of the string table"_s);
     }
     left.removeDuplicates();
     for (const QString &line : std::as_const(left))

@@ -47,7 +47,7 @@ void visitWindows(WizardProgram &program, const std::function<void(const QString
 {
     // A window is looked at as the user sees it: laid out for what it shows now.
     const auto look = [&lookAt](const QString &name, QWidget *window) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents();
         lookAt(name, window);
     };
     const auto named = [](QWidget *window) {
@@ -75,7 +75,7 @@ void visitWindows(WizardProgram &program, const std::function<void(const QString
                 section->setExpanded(true);
             // A file dialog lists its folder once it has read it.
             if (auto *files = dialog->findChild<QTreeView *>(u"treeView"_s))
-                QTRY_VERIFY_WITH_TIMEOUT(files->model()->rowCount(files->rootIndex()) > 0, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(files->model()->rowCount(files->rootIndex()) > 1, 10000);
             look(named(dialog), dialog);
             if (auto *import = dialog->findChild<QPushButton *>(u"Btn_ImportEds"_s)) {
                 answerModal([&, table = named(dialog)](QDialog *importDialog) {

@@ -1,6 +1,7 @@
 #include "tessaly/app/TFTessaloFirmWare.h"
 
 #include "tessaly/common/ErrorNotingPrompter.h"
+#include "tessaly/common/FileDialogColumns.h"
 #include "tessaly/common/MakerSite.h"
 #include "tessaly/common/ProductIdentity.h"
 #include "tessaly/common/Prompter.h"
@@ -410,6 +411,7 @@ void TFTessaloFirmWare::Build_EDS_File()
     saveEds.setDirectory(configuration().projectFolder());
     // An existing file of the chosen name is replaced without a question.
     saveEds.setOption(QFileDialog::DontConfirmOverwrite);
+    fitFileDialogColumns(saveEds);
     if (saveEds.exec() != QDialog::Accepted || saveEds.selectedFiles().isEmpty())
         return;
     const QString path = saveEds.selectedFiles().constFirst();

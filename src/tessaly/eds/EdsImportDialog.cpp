@@ -197,7 +197,11 @@ void EdsImportDialog::fillTree()
     else
         fillPdos();
     applyFilter();
-    m_tree->resizeColumnToContents(NameColumn);
+    for (int column = IndexColumn; column < ReasonColumn; ++column)
+        m_tree->resizeColumnToContents(column);
+    // A refusal is a sentence that the window's edge may cut: its hint holds it whole.
+    for (QTreeWidgetItemIterator item(m_tree); *item; ++item)
+        (*item)->setToolTip(ReasonColumn, (*item)->text(ReasonColumn));
 }
 
 QTreeWidgetItem *EdsImportDialog::entryItem(const EdsEntry &entry, QTreeWidgetItem *parent)

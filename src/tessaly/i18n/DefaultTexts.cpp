@@ -609,6 +609,17 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
      u"Fill in \"%2\" or delete row %1."},
     {1802, u"Error!! The High and the Low Part of a Modbus Register cannot be the same byte"},
     {1803, u"Continue anyway"},
+    {1860, u"Cannot start %1: %2"},
+    {1861, u"the program file does not exist"},
+    {1862, u"the program file may not be run (it is not executable)"},
+    {1863, u"An update is already running"},
+    {1864, u"Folder"},
+    {1865, u"File"},
+    {1866, u"%1 File"},
+    {1867, u"Drive"},
+    {1868, u"Shortcut"},
+    {1869, u"Unknown"},
+    {1870, u"the system refused to start it: %1"},
     {1940, u"Cannot read %1: %2"},
 }};
 

@@ -1,5 +1,6 @@
 #include "tessaly/i18n/QtTranslation.h"
 
+#include "tessaly/i18n/QtTextGaps.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ void QtTranslation::remove()
     if (m_installed)
         QCoreApplication::removeTranslator(&m_translator);
     m_installed = false;
+    if (m_gaps)
+        QCoreApplication::removeTranslator(m_gaps.get());
+    m_gaps.reset();
 }
 
 bool QtTranslation::apply(const StringTable &strings)
@@ -35,6 +39,9 @@ bool QtTranslation::apply(const StringTable &strings)
     const QString code = strings.text(LanguageCodeEntry).trimmed();
     if (code == u"en" || !languageCode.match(code).hasMatch())
         return false;
+    // Asked after the translation installed below, which Qt asks first.
+    m_gaps = std::make_unique<QtTextGaps>(strings);
+    QCoreApplication::installTranslator(m_gaps.get());
     if (!m_translator.load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"), m_folder))
         return false;
     m_installed = QCoreApplication::installTranslator(&m_translator);

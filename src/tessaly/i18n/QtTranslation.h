@@ -3,14 +3,18 @@
 #include <QString>
 #include <QTranslator>
 
+#include <memory>
+
 namespace Tessaly {
 
+class QtTextGaps;
 class StringTable;
 
 // Qt's own texts (the buttons of message boxes, the file dialogs) in the language of
 // the string table. Qt's translations come apart from the program (Debian ships them
 // in qt6-translations-l10n); the language file names its language by a code in
-// entry 1604 ("de"), and English needs none.
+// entry 1604 ("de"), and English needs none. What Qt's translation leaves out comes
+// from the string table (QtTextGaps).
 class QtTranslation final
 {
 public:
@@ -32,6 +36,7 @@ private:
     QString m_folder;
     QTranslator m_translator;
     bool m_installed = false;
+    std::unique_ptr<QtTextGaps> m_gaps;
 };
 
 } // namespace Tessaly

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -97,6 +98,10 @@ MappingDialog::MappingDialog(const MappingDescription &description, const String
     m_registerSubtitle = registerColumn->findChild<QLabel *>(QStringLiteral("L_Mod_Reg_Desc2"));
     m_registers = registerColumn->findChild<QListWidget *>();
     m_registers->setStyleSheet(LightCyan);
+    // A sentence wraps where a language needs more room than its column has; the frame
+    // list's header stays on one line, over the list's tab stops.
+    for (QLabel *label : body->findChildren<QLabel *>())
+        label->setWordWrap(label != m_frameHeader);
 
     connect(m_frames, &QListWidget::itemSelectionChanged, this, &MappingDialog::frameClicked);
     connect(m_frames, &QListWidget::itemClicked, this, &MappingDialog::frameClicked);
@@ -261,6 +266,9 @@ void MappingDialog::Aggiorna_Lista_Frame()
     const QScopedValueRollback refilling(m_refilling, true);
     m_frames->clear();
     m_frames->addItems(m_model.frameItems());
+    // The frame list is as wide as its longest entry, beside its scroll bar.
+    m_frames->setMinimumWidth(m_frames->sizeHintForColumn(0) + 2 * m_frames->frameWidth()
+                              + m_frames->verticalScrollBar()->sizeHint().width());
 }
 
 void MappingDialog::Aggiorna_Lista_ModReg()

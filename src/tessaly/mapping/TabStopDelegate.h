@@ -16,6 +16,9 @@ public:
     explicit TabStopDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As wide as the text is drawn, at these tab stops: the list and its column take
+    // their width from it.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 } // namespace Tessaly::Ui

@@ -56,7 +56,11 @@ FindingsDialog::FindingsDialog(const QList<Finding> &findings, const StringTable
         if (finding.row > 0)
             row->setData(Qt::DisplayRole, finding.row);
         m_table->setItem(i, RowColumn, row);
-        m_table->setItem(i, TextColumn, new QTableWidgetItem(finding.text(strings)));
+        auto *text = new QTableWidgetItem(finding.text(strings));
+        // The last column ends at the window's edge: a long finding is cut there, and
+        // its hint holds it whole.
+        text->setToolTip(text->text());
+        m_table->setItem(i, TextColumn, text);
     }
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(-1, Qt::AscendingOrder);

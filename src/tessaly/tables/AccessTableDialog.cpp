@@ -22,10 +22,12 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 namespace Tessaly::Ui {
@@ -45,7 +47,9 @@ constexpr int TableFullEntry = 1800;
 QPushButton *makeButton(const QString &name, QWidget *parent)
 {
     QPushButton *button = namedButton(name, parent);
-    button->setFixedSize(110, 28);
+    // As wide as its text needs in the language in use, and never narrower than the rest.
+    button->setFixedHeight(28);
+    button->setMinimumWidth(110);
     return button;
 }
 
@@ -219,7 +223,10 @@ void AccessTableDialog::layOutColumns()
     for (int column = 1; column < m_table.columnCount(); ++column) {
         const int modelColumn = column - 1;
         m_view->setColumnHidden(modelColumn, !m_table.isColumnShown(column));
-        m_view->setColumnWidth(modelColumn, m_table.columnWidth(column));
+        // A column is at least as wide as its header's text in the language in use.
+        m_view->setColumnWidth(
+            modelColumn,
+            std::max(m_table.columnWidth(column), m_view->horizontalHeader()->sectionSizeHint(modelColumn)));
     }
 }
 

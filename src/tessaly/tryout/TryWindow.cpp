@@ -116,6 +116,11 @@ void TryWindow::layOut()
     m_tcp->setChecked(true);
     m_address = new QLineEdit(QStringLiteral("127.0.0.1"), this);
     m_address->setObjectName(QStringLiteral("ModbusAddress"));
+    // Room for the longest address, however crowded the row of settings is: the text
+    // with the edit's own margins and frame, which its size hint puts around 17 'x'.
+    const QFontMetrics metrics = m_address->fontMetrics();
+    const int margins = m_address->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
+    m_address->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) + margins);
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("ModbusPort"));
     m_port->setRange(1, 65535);

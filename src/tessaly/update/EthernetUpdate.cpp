@@ -75,7 +75,7 @@ void EthernetUpdate::echoCheckFinished(bool answered)
     const QString netloft
         = ProgramLookup(programFolder, QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft);
     if (!m_programRun.Start_Program(netloft, {}, programFolder)) {
-        m_prompter.error(m_programRun.errorText());
+        m_prompter.error(m_programRun.error().toString(m_strings));
         finish(Outcome::NotStarted);
         return;
     }

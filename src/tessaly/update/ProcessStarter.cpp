@@ -3,6 +3,7 @@
 #include "tessaly/update/StartedProgram.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace Tessaly {
@@ -11,6 +12,32 @@ namespace {
 
 // How long a program asked to end may take before it is killed.
 constexpr int TerminateGraceMs = 3000;
+
+// "Cannot start %1: %2", with the path and the reason in the string table's words.
+constexpr int CannotStartEntry = 1860;
+constexpr int NoProgramFileEntry = 1861;
+constexpr int NotExecutableEntry = 1862;
+constexpr int SystemRefusedEntry = 1870;
+
+// Why a program did not start: what the file tells first, then the system's own
+// reason without the name of the call that failed ("execvp: ").
+TableText startFailure(const QString &program, const QProcess &process)
+{
+    const QFileInfo file(program);
+    TableText reason;
+    if (!file.exists()) {
+        reason = TableText(NoProgramFileEntry, {});
+    } else if (!file.isFile() || !file.isExecutable()) {
+        reason = TableText(NotExecutableEntry, {});
+    } else {
+        QString system = process.errorString();
+        const qsizetype call = system.indexOf(QLatin1String(": "));
+        if (call > 0 && !system.left(call).contains(u' '))
+            system = system.mid(call + 2);
+        reason = TableText(SystemRefusedEntry, {TableText(system)});
+    }
+    return TableText(CannotStartEntry, {TableText(QDir::toNativeSeparators(program)), reason});
+}
 
 class StartedProcess final : public StartedProgram
 {
@@ -56,7 +83,7 @@ private:
 } // namespace
 
 std::unique_ptr<StartedProgram> ProcessStarter::start(const QString &program, const QStringList &arguments,
-                                                      const QString &workingFolder, QString *error)
+                                                      const QString &workingFolder, TableText *error)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
@@ -69,8 +96,7 @@ std::unique_ptr<StartedProgram> ProcessStarter::start(const QString &program, co
     process->start(QIODevice::ReadOnly);
     if (!process->waitForStarted(-1)) {
         if (error)
-            *error
-                = QStringLiteral("Cannot start %1: %2").arg(QDir::toNativeSeparators(program), process->errorString());
+            *error = startFailure(program, *process);
         return nullptr;
     }
     return std::make_unique<StartedProcess>(process.release());

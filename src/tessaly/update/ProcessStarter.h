@@ -10,7 +10,7 @@ class ProcessStarter final : public ProgramStarter
 {
 public:
     std::unique_ptr<StartedProgram> start(const QString &program, const QStringList &arguments,
-                                          const QString &workingFolder, QString *error) override;
+                                          const QString &workingFolder, TableText *error) override;
 };
 
 } // namespace Tessaly

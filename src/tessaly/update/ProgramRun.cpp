@@ -5,6 +5,12 @@
 
 namespace Tessaly {
 
+namespace {
+
+constexpr int AlreadyRunningEntry = 1863;
+
+} // namespace
+
 ProgramRun::ProgramRun(ProgramStarter &starter, std::optional<std::chrono::milliseconds> waitLimit, QObject *parent)
     : QObject(parent)
     , m_starter(starter)
@@ -27,13 +33,13 @@ ProgramRun::~ProgramRun()
 bool ProgramRun::Start_Program(const QString &NomeSW, const QStringList &Parameter, const QString &workingFolder)
 {
     if (m_program) {
-        m_errorText = QStringLiteral("An update is already running");
+        m_error = TableText(AlreadyRunningEntry, {});
         return false;
     }
-    m_errorText.clear();
+    m_error = TableText();
     m_exitCode.reset();
     m_gaveUp = false;
-    m_program = m_starter.start(NomeSW, Parameter, workingFolder, &m_errorText);
+    m_program = m_starter.start(NomeSW, Parameter, workingFolder, &m_error);
     if (!m_program)
         return false;
     connect(m_program.get(), &StartedProgram::ended, this, [this](bool crashed, int exitCode) {

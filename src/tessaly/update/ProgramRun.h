@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/i18n/TableText.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ public:
                         QObject *parent = nullptr);
     ~ProgramRun() override;
 
-    // False, with errorText() naming the program's full path and the cause, when the
+    // False, with error() naming the program's full path and the cause, when the
     // program could not be started or a run is still going on.
     bool Start_Program(const QString &NomeSW, const QStringList &Parameter, const QString &workingFolder);
 
@@ -39,7 +41,7 @@ public:
     void stop();
 
     bool isRunning() const { return m_program != nullptr; }
-    const QString &errorText() const { return m_errorText; }
+    const TableText &error() const { return m_error; }
     // The exit status of the program that ended last within the wait; nothing when it
     // crashed or the wait gave up first.
     std::optional<int> exitCode() const { return m_exitCode; }
@@ -57,7 +59,7 @@ private:
     std::optional<std::chrono::milliseconds> m_waitLimit;
     std::unique_ptr<StartedProgram> m_program;
     QTimer m_limit;
-    QString m_errorText;
+    TableText m_error;
     std::optional<int> m_exitCode;
     bool m_gaveUp = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/i18n/TableText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,10 @@ class ProgramStarter
 public:
     virtual ~ProgramStarter() = default;
 
-    // The started program, or nothing with *error saying why it could not start.
+    // The started program, or nothing with *error saying why it could not start, in
+    // the words of the string table.
     virtual std::unique_ptr<StartedProgram> start(const QString &program, const QStringList &arguments,
-                                                  const QString &workingFolder, QString *error)
+                                                  const QString &workingFolder, TableText *error)
         = 0;
 };
 

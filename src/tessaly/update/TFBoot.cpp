@@ -270,7 +270,7 @@ void TFBoot::Btn_UpdateClick()
                                     .find(ProgramLookup::Quillup);
         if (!m_programRun.Start_Program(program, quillupArguments(port, m_choice, files),
                                         m_workspace.programFolder())) {
-            m_prompter.error(m_programRun.errorText());
+            m_prompter.error(m_programRun.error().toString(m_strings));
             Q_EMIT verdict(UpdateVerdict::notStarted(m_strings, UpdateVerdict::Quillup, m_programRun));
             return;
         }

@@ -20,7 +20,7 @@ QString UpdateVerdict::ofRun(const StringTable &strings, QStringView program, co
 
 QString UpdateVerdict::notStarted(const StringTable &strings, QStringView program, const ProgramRun &run)
 {
-    return strings.text(1705).arg(program, run.errorText());
+    return strings.text(1705).arg(program, run.error().toString(strings));
 }
 
 } // namespace Tessaly

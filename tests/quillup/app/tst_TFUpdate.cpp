@@ -1,10 +1,12 @@
 #include "quillup/app/TFUpdate.h"
 #include "quillup/link/SerialPortTransport.h"
+#include "quillup/sequence/UpdateStatus.h"
 #include "quillup/sim/PtyBootLoader.h"
 #include "quillup/sim/SimulatedTransport.h"
 #include "quillup/support/TestDevice.h"
 #include "quillup/support/UpdateWorkspace.h"
 #include "support/RecordingPrompter.h"
+#include "support/ShownTexts.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -212,6 +214,34 @@ private Q_SLOTS:
         QVERIFY(start->isActive());
         QCOMPARE(start->interval(), 300);
         QCOMPARE(window.findChild<QTimer *>(QStringLiteral("T_Auto"))->interval(), 100);
+    }
+
+    // Quillup's texts are English (its window takes none from the configurator's
+    // table): each status of each step shows whole in its line of the window.
+    void everyStatusFitsItsLine()
+    {
+        UpdateRig rig;
+        TFUpdate window(
+            CommandLine::parse(rig.arguments(QStringLiteral("FW NO PR NO"))),
+            [] { return std::make_unique<Quillup::SerialPortTransport>(); }, rig.prompter);
+        window.show();
+        using Quillup::Sequence::StepStatus;
+        const std::pair<const char *, StepStatus (*)(int)> steps[]
+            = {{"LInit", &StepStatus::ofInit}, {"LFirm", &StepStatus::ofFirmware}, {"LProj", &StepStatus::ofProject}};
+        QStringList misfits;
+        for (const auto &[name, status] : steps) {
+            auto *line = window.findChild<QLabel *>(QLatin1String(name));
+            for (int code = 0; code <= Quillup::Sequence::Interrupted; ++code) {
+                line->setText(status(code).text);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                for (const ShownText &shown : shownTexts(&window)) {
+                    if (shown.kind != ShownText::Kind::Hint && shown.cut())
+                        misfits.append(shown.widget + QStringLiteral(": \"") + shown.text + u'"');
+                }
+            }
+        }
+        misfits.removeDuplicates();
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QStringLiteral(", "))));
     }
 
     void showsAnEmptyWindowWithoutArguments()

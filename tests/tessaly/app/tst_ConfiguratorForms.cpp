@@ -2,7 +2,7 @@
 
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
-#include "ScriptedHttpTextSource.h"
+#include "WizardProgram.h"
 #include "support/TestFiles.h"
 #include "tessaly/app/TFTessaloFirmWare.h"
 #include "tessaly/common/MakerSite.h"
@@ -44,51 +44,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class IgnoringUrlOpener final : public UrlOpener
-{
-public:
-    void open(const QUrl &) override { }
-};
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QStringList files = QDir(from).entryList(QDir::Files);
-    for (const QString &file : files) {
-        if (!QFile::copy(from + u'/' + file, to + u'/' + file))
-            return false;
-    }
-    return true;
-}
-
-// The program as main() puts it together, on a copy of the demo configuration.
-struct Program
+// The wizard, shown as main() shows it.
+struct Program : WizardProgram
 {
     explicit Program(const QString &home)
-        : workspace(home)
-        , versionCheck(http, QUrl(u"http://127.0.0.1:9"_s))
+        : WizardProgram(home)
     {
-        ProgramSettings settings;
-        settings.projectname = u"Demo"_s;
-        SettingsFile::write(home + u"/Tessaly.xml"_s, settings, nullptr);
-        copyFolder(QStringLiteral(DEMO_CONFIGURATION), home + u"/PROJECTS/Demo"_s);
-        copyFolder(QStringLiteral(LANGUAGE_FOLDER), home + u"/LANGUAGE"_s);
-        window = std::make_unique<Ui::TFTessaloFirmWare>(workspace, prompter, urls, versionCheck);
-        Ui::attachConfiguratorForms(*window, prompter);
         window->show();
     }
-
-    void click(const QString &button) const { window->findChild<QPushButton *>(button)->click(); }
-    QString status() const { return window->findChild<QLabel *>(u"L_Status"_s)->text(); }
-    QString project(const QString &file) const { return workspace.projectsFolder() + u"/Demo/"_s + file; }
-
-    Workspace workspace;
-    RecordingPrompter prompter;
-    IgnoringUrlOpener urls;
-    ScriptedHttpTextSource http;
-    VersionCheck versionCheck;
-    std::unique_ptr<Ui::TFTessaloFirmWare> window;
 };
 
 } // namespace

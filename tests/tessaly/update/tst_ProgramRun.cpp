@@ -37,7 +37,8 @@ private Q_SLOTS:
     void init();
     void programThatExitsAtOnce();
     void programThatOutlivesTheLimitKeepsRunning();
-    void missingProgramIsReportedWithItsPath();
+    void programThatCannotStartIsReportedWithItsReason_data();
+    void programThatCannotStartIsReportedWithItsReason();
     void secondStartIsRefusedWhileOneRuns();
     void stopEndsTheProgram();
     void lookupPrefersTheProgramFolder();
@@ -91,17 +92,34 @@ void tst_ProgramRun::programThatOutlivesTheLimitKeepsRunning()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(u"ended.txt"_s)), 10000);
 }
 
-void tst_ProgramRun::missingProgramIsReportedWithItsPath()
+void tst_ProgramRun::programThatCannotStartIsReportedWithItsReason_data()
 {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << u"the program file does not exist"_s;
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n")
+                                    << u"the program file may not be run (it is not executable)"_s;
+}
+
+// The path and a reason in the string table's words: no name of a system call.
+void tst_ProgramRun::programThatCannotStartIsReportedWithItsReason()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
     QTemporaryDir folder;
-    const QString missing = folder.filePath(u"Netloft"_s);
+    const QString program = folder.filePath(u"Netloft"_s);
+    if (!contents.isEmpty()) {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
     ProcessStarter starter;
     ProgramRun run(starter);
     QSignalSpy ended(&run, &ProgramRun::ended);
 
-    QVERIFY(!run.Start_Program(missing, {}, folder.path()));
+    QVERIFY(!run.Start_Program(program, {}, folder.path()));
     QVERIFY(!run.isRunning());
-    QVERIFY2(run.errorText().contains(QDir::toNativeSeparators(missing)), qPrintable(run.errorText()));
+    QCOMPARE(run.error().toEnglish(), u"Cannot start "_s + QDir::toNativeSeparators(program) + u": "_s + reason);
     QCOMPARE(ended.size(), 0);
 }
 

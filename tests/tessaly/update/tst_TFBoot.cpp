@@ -70,11 +70,11 @@ public:
     QPointer<FakeStartedProgram> last;
 
     std::unique_ptr<StartedProgram> start(const QString &program, const QStringList &arguments,
-                                          const QString &workingFolder, QString *error) override
+                                          const QString &workingFolder, TableText *error) override
     {
         starts.append({program, arguments, workingFolder});
         if (refuse) {
-            *error = u"Cannot start "_s + program + u": not found"_s;
+            *error = TableText(u"Cannot start "_s + program + u": not found"_s);
             return nullptr;
         }
         auto started = std::make_unique<FakeStartedProgram>();

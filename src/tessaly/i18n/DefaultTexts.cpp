@@ -601,6 +601,17 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    {1830, u"Update ended OK"},
+    {1831, u"Update failed: device not found"},
+    {1832, u"Update failed: the device is protected"},
+    {1833, u"Update stopped: Quillup was closed before the update ended"},
+    {1834, u"Update failed: %1 file not found"},
+    {1835, u"Update failed: %1 not written"},
+    {1836, u"Update failed: %1 not verified"},
+    {1837, u"Update failed: the device stopped answering during %1"},
+    {1838, u"Update failed: Quillup was given nothing to update"},
+    {1839, u"Update stopped: Quillup was ended by signal %1"},
+    {1840, u"The firmware file %1 is missing: the update is not started."},
 }};
 
 QString defaultText(int number)

@@ -408,6 +408,7 @@ void tst_TFBoot::failedEchoCheckShowsWhy()
     if (m_echo.behaviour == FakeEchoClient::Behaviour::NoSocket)
         QTest::ignoreMessage(QtWarningMsg,
                              "Echo check of 300.1.1.1 failed: this system allows this user no ICMP socket");
+    QSignalSpy verdicts(dialog.get(), &TFBoot::verdict);
     showAnd(*dialog, [&](TFBoot &shown) {
         control<QLineEdit>(&shown, u"E_IP1"_s)->setText(u"300"_s);
         for (int i = 2; i <= 4; ++i)
@@ -421,6 +422,9 @@ void tst_TFBoot::failedEchoCheckShowsWhy()
     QCOMPARE(m_prompter.messages().size(), 1);
     QCOMPARE(int(m_prompter.messages().first().kind), kind);
     QCOMPARE(m_prompter.messages().first().text, message);
+    // The status line says the same, not what an earlier update left there.
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.first().first().toString(), message);
     QCOMPARE(m_lastIpAddress, u"192.168.2.205"_s);
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
     QVERIFY(m_starter.starts.isEmpty());

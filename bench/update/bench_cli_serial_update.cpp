@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
     std::printf("  ratio:                  %.3f (goal <= 1.05)\n", elapsed / bound);
 
     const bool succeeded = cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0
-        && log.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\n") && storedFirmware == firmware
-        && storedImage == image;
+        && log.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\ntessaly-cli update: Update ended OK\n")
+        && storedFirmware == firmware && storedImage == image;
     if (!succeeded)
         std::printf("  FAILED: exit %d\n%s", cli.exitCode(), log.constData());
     return succeeded ? 0 : 1;

@@ -17,6 +17,7 @@
 #include "tessaly/update/ProgramRun.h"
 #include "tessaly/update/UpdateChoice.h"
 #include "tessaly/update/UpdateFiles.h"
+#include "tessaly/update/UpdateVerdict.h"
 
 #include <QEventLoop>
 
@@ -156,8 +157,10 @@ private:
 };
 
 // The serial updater's sequence in this process, with the configurator's files:
-// MASTER's firmware and the configuration's bank.bin. A stop signal ends it after
-// the block in flight, with the step under way reported as interrupted.
+// MASTER's firmware and the configuration's bank.bin. It ends as Quillup does: the
+// outcome in the words of the configurator's status line, and Quillup's exit
+// status. A stop signal ends it after the block in flight, with the step under way
+// reported as interrupted.
 int updateOverSerialPort(CliContext &context, const QString &port, const ActiveConfiguration &configuration,
                          const UpdateChoice &choice)
 {
@@ -178,12 +181,8 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
                      [&printer](const Quillup::Sequence::UpdateStatus &status) { printer.status(status); });
     QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::progressChanged,
                      [&printer](int percent) { printer.progress(percent); });
-    bool succeeded = false;
     QEventLoop loop;
-    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::finished, &loop, [&](bool result) {
-        succeeded = result;
-        loop.quit();
-    });
+    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::finished, &loop, &QEventLoop::quit);
     std::optional<int> stoppedBy;
     Quillup::Sequence::StopSignals stopSignals;
     QObject::connect(&stopSignals, &Quillup::Sequence::StopSignals::received, &sequence, [&](int signalNumber) {
@@ -196,10 +195,16 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
     if (sequence.isRunning())
         loop.exec();
     printer.clearBar();
-    context.err.flush();
-    if (stoppedBy)
+    if (stoppedBy) {
+        context.err.flush();
         return Quillup::Sequence::StopSignals::exitStatus(*stoppedBy);
-    return succeeded ? 0 : 1;
+    }
+    const int outcome = int(sequence.status().outcome());
+    StringTable strings;
+    strings.buildDefaultTable();
+    context.err << "tessaly-cli update: " << UpdateVerdict::ofQuillup(strings, outcome) << '\n';
+    context.err.flush();
+    return outcome;
 }
 
 // The update dialog's job without its window: the echo check with its messages,

@@ -14,9 +14,11 @@ namespace Tessaly::Cli {
 // (echo check, Netloft.xml, Netloft), waited for without a time limit. Messages go
 // to standard error. INT, TERM and HUP end the update after the block in flight
 // (or end a started Netloft) with the interrupted status printed. Exit status: 0
-// when every step asked for ended OK (Netloft: its own), 1 when the compile
-// stopped, a step failed, the device did not answer or an updater could not be
-// started, 2 for wrong usage, 128 + the signal's number when a signal ended it.
+// when every step asked for ended OK; over a serial port Quillup's status of the
+// outcome otherwise (UpdateOutcome), which the last line names; over Ethernet
+// Netloft's own; 1 when the compile stopped, a firmware file is missing, the
+// device did not answer the echo check or Netloft could not be started; 2 for
+// wrong usage; 128 + the signal's number when a signal ended it.
 int runUpdateCommand(CliContext &context);
 
 } // namespace Tessaly::Cli

@@ -28,8 +28,8 @@ private Q_SLOTS:
     void init();
     void updateWritesAndReadsBackBothAreas();
     void firmwareOnlyWithoutReadBack();
-    void protectedDeviceFails();
-    void portThatIsNoPortFails();
+    void failureEndsWithItsOutcome_data();
+    void failureEndsWithItsOutcome();
     void wrongUsage_data();
     void wrongUsage();
     void stopSignalEndsTheUpdateCleanly_data();
@@ -87,7 +87,8 @@ void tst_SerialUpdateCommand::updateWritesAndReadsBackBothAreas()
              result.err.constData());
     QVERIFY2(result.err.contains("INIT: OK | FIRMWARE: Read in Progress... | PROJECT: Waiting...\n"),
              result.err.constData());
-    QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\n"), result.err.constData());
+    QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\ntessaly-cli update: Update ended OK\n"),
+             result.err.constData());
 
     QFile bank(m_configuration + u"/bin/bank.bin"_s);
     QVERIFY(bank.open(QIODevice::ReadOnly));
@@ -105,25 +106,56 @@ void tst_SerialUpdateCommand::firmwareOnlyWithoutReadBack()
 
     QCOMPARE(result.exitCode, 0);
     QVERIFY(!result.err.contains("Read in Progress"));
-    QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: Not Used\n"), result.err.constData());
+    QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: Not Used\ntessaly-cli update: Update ended OK\n"),
+             result.err.constData());
     QCOMPARE(flash(*Quillup::DeviceArea::byNumber(0), int(m_firmware.size())), m_firmware);
 }
 
-void tst_SerialUpdateCommand::protectedDeviceFails()
+// A failed update ends with Quillup's exit status and the configurator's words
+// for it.
+void tst_SerialUpdateCommand::failureEndsWithItsOutcome_data()
 {
-    m_device->withDevice([](BootLoaderDevice &device) { device.setProtectionWord(5); });
-    const CliRun result = run({m_configuration, u"--port"_s, m_device->portName()});
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("end");
 
-    QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.endsWith("INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"),
-             result.err.constData());
+    QTest::newRow("protected") << u"protected"_s << 4
+                               << QByteArray("INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"
+                                             "tessaly-cli update: Update failed: the device is protected\n");
+    QTest::newRow("no such port") << u"no such port"_s << 3
+                                  << QByteArray("INIT: Device Not Found | FIRMWARE: Waiting... | PROJECT: Waiting...\n"
+                                                "tessaly-cli update: Update failed: device not found\n");
+    QTest::newRow("not verified") << u"forgetful"_s << 12
+                                  << QByteArray("INIT: OK | FIRMWARE: Error After Read | PROJECT: Waiting...\n"
+                                                "tessaly-cli update: Update failed: FIRMWARE not verified\n");
+    QTest::newRow("no firmware") << u"no firmware"_s << 10
+                                 << QByteArray("INIT: OK | FIRMWARE: File Firmware not found | PROJECT: Waiting...\n"
+                                               "tessaly-cli update: Update failed: FIRMWARE file not found\n");
 }
 
-void tst_SerialUpdateCommand::portThatIsNoPortFails()
+void tst_SerialUpdateCommand::failureEndsWithItsOutcome()
 {
-    const CliRun result = run({m_configuration, u"--port"_s, m_home->filePath(u"no-such-port"_s)});
-    QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains("INIT: Device Not Found"), result.err.constData());
+    QFETCH(QString, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, end);
+
+    QString port = m_device->portName();
+    if (fault == u"protected")
+        m_device->withDevice([](BootLoaderDevice &device) { device.setProtectionWord(5); });
+    if (fault == u"no such port")
+        port = m_home->filePath(u"no-such-port"_s);
+    if (fault == u"forgetful") {
+        m_device->withDevice([](BootLoaderDevice &device) {
+            device.faults().armedAfterFrames = 3;
+            device.faults().unstoredWrites = 1;
+        });
+    }
+    if (fault == u"no firmware")
+        QVERIFY(QFile::remove(m_home->filePath(u"MASTER/sim40917.sim"_s)));
+
+    const CliRun result = run({m_configuration, u"--port"_s, port});
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.endsWith(end), result.err.constData());
 }
 
 void tst_SerialUpdateCommand::wrongUsage_data()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void ethernetUpdateRunsNetloftAndReturnsItsStatus();
     void missingNetloftIsReportedWithItsPath();
     void addressThatIsNoAddressSendsNothing();
+    void missingFirmwareSendsNothing();
     void compileThatStopsSendsNothing();
     void wrongUsage_data();
     void wrongUsage();
@@ -73,6 +74,11 @@ void tst_UpdateCommand::init()
     QVERIFY(copyGoldenConfiguration(u"device1_full"_s, m_ethernet));
     QVERIFY(copyGoldenConfiguration(u"device0_full"_s, m_serial));
     QVERIFY(QFile::copy(QStringLiteral(STAND_IN), netloft()));
+    QVERIFY(QDir().mkpath(m_home->filePath(u"MASTER"_s)));
+    for (const QStringView firmware : {UpdateFiles::EthernetFirmware, UpdateFiles::Esp32Firmware}) {
+        QFile file(m_home->filePath(u"MASTER/"_s + firmware.toString()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 }
 
 void tst_UpdateCommand::ethernetUpdateRunsNetloftAndReturnsItsStatus()
@@ -117,6 +123,20 @@ void tst_UpdateCommand::addressThatIsNoAddressSendsNothing()
     const CliRun result = run({m_ethernet, u"--ip"_s, u"300.1.1.1"_s});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.endsWith("Error!!! Check the Ip Address\n"), result.err.constData());
+    QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
+    QVERIFY(!QFile::exists(m_home->filePath(u"started.txt"_s)));
+}
+
+// Checked before the echo check: nothing is sent, written or started.
+void tst_UpdateCommand::missingFirmwareSendsNothing()
+{
+    const QString firmware = m_home->filePath(u"MASTER/"_s + UpdateFiles::Esp32Firmware.toString());
+    QVERIFY(QFile::remove(firmware));
+    const CliRun result = run({m_ethernet, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"firmware"_s});
+    QCOMPARE(result.exitCode, 1);
+    const QByteArray message = "The firmware file " + QDir::toNativeSeparators(firmware).toUtf8()
+        + " is missing: the update is not started.\n";
+    QVERIFY2(result.err.endsWith(message), result.err.constData());
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
     QVERIFY(!QFile::exists(m_home->filePath(u"started.txt"_s)));
 }

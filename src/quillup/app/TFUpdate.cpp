@@ -135,11 +135,22 @@ void TFUpdate::FormCreate(const CommandLine &commandLine, TransportFactory makeT
         move(display->availableGeometry().center() - rect().center());
 }
 
+int TFUpdate::exitStatus() const
+{
+    switch (m_startMode) {
+    case StartMode::NoArguments:
+        return 0;
+    case StartMode::NothingToUpdate:
+        return int(Sequence::UpdateOutcome::NothingToUpdate);
+    case StartMode::Automatic:
+        break;
+    }
+    return int(m_sequence->status().outcome());
+}
+
 void TFUpdate::done(int result)
 {
-    T_Avvio_Auto->stop();
-    if (m_sequence)
-        m_sequence->stop();
+    interrupt();
     QDialog::done(result);
 }
 

@@ -41,8 +41,13 @@ public:
     ~TFUpdate() override;
 
     StartMode startMode() const { return m_startMode; }
+    // What the program's exit status says (see UpdateOutcome): the update's
+    // outcome, NothingToUpdate for a command line without writes, 0 for the
+    // window without function.
+    int exitStatus() const;
 
-    // Closing the window ends the update after the block in flight.
+    // Closing the window ends the update after the block in flight, showing the
+    // step under way as interrupted.
     void done(int result) override;
     // Ends the update after the block in flight, showing the step under way as
     // interrupted.

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     Tessaly::Ui::MessageBoxPrompter prompter;
     Quillup::Ui::TFUpdate window(Quillup::Ui::CommandLine::ofThisProcess(), Quillup::makeSerialTransport, prompter);
     if (window.startMode() == Quillup::Ui::TFUpdate::StartMode::NothingToUpdate)
-        return 0;
+        return window.exitStatus();
 
     // INT, TERM and HUP end the update after the block in flight, with its status
     // printed; the window goes at the end of main, closing the port and releasing
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         QApplication::exit(StopSignals::exitStatus(signalNumber));
     });
     window.show();
-    // The configurator does not read the exit code; it is 0 unless a signal ended the
-    // program.
-    return QApplication::exec();
+    // The exit status says how the update ended; the configurator reads it.
+    const int status = QApplication::exec();
+    return stoppedBy ? status : window.exitStatus();
 }

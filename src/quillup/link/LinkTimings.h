@@ -20,10 +20,15 @@ struct LinkTimings
     int settleGapMs = 2;
     // Pause before a failed read request is sent again.
     int retryPauseMs = 10;
-    // Consecutive failures of one block after which the operation fails. A
-    // working line does not lose ten frames in a row, and the bound keeps a dead
-    // device to about 5 s on a read and 110 s on a write.
+    // Consecutive failures of one block that the device answered (a refusal, a
+    // wrong checksum, a reply cut short) after which the operation fails. A
+    // working line does not spoil ten frames in a row.
     int maxBlockFailures = 10;
+    // A device that sends nothing at all for this long fails the operation at the
+    // block in hand, however few attempts that took; until then a block it does
+    // not answer is sent again. Longer than two acknowledgement waits, so that a
+    // device busy erasing flash for one long block is not given up on.
+    int silenceLimitMs = 30000;
 };
 
 } // namespace Quillup

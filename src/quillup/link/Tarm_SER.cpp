@@ -70,7 +70,9 @@ bool Tarm_SER::beginOperation()
     m_file.reset();
     m_retry = false;
     m_failures = 0;
+    m_sinceAnswer.start();
     m_failed.store(false, std::memory_order_relaxed);
+    m_silent.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -187,6 +189,7 @@ void Tarm_SER::Open_Port()
 void Tarm_SER::readPass()
 {
     const qint32 address = m_currentAddress.load(std::memory_order_relaxed);
+    m_answered = false;
     if (Send_Request(address) && Receive_Block()) {
         if (m_file->write(m_block) != m_block.size()) {
             writeLogLine(QStringLiteral("quillup: cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
@@ -215,6 +218,7 @@ void Tarm_SER::writePass()
     }
     m_retry = false;
     const qint32 address = m_currentAddress.load(std::memory_order_relaxed);
+    m_answered = false;
     if (Send_Block(address) && Wait_Ack()) {
         m_failures = 0;
         m_currentAddress.store(address + BlockSize, std::memory_order_relaxed);
@@ -253,6 +257,24 @@ bool Tarm_SER::giveUpOnFailure(qint32 address)
         finish(true);
         return true;
     }
+    // A device that answers, even wrongly, is given its ten attempts; one that
+    // says nothing is tried again until the silence limit.
+    if (!m_answered) {
+        const qint64 silentMs = m_sinceAnswer.elapsed();
+        if (silentMs < m_timings.silenceLimitMs) {
+            writeLogLine(QStringLiteral("quillup: block %1 failed (%2), %3 ms without an answer of at most %4")
+                             .arg(hexAddress(address), m_fault)
+                             .arg(silentMs)
+                             .arg(m_timings.silenceLimitMs));
+            return false;
+        }
+        writeLogLine(QStringLiteral("quillup: block %1: no answer for %2 ms; the operation has failed")
+                         .arg(hexAddress(address))
+                         .arg(silentMs));
+        m_silent.store(true, std::memory_order_relaxed);
+        finish(true);
+        return true;
+    }
     ++m_failures;
     writeLogLine(QStringLiteral("quillup: block %1 failed (%2), attempt %3 of %4")
                      .arg(hexAddress(address), m_fault)
@@ -263,6 +285,22 @@ bool Tarm_SER::giveUpOnFailure(qint32 address)
     writeLogLine(QStringLiteral("quillup: block %1 keeps failing; the operation has failed").arg(hexAddress(address)));
     finish(true);
     return true;
+}
+
+QByteArray Tarm_SER::takeReceived()
+{
+    QByteArray received = m_transport->takeReceived();
+    if (!received.isEmpty()) {
+        m_answered = true;
+        m_sinceAnswer.start();
+    }
+    return received;
+}
+
+int Tarm_SER::withinSilenceLimit(int timeoutMs) const
+{
+    const qint64 left = m_timings.silenceLimitMs - m_sinceAnswer.elapsed();
+    return int(std::clamp<qint64>(left, 0, timeoutMs));
 }
 
 bool Tarm_SER::lineGone() const
@@ -297,7 +335,7 @@ bool Tarm_SER::Send_Block(qint32 address)
 bool Tarm_SER::Wait_Ack()
 {
     QByteArray reply;
-    const QDeadlineTimer silence(m_timings.acknowledgementTimeoutMs);
+    const QDeadlineTimer silence(withinSilenceLimit(m_timings.acknowledgementTimeoutMs));
     while (reply.isEmpty()) {
         if (lineGone() || isInterruptionRequested())
             return false;
@@ -306,7 +344,7 @@ bool Tarm_SER::Wait_Ack()
             return false;
         }
         if (m_transport->waitForData(waitSlice(silence)))
-            reply += m_transport->takeReceived();
+            reply += takeReceived();
     }
     // The reply is complete when the line falls quiet. Once the first seven
     // characters have decided it, an acknowledgement as long as the last one the
@@ -324,7 +362,7 @@ bool Tarm_SER::Wait_Ack()
             return true;
         if (!m_transport->waitForData(decided ? m_timings.settleGapMs : m_timings.quietGapMs))
             break;
-        reply += m_transport->takeReceived();
+        reply += takeReceived();
     }
     if (lineGone())
         return false;
@@ -342,9 +380,9 @@ bool Tarm_SER::Receive_Block()
 {
     m_block.fill('\0', BlockSize);
     QByteArray reply;
-    const QDeadlineTimer deadline(m_timings.replyTimeoutMs);
+    const QDeadlineTimer deadline(withinSilenceLimit(m_timings.replyTimeoutMs));
     for (;;) {
-        reply += m_transport->takeReceived();
+        reply += takeReceived();
         if (reply.size() >= DataReplyLength)
             break;
         if (lineGone() || isInterruptionRequested()) {

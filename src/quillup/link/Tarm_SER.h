@@ -4,6 +4,7 @@
 #include "quillup/link/LinkTimings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QString>
@@ -61,6 +62,9 @@ public:
     // Whether the last finished transfer gave up (a block failed too often, the
     // port went away, the file could not be used). Meaningful once State() is 0.
     bool lastOperationFailed() const { return m_failed.load(std::memory_order_relaxed); }
+    // Whether the last failed transfer gave up because the device sent nothing for
+    // the silence limit; currentAddress() is then the block it left unanswered.
+    bool deviceStoppedAnswering() const { return m_silent.load(std::memory_order_relaxed); }
 
 Q_SIGNALS:
     // Emitted from the worker thread once Port_Open() is no longer Opening.
@@ -86,6 +90,10 @@ private:
     bool Send_Request(qint32 address);
     bool Send_Block(qint32 address);
     bool sendFrame(const QByteArray &frame);
+    // What has arrived; anything at all counts as an answer of the device.
+    QByteArray takeReceived();
+    // timeoutMs, or less when the silence limit comes first.
+    int withinSilenceLimit(int timeoutMs) const;
     bool Wait_Ack();
     bool Receive_Block();
     bool lineGone() const;
@@ -102,12 +110,17 @@ private:
     std::atomic<qint32> m_endAddress {0};
     std::atomic<qint32> m_currentAddress {0};
     std::atomic<bool> m_failed {false};
+    std::atomic<bool> m_silent {false};
 
     // Owned by the worker while an operation runs.
     std::unique_ptr<QFile> m_file;
     QByteArray m_block;
     bool m_retry = false;
     int m_failures = 0;
+    // Since the device last sent anything, or since the operation started.
+    QElapsedTimer m_sinceAnswer;
+    // The block in hand got some answer, right or wrong.
+    bool m_answered = false;
     QString m_fault;
     // Length of the last acknowledgement that was followed by silence.
     qsizetype m_acknowledgementLength = 0;

@@ -231,7 +231,7 @@ void UpdateSequence::afterWrite()
 {
     const bool readBack = m_area == Area::Firmware ? m_request.readFirmware : m_request.readConfiguration;
     if (m_link->lastOperationFailed() || !readBack) {
-        areaStatus() = m_link->lastOperationFailed() ? Failed : Done;
+        areaStatus() = m_link->lastOperationFailed() ? failure(Failed) : Done;
         report();
         areaEnded();
         return;
@@ -243,7 +243,7 @@ void UpdateSequence::afterWrite()
     m_readBack = newReadBackFile(m_area == Area::Firmware ? QLatin1String("USB") : QLatin1String("ParGen_"));
     if (m_readBack.isEmpty() || m_link->Start_Read(area, m_length, m_readBack) != Tarm_SER::StartResult::Started) {
         dropReadBack();
-        areaStatus() = Failed;
+        areaStatus() = ReadBackFailed;
         report();
         areaEnded();
         return;
@@ -255,7 +255,7 @@ void UpdateSequence::afterReadBack()
 {
     if (m_link->lastOperationFailed()) {
         dropReadBack();
-        areaStatus() = Failed;
+        areaStatus() = failure(ReadBackFailed);
     } else {
         const QString &written = m_area == Area::Firmware ? m_request.firmwareFile : m_request.imageFile;
         areaStatus() = Compare_Files(written, std::exchange(m_readBack, {})) ? Done : DifferentAfterRead;
@@ -278,6 +278,14 @@ void UpdateSequence::end()
         return;
     m_running = false;
     Q_EMIT finished(m_status.succeeded());
+}
+
+int UpdateSequence::failure(int otherwise)
+{
+    if (!m_link->deviceStoppedAnswering())
+        return otherwise;
+    m_status.unansweredBlock = m_link->currentAddress();
+    return NoAnswer;
 }
 
 int &UpdateSequence::areaStatus()

@@ -32,7 +32,8 @@ namespace Quillup::Sequence {
 //     sequence.start();
 //     // ... run the event loop until finished; stop() or destruction ends early.
 //
-// finished is emitted exactly once per start(), also after stop().
+// finished is emitted exactly once per start(), also after stop(); status().outcome()
+// then says how the update ended.
 class UpdateSequence final : public QObject
 {
     Q_OBJECT
@@ -78,6 +79,9 @@ private:
     void end();
 
     int &areaStatus();
+    // The code of a transfer that failed: NoAnswer, with the block, when the device
+    // fell silent, else otherwise.
+    int failure(int otherwise);
     // Reports the status; false when a receiver stopped the update meanwhile.
     bool report();
     void reportProgress();

@@ -1,5 +1,7 @@
 #include "quillup/sequence/UpdateStatus.h"
 
+#include <optional>
+
 namespace Quillup::Sequence {
 
 namespace {
@@ -11,8 +13,9 @@ StepStatus unknown()
     return {QStringLiteral("Error"), Grey};
 }
 
-// Codes 0 to 6 read the same for the firmware and the configuration.
-StepStatus ofTransfer(int code)
+// Every code but the file and protection ones reads the same for the firmware
+// and the configuration.
+StepStatus ofTransfer(int code, qint32 blockAddress)
 {
     switch (code) {
     case NotUsed:
@@ -31,8 +34,38 @@ StepStatus ofTransfer(int code)
         return {QStringLiteral("Error After Read"), Red};
     case Interrupted:
         return {QStringLiteral("Interrupted"), Red};
+    case NoAnswer:
+        return {QStringLiteral("No Answer at 0x%1").arg(QString::number(blockAddress, 16).toUpper(), 6, u'0'), Red};
+    case ReadBackFailed:
+        return {QStringLiteral("Error During Read"), Red};
     default:
         return unknown();
+    }
+}
+
+// What a step that ended as code says of the update: nothing when it ended OK or
+// was not asked for. base is the step's FileMissing outcome; the others follow it.
+std::optional<UpdateOutcome> outcomeOfStep(int code, UpdateOutcome base)
+{
+    const auto after = [base](int offset) { return UpdateOutcome(int(base) + offset); };
+    switch (code) {
+    case NotUsed:
+    case Done:
+        return std::nullopt;
+    case FileNotFound:
+        return base;
+    case Failed:
+        return after(1);
+    case DifferentAfterRead:
+    case ReadBackFailed:
+        return after(2);
+    case NoAnswer:
+        return after(3);
+    case FirmwareProtected:
+    case ProjectProtected:
+        return UpdateOutcome::DeviceProtected;
+    default: // still waiting, writing or reading, or interrupted
+        return UpdateOutcome::Interrupted;
     }
 }
 
@@ -56,7 +89,7 @@ StepStatus StepStatus::ofInit(int code)
     }
 }
 
-StepStatus StepStatus::ofFirmware(int code)
+StepStatus StepStatus::ofFirmware(int code, qint32 blockAddress)
 {
     switch (code) {
     case FileNotFound:
@@ -64,11 +97,11 @@ StepStatus StepStatus::ofFirmware(int code)
     case FirmwareProtected:
         return {QStringLiteral("PROTECTION"), Red};
     default:
-        return ofTransfer(code);
+        return ofTransfer(code, blockAddress);
     }
 }
 
-StepStatus StepStatus::ofProject(int code)
+StepStatus StepStatus::ofProject(int code, qint32 blockAddress)
 {
     switch (code) {
     case FileNotFound:
@@ -76,7 +109,7 @@ StepStatus StepStatus::ofProject(int code)
     case ProjectProtected:
         return {QStringLiteral("PROTECTION"), Red};
     default:
-        return ofTransfer(code);
+        return ofTransfer(code, blockAddress);
     }
 }
 
@@ -86,10 +119,24 @@ QString UpdateStatus::line() const
         + QLatin1String(" | PROJECT: ") + projectStatus().text;
 }
 
-bool UpdateStatus::succeeded() const
+UpdateOutcome UpdateStatus::outcome() const
 {
-    const auto ended = [](int code) { return code == Done || code == NotUsed; };
-    return init == InitDone && ended(firmware) && ended(project) && (firmware == Done || project == Done);
+    switch (init) {
+    case InitDone:
+        break;
+    case DeviceNotFound:
+        return UpdateOutcome::DeviceNotFound;
+    case InitProtected:
+        return UpdateOutcome::DeviceProtected;
+    default:
+        return UpdateOutcome::Interrupted;
+    }
+    // The firmware goes first: its failure leaves the configuration waiting.
+    if (const std::optional<UpdateOutcome> ofFirmware = outcomeOfStep(firmware, UpdateOutcome::FirmwareFileMissing))
+        return *ofFirmware;
+    if (const std::optional<UpdateOutcome> ofProject = outcomeOfStep(project, UpdateOutcome::ProjectFileMissing))
+        return *ofProject;
+    return firmware == NotUsed && project == NotUsed ? UpdateOutcome::NothingToUpdate : UpdateOutcome::Succeeded;
 }
 
 } // namespace Quillup::Sequence

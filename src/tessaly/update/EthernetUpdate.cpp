@@ -33,11 +33,16 @@ void EthernetUpdate::start(const QString &address, const UpdateChoice &choice, c
     m_address = address;
     m_choice = choice;
     m_files = files;
+    m_failure.clear();
     // A path Netloft.xml cannot carry would reach Netloft changed: it would update
     // from a file that does not exist, or from another one. Nothing is sent then.
     if (const std::optional<QString> path = NetloftParameterFile::pathItCannotHold(m_choice, *m_files)) {
-        m_prompter.error(m_strings.text(1708).arg(NetloftParameterFile::shownPath(*path)));
-        finish(Outcome::ParameterFileNotWritten);
+        fail(Outcome::ParameterFileNotWritten, m_strings.text(1708).arg(NetloftParameterFile::shownPath(*path)));
+        return;
+    }
+    if (const std::optional<QString> missing
+        = UpdateFiles::firstMissing(NetloftParameterFile::firmwareFiles(m_choice, *m_files))) {
+        fail(Outcome::FirmwareMissing, m_strings.text(1840).arg(*missing));
         return;
     }
     m_echoCheck.start(address);
@@ -46,40 +51,41 @@ void EthernetUpdate::start(const QString &address, const UpdateChoice &choice, c
 void EthernetUpdate::echoCheckFinished(bool answered)
 {
     if (!answered) {
-        switch (m_echoCheck.outcome()) {
-        case EchoCheck::Outcome::NotSent:
-            m_prompter.error(m_strings.text(1700).arg(m_echoCheck.errorText()));
-            break;
-        case EchoCheck::Outcome::NoAnswer:
-            if (m_echoCheck.ping_res() == EchoCheck::ReplyWithoutData) {
-                m_prompter.warning(m_strings.text(1536));
-                break;
-            }
-            [[fallthrough]];
-        default:
-            m_prompter.error(m_strings.text(1537));
-            break;
+        if (m_echoCheck.outcome() == EchoCheck::Outcome::NotSent) {
+            fail(Outcome::DeviceNotReached, m_strings.text(1700).arg(m_echoCheck.errorText()));
+        } else if (m_echoCheck.outcome() == EchoCheck::Outcome::NoAnswer
+                   && m_echoCheck.ping_res() == EchoCheck::ReplyWithoutData) {
+            m_failure = m_strings.text(1536);
+            m_prompter.warning(m_failure);
+            finish(Outcome::DeviceNotReached);
+        } else {
+            fail(Outcome::DeviceNotReached, m_strings.text(1537));
         }
-        finish(Outcome::DeviceNotReached);
         return;
     }
     Q_EMIT deviceAnswered();
 
     QString error;
     if (!NetloftParameterFile::write(m_address, m_choice, *m_files, &error)) {
-        m_prompter.error(error);
-        finish(Outcome::ParameterFileNotWritten);
+        fail(Outcome::ParameterFileNotWritten, error);
         return;
     }
     const QString programFolder = m_files->programFolder();
     const QString netloft
         = ProgramLookup(programFolder, QCoreApplication::applicationDirPath()).find(ProgramLookup::Netloft);
     if (!m_programRun.Start_Program(netloft, {}, programFolder)) {
-        m_prompter.error(m_programRun.error().toString(m_strings));
-        finish(Outcome::NotStarted);
+        fail(Outcome::NotStarted, m_programRun.error().toString(m_strings));
         return;
     }
     Q_EMIT programStarted();
+}
+
+// Shows message as an error; the job ends with it.
+void EthernetUpdate::fail(Outcome outcome, const QString &message)
+{
+    m_failure = message;
+    m_prompter.error(message);
+    finish(outcome);
 }
 
 void EthernetUpdate::finish(Outcome outcome)

@@ -17,10 +17,11 @@ class Prompter;
 class StringTable;
 
 // The update of a device with Ethernet port, one job for the update dialog and
-// tessaly-cli alike: the echo check, then Netloft.xml, then Netloft started in the
-// program folder through the caller's program run, which waits for it. Failures
-// are shown through the prompter with the dialog's texts; finished() tells where
-// the job ended. It runs on the event loop, so windows keep working.
+// tessaly-cli alike: the firmware files checked, the echo check, then Netloft.xml,
+// then Netloft started in the program folder through the caller's program run,
+// which waits for it. Failures are shown through the prompter with the dialog's
+// texts; finished() tells where the job ended. It runs on the event loop, so
+// windows keep working.
 class EthernetUpdate final : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,9 @@ public:
         DeviceNotReached,
         // Netloft.xml could not be written, or cannot hold a path it must name.
         ParameterFileNotWritten,
-        // Netloft could not be started; the program run's errorText() tells why.
+        // A firmware file the choice sends is missing: nothing was written or sent.
+        FirmwareMissing,
+        // Netloft could not be started; the program run's error() tells why.
         NotStarted,
         // Netloft ran; the program run tells how it ended.
         Ran,
@@ -46,6 +49,8 @@ public:
     void start(const QString &address, const UpdateChoice &choice, const UpdateFiles &files);
     bool isRunning() const { return m_running; }
     int ping_res() const { return m_echoCheck.ping_res(); }
+    // The message the job ended with when Netloft did not run.
+    const QString &failure() const { return m_failure; }
 
 Q_SIGNALS:
     // The device answered the echo check; Netloft.xml and Netloft come next.
@@ -55,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void echoCheckFinished(bool answered);
+    void fail(Outcome outcome, const QString &message);
     void finish(Outcome outcome);
 
     const StringTable &m_strings;
@@ -64,6 +70,7 @@ private:
     QString m_address;
     UpdateChoice m_choice;
     std::optional<UpdateFiles> m_files;
+    QString m_failure;
     bool m_running = false;
 };
 

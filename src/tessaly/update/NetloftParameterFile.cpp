@@ -186,6 +186,18 @@ std::optional<QString> NetloftParameterFile::pathItCannotHold(const UpdateChoice
     return std::nullopt;
 }
 
+QStringList NetloftParameterFile::firmwareFiles(const UpdateChoice &choice, const UpdateFiles &files)
+{
+    QStringList paths;
+    for (const bool esp32 : {false, true}) {
+        for (const OperationKind &kind : operationsOf(choice, esp32)) {
+            if (kind.firmware)
+                paths.append(operationFile(kind, files));
+        }
+    }
+    return paths;
+}
+
 QString NetloftParameterFile::shownPath(const QString &path)
 {
     QString shown;

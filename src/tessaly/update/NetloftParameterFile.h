@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,9 @@ public:
     // The first path the file would name that XML 1.0 cannot carry (a control
     // character, an unpaired surrogate): written, it would name another file.
     static std::optional<QString> pathItCannotHold(const UpdateChoice &choice, const UpdateFiles &files);
+    // The firmware files the file names for choice: the one for the device without
+    // ESP32 and the ESP32 one, or none when the choice writes no firmware.
+    static QStringList firmwareFiles(const UpdateChoice &choice, const UpdateFiles &files);
     // A path for a message: characters that cannot be shown as \xNN.
     static QString shownPath(const QString &path);
 

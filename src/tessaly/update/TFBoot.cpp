@@ -251,6 +251,14 @@ void TFBoot::Btn_UpdateClick()
     if (m_busy)
         return;
     if (Form_Type == SerialMode) {
+        const UpdateChoice choice = chosen();
+        const UpdateFiles files(m_workspace, m_configuration);
+        const QStringList firmware
+            = choice.writesFirmware() ? QStringList {files.masterFile(UpdateFiles::SerialFirmware)} : QStringList();
+        if (const std::optional<QString> missing = UpdateFiles::firstMissing(firmware)) {
+            refuse(m_strings.text(1840).arg(*missing));
+            return;
+        }
         bool typed = false;
         const QString port = chosenPort(&typed);
         // A typed port is tried before the updater is started, so that a wrong
@@ -260,12 +268,11 @@ void TFBoot::Btn_UpdateClick()
         if (typed && !port.isEmpty()) {
             const QString reason = probeSerialPort(port);
             if (!reason.isEmpty()) {
-                m_prompter.error(m_strings.text(1707).arg(port, reason));
+                refuse(m_strings.text(1707).arg(port, reason));
                 return;
             }
         }
-        m_choice = chosen();
-        const UpdateFiles files(m_workspace, m_configuration);
+        m_choice = choice;
         const QString program = ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
                                     .find(ProgramLookup::Quillup);
         if (!m_programRun.Start_Program(program, quillupArguments(port, m_choice, files),
@@ -282,10 +289,19 @@ void TFBoot::Btn_UpdateClick()
     }
 }
 
+void TFBoot::refuse(const QString &message)
+{
+    m_prompter.error(message);
+    // The status line tells of this attempt, not of an earlier one.
+    Q_EMIT verdict(message);
+}
+
 void TFBoot::ethernetUpdateFinished(EthernetUpdate::Outcome outcome)
 {
     if (outcome == EthernetUpdate::Outcome::NotStarted)
         Q_EMIT verdict(UpdateVerdict::notStarted(m_strings, UpdateVerdict::Netloft, m_programRun));
+    else if (outcome != EthernetUpdate::Outcome::Ran)
+        Q_EMIT verdict(m_ethernetUpdate.failure());
     // A run that ended has its verdict from the program run's end.
     if (outcome != EthernetUpdate::Outcome::Ran)
         setBusy(false);

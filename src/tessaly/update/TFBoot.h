@@ -72,7 +72,8 @@ public:
 
 Q_SIGNALS:
     void busyChanged(bool busy);
-    // How the last updater ended, or why it did not start, as one line of text.
+    // How the last update attempt ended (the updater's outcome), or why it did not
+    // start, as one line of text: every click that tried to update gives one.
     void verdict(const QString &text);
 
 protected:
@@ -86,6 +87,8 @@ private:
     // The port the serial updater is to open: the listed port's device, or the
     // name as typed (*typed is then true).
     QString chosenPort(bool *typed) const;
+    // Shows why the update does not start, and says it on the status line.
+    void refuse(const QString &message);
     void ethernetUpdateFinished(EthernetUpdate::Outcome outcome);
     void showRunning(QStringView program);
     void programEnded();

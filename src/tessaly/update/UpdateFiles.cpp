@@ -4,6 +4,7 @@
 #include "tessaly/project/Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace Tessaly {
 
@@ -32,6 +33,15 @@ QString UpdateFiles::binFolderWithSeparator() const
 QString UpdateFiles::netloftParameterFile() const
 {
     return m_programFolder + u'/' + NetloftParameterFileName;
+}
+
+std::optional<QString> UpdateFiles::firstMissing(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile())
+            return path;
+    }
+    return std::nullopt;
 }
 
 } // namespace Tessaly

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 namespace Tessaly {
 
@@ -30,6 +33,9 @@ public:
     // image's name to it.
     QString binFolderWithSeparator() const;
     QString netloftParameterFile() const;
+    // The first of paths that is not a file, checked before an updater starts
+    // so that it is named before anything is sent.
+    static std::optional<QString> firstMissing(const QStringList &paths);
     const QString &programFolder() const { return m_programFolder; }
 
 private:

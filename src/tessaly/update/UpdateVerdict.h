@@ -9,9 +9,9 @@ class ProgramRun;
 class StringTable;
 
 // What the main window's status line says of an updater once the wait for it is
-// over: ended OK, ended with its status, ended abnormally, still running after the
-// wait, or not started with the reason. Quillup ends with status 0 whatever the
-// update's outcome, which its own window shows; of it the line only says it ended.
+// over: the update's outcome that Quillup's exit status names ("Update failed:
+// FIRMWARE not verified"), Netloft's exit status, an abnormal end, still running
+// after the wait, or not started with the reason.
 class UpdateVerdict final
 {
 public:
@@ -20,7 +20,10 @@ public:
 
     // After run has ended (or given up waiting) for program.
     static QString ofRun(const StringTable &strings, QStringView program, const ProgramRun &run);
-    // When program could not be started; run's errorText() says why.
+    // The outcome an exit status of Quillup names (tessaly-cli update over a serial
+    // port ends with the same statuses).
+    static QString ofQuillup(const StringTable &strings, int exitStatus);
+    // When program could not be started; run's error() says why.
     static QString notStarted(const StringTable &strings, QStringView program, const ProgramRun &run);
 };
 

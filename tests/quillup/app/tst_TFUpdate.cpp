@@ -43,7 +43,7 @@ struct UpdateRig : UpdateWorkspace
             + QStringList {firmwareFile(), imageFolder()};
     }
 
-    [[nodiscard]] bool run(const QStringList &commandLine)
+    [[nodiscard]] bool run(const QStringList &commandLine, int timeoutMs = 60000)
     {
         window = std::make_unique<TFUpdate>(
             CommandLine::parse(commandLine), [] { return std::make_unique<Quillup::SerialPortTransport>(); }, prompter,
@@ -52,7 +52,7 @@ struct UpdateRig : UpdateWorkspace
                          [this](const QString &status) { statuses.append(status); });
         QSignalSpy finished(window.get(), &TFUpdate::sequenceFinished);
         window->show();
-        return finished.wait(60000);
+        return finished.wait(timeoutMs);
     }
 
     QString label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -98,6 +98,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<QList<bool>>("written"); // firmware, configuration end up in flash
         QTest::addColumn<QList<bool>>("readBack"); // firmware, configuration were read back
+        QTest::addColumn<int>("exitStatus");
 
         const BootLoaderDevice::Faults none;
         const char *wait = "Waiting...";
@@ -112,12 +113,22 @@ private Q_SLOTS:
                             statusLine("OK", "OK", "Write in Progress..."),
                             statusLine("OK", "OK", "Read in Progress..."),
                             statusLine("OK", "OK", "OK")}
-            << QList<bool> {true, true} << QList<bool> {true, true};
+            << QList<bool> {true, true} << QList<bool> {true, true} << 0;
 
         QTest::newRow("PROTECTION") << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u
                                     << QStringList {statusLine(wait, wait, wait),
                                                     statusLine("PROTECTION", "PROTECTION", "PROTECTION")}
-                                    << QList<bool> {false, false} << QList<bool> {false, false};
+                                    << QList<bool> {false, false} << QList<bool> {false, false} << 4;
+
+        // The in-process quillup-sim falls silent after the protection read and two
+        // blocks; the window gives up at the third within the shortened limit.
+        BootLoaderDevice::Faults silent;
+        silent.silentAfterFrames = 3;
+        QTest::newRow("a silent device") << QStringLiteral("FW FR PW PR") << 1000 << 300 << silent << 0u
+                                         << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                                                         statusLine("OK", "Write in Progress...", wait),
+                                                         statusLine("OK", "No Answer at 0x004100", wait)}
+                                         << QList<bool> {false, false} << QList<bool> {false, false} << 13;
     }
     void runsTheSequence()
     {
@@ -129,6 +140,7 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(QList<bool>, written);
         QFETCH(QList<bool>, readBack);
+        QFETCH(int, exitStatus);
 
         UpdateRig rig;
         const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
@@ -142,8 +154,10 @@ private Q_SLOTS:
             device.setProtectionWord(protection);
         });
 
-        QVERIFY(rig.run(rig.arguments(operations)));
+        // Well within a minute, even when the device falls silent.
+        QVERIFY(rig.run(rig.arguments(operations), pseudoTerminalTimings().link.silenceLimitMs + 10000));
         QCOMPARE(rig.statuses, statuses);
+        QCOMPARE(rig.window->exitStatus(), exitStatus);
         const QStringList last = statuses.last().split(QLatin1String(" | "));
         QCOMPARE(QStringLiteral("INIT: ") + rig.label("LInit"), last.at(0));
         QCOMPARE(QStringLiteral("FIRMWARE: ") + rig.label("LFirm"), last.at(1));
@@ -156,7 +170,7 @@ private Q_SLOTS:
             QCOMPARE(rig.flash(FirmwareFirst, int(padded(firmware).size())), padded(firmware));
         if (written.at(1))
             QCOMPARE(rig.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
-        if (!written.at(0) && (firmwareSize < 0 || !statuses.last().contains(QLatin1String("FIRMWARE: Error"))))
+        if (!written.at(0) && (firmwareSize < 0 || !statuses.last().contains(QLatin1String("FIRMWARE: No Answer"))))
             QVERIFY(rig.frameAddresses(WriteCommand, FirmwareFirst, FirmwareArea.last).isEmpty());
         if (!written.at(1))
             QVERIFY(rig.frameAddresses(WriteCommand, ConfigurationFirst, ConfigurationArea.last).isEmpty());
@@ -175,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(rig.statuses,
                  (QStringList {statusLine("Waiting...", "Not Used", "Waiting..."),
                                statusLine("Device Not Found", "Not Used", "Waiting...")}));
+        QCOMPARE(rig.window->exitStatus(), 3);
     }
 
     void showsEachStatusInItsColour()
@@ -254,6 +269,7 @@ private Q_SLOTS:
         QVERIFY(window.findChild<QWidget *>(QStringLiteral("Panel_Auto"))->isHidden());
         QVERIFY(!window.findChild<QWidget *>(QStringLiteral("Panel_Button"))->isHidden());
         QVERIFY(!window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"))->isActive());
+        QCOMPARE(window.exitStatus(), 0);
     }
 
     // NO FR NO PR asks for no write: the start-up error, and nothing reaches the device.
@@ -272,12 +288,15 @@ private Q_SLOTS:
         QCOMPARE(rig.prompter.messages().first().kind, RecordingPrompter::Kind::Error);
         QCOMPARE(rig.prompter.messages().first().text, QStringLiteral("Error!!! No update must do into device."));
         QCOMPARE(window.startMode(), TFUpdate::StartMode::NothingToUpdate);
+        QCOMPARE(window.exitStatus(), 2);
         QVERIFY(!window.findChild<QTimer *>(QStringLiteral("T_Avvio_Auto"))->isActive());
         QVERIFY(!made);
     }
 
     // A device that trickles a long tail after each acknowledgement keeps the
     // worker collecting it for seconds; closing the window must not wait for that.
+    // The step under way then reads Interrupted, and the exit status says the
+    // user closed the window before the end.
     void closesWithinASecondMidWrite()
     {
         const UpdateWorkspace workspace;
@@ -308,10 +327,12 @@ private Q_SLOTS:
         QElapsedTimer closing;
         closing.start();
         window->close();
-        window.reset();
         QCOMPARE_LT(closing.elapsed(), 1000);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(statuses.size(), 3);
+        QCOMPARE(statuses.size(), 4);
+        QCOMPARE(statuses.last(), statusLine("OK", "Not Used", "Interrupted"));
+        QCOMPARE(window->exitStatus(), 5);
+        window.reset();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "quillup/support/TestDevice.h"
 #include "support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -198,8 +199,9 @@ private Q_SLOTS:
         }
     }
 
-    // A device that stops answering ends the operation as failed after ten
-    // attempts at the same block, instead of keeping it running.
+    // A device that stops answering is sent the block again until it has said
+    // nothing for the silence limit; then the operation fails at that block,
+    // instead of running on.
     void givesUpOnSilentDevice_data()
     {
         QTest::addColumn<int>("command");
@@ -213,21 +215,57 @@ private Q_SLOTS:
         rig.device.faults().silentAfterFrames = 2;
         const QString image = rig.file(QStringLiteral("image.bin"), randomBytes(1024));
         qint32 length = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
         QCOMPARE(command == WriteCommand ? rig.link.Start_Write(0, image, length)
                                          : rig.link.Start_Read(0, 1024, rig.file(QStringLiteral("read.b79"))),
                  Started);
         QVERIFY(rig.finished());
+        QCOMPARE_GE(elapsed.elapsed(), fastLinkTimings().silenceLimitMs);
         QVERIFY(rig.link.lastOperationFailed());
-        const QList<qint32> addresses = rig.frameAddresses(command);
-        QCOMPARE(addresses.size(), 2 + 10);
-        QCOMPARE(addresses.count(FirmwareFirst + 256), 10);
+        QVERIFY(rig.link.deviceStoppedAnswering());
         QCOMPARE(rig.link.currentAddress(), FirmwareFirst + 256);
+        const QList<qint32> addresses = rig.frameAddresses(command);
+        QCOMPARE(addresses.mid(0, 2), (QList<qint32> {FirmwareFirst, FirmwareFirst + 128}));
+        QCOMPARE_GT(addresses.count(FirmwareFirst + 256), 1);
+        QCOMPARE(addresses.count(FirmwareFirst + 256), addresses.size() - 2);
 
         // The worker takes the next operation as usual.
         rig.device.faults().silentAfterFrames = -1;
         QCOMPARE(rig.link.Start_Write(0, image, length), Started);
         QVERIFY(rig.finished());
         QVERIFY(!rig.link.lastOperationFailed());
+        QVERIFY(!rig.link.deviceStoppedAnswering());
+    }
+
+    // A device that answers, if only with refusals, is not silent however long its
+    // refusals take; a block refused ten times in a row fails all the same.
+    void keepsRetryingWhileTheDeviceAnswers_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("six refusals, longer than the silence limit") << 6 << false;
+        QTest::newRow("ten refusals") << 10 << true;
+    }
+    void keepsRetryingWhileTheDeviceAnswers()
+    {
+        QFETCH(int, refusals);
+        QFETCH(bool, fails);
+        LinkTimings timings = fastLinkTimings();
+        timings.silenceLimitMs = 300;
+        Rig rig(true, timings);
+        rig.device.faults().armedAfterFrames = 1;
+        rig.device.faults().refusals = refusals;
+        rig.device.faults().replyDelayMs = 100;
+        const QByteArray content = randomBytes(3 * 128);
+        qint32 length = 0;
+        QCOMPARE(rig.link.Start_Write(1, rig.file(QStringLiteral("image.bin"), content), length), Started);
+        QVERIFY(rig.finished());
+        QCOMPARE(rig.link.lastOperationFailed(), fails);
+        QVERIFY(!rig.link.deviceStoppedAnswering());
+        QCOMPARE(rig.frameAddresses(WriteCommand).count(ConfigurationFirst + 128), fails ? 10 : refusals + 1);
+        if (!fails)
+            QCOMPARE(rig.device.flash(ConfigurationFirst, 384), content);
     }
 
     void failsAtOnceWhenThePortIsLost()

@@ -8,8 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using Quillup::Sequence::SequenceTimings;
 using Quillup::Sequence::StepStatus;
+using Quillup::Sequence::UpdateOutcome;
 using Quillup::Sequence::UpdateRequest;
 using Quillup::Sequence::UpdateSequence;
 using Quillup::Sequence::UpdateStatus;
@@ -18,6 +21,7 @@ using Quillup::Sim::SimulatedTransport;
 
 Q_DECLARE_METATYPE(BootLoaderDevice::Faults)
 Q_DECLARE_METATYPE(SequenceTimings)
+Q_DECLARE_METATYPE(UpdateOutcome)
 
 namespace {
 
@@ -91,6 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("statuses");
         QTest::addColumn<QList<bool>>("written"); // firmware, configuration end up in flash
         QTest::addColumn<QList<bool>>("readBack"); // firmware, configuration were read back whole
+        QTest::addColumn<UpdateOutcome>("outcome");
 
         const BootLoaderDevice::Faults none;
         const SequenceTimings fast = fastSequenceTimings();
@@ -107,7 +112,7 @@ private Q_SLOTS:
 
         QTest::newRow("both written and read back; a 200-byte image compares equal")
             << QStringLiteral("FW FR PW PR") << 2000 << 200 << none << 0u << fast << 0 << wholeUpdate
-            << QList<bool> {true, true} << QList<bool> {true, true};
+            << QList<bool> {true, true} << QList<bool> {true, true} << UpdateOutcome::Succeeded;
 
         // The product's pauses: the port is not open yet when its pause ends.
         SequenceTimings productLink = fast;
@@ -115,7 +120,7 @@ private Q_SLOTS:
         productLink.portOpenLimitMs = 5000;
         QTest::newRow("a port that opens after 2 s")
             << QStringLiteral("NO NO PW NO") << -1 << 300 << none << 7u << productLink << 2000 << configurationOnly
-            << QList<bool> {false, true} << QList<bool> {false, false};
+            << QList<bool> {false, true} << QList<bool> {false, false} << UpdateOutcome::Succeeded;
 
         // The worker waits for the reply longer than the sequence's pause.
         BootLoaderDevice::Faults lateReply;
@@ -125,78 +130,98 @@ private Q_SLOTS:
         productProtection.protectionReplyLimitMs = 3000;
         productProtection.link.replyTimeoutMs = 3000;
         productProtection.link.acknowledgementTimeoutMs = 3000;
+        productProtection.link.silenceLimitMs = 3000;
         QTest::newRow("a protection reply after 1.5 s")
             << QStringLiteral("NO NO PW NO") << -1 << 128 << lateReply << 7u << productProtection << 0
-            << configurationOnly << QList<bool> {false, true} << QList<bool> {false, false};
+            << configurationOnly << QList<bool> {false, true} << QList<bool> {false, false} << UpdateOutcome::Succeeded;
 
         const QStringList notFound {statusLine(wait, wait, wait), statusLine("Device Not Found", wait, wait)};
         QTest::newRow("a port that does not exist")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << -1 << notFound
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::DeviceNotFound;
         QTest::newRow("a port still opening after the limit")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0u << fast << 1500 << notFound
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::DeviceNotFound;
 
         const QStringList protectedDevice {statusLine(wait, wait, wait),
                                            statusLine("PROTECTION", "PROTECTION", "PROTECTION")};
         QTest::newRow("a protection word other than 0 or 7")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << none << 0x12u << fast << 0 << protectedDevice
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::DeviceProtected;
         SequenceTimings slowWorker = fast;
         slowWorker.link.replyTimeoutMs = 3000;
+        slowWorker.link.silenceLimitMs = 3000;
         QTest::newRow("a protection word not in by the limit")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << lateReply << 0u << slowWorker << 0 << protectedDevice
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::DeviceProtected;
         BootLoaderDevice::Faults silentProtection;
         silentProtection.silentProtection = true;
         QTest::newRow("a protection read without reply gives 0, which is acceptable")
             << QStringLiteral("NO NO PW NO") << -1 << 300 << silentProtection << 0x12u << fast << 0 << configurationOnly
-            << QList<bool> {false, true} << QList<bool> {false, false};
+            << QList<bool> {false, true} << QList<bool> {false, false} << UpdateOutcome::Succeeded;
 
         QTest::newRow("File Firmware not found skips the configuration")
             << QStringLiteral("FW FR PW PR") << -1 << 300 << none << 0u << fast << 0
             << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
                             statusLine("OK", "File Firmware not found", wait)}
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareFileMissing;
         QTest::newRow("File Project not found")
             << QStringLiteral("NO NO PW PR") << -1 << -1 << none << 0u << fast << 0
             << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
                             statusLine("OK", unused, "File Project not found")}
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::ProjectFileMissing;
 
         const QStringList firmwareRefused {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
                                            statusLine("OK", "Error", wait)};
         QTest::newRow("a firmware larger than its area is refused")
             << QStringLiteral("FW FR PW PR") << 0x20001 << 300 << none << 0u << fast << 0 << firmwareRefused
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareNotWritten;
         const QStringList imageRefused {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
                                         statusLine("OK", unused, "Error")};
         QTest::newRow("an empty image is refused")
             << QStringLiteral("NO NO PW PR") << -1 << 0 << none << 0u << fast << 0 << imageRefused
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::ProjectNotWritten;
         QTest::newRow("an image larger than its area is refused")
             << QStringLiteral("NO NO PW PR") << -1 << 0x4001 << none << 0u << fast << 0 << imageRefused
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::ProjectNotWritten;
 
-        const QStringList firmwareFails {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
-                                         statusLine("OK", writing, wait), statusLine("OK", "Error", wait)};
+        // The protection read and two blocks are answered, the third is not.
         BootLoaderDevice::Faults dies;
         dies.silentAfterFrames = 3;
-        QTest::newRow("a device that stops answering ends in Error")
-            << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u << fast << 0 << firmwareFails
-            << QList<bool> {false, false} << QList<bool> {false, false};
+        QTest::newRow("a device that stops answering names the block")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << dies << 0u << fast << 0
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
+                            statusLine("OK", "No Answer at 0x004100", wait)}
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareNoAnswer;
+        BootLoaderDevice::Faults diesInTheConfiguration;
+        diesInTheConfiguration.silentAfterFrames = 2;
+        QTest::newRow("a device that stops answering in the configuration")
+            << QStringLiteral("NO NO PW PR") << -1 << 300 << diesInTheConfiguration << 0u << fast << 0
+            << QStringList {statusLine(wait, unused, wait), statusLine("OK", unused, wait),
+                            statusLine("OK", unused, writing), statusLine("OK", unused, "No Answer at 0x024080")}
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::ProjectNoAnswer;
         BootLoaderDevice::Faults unplugged;
         unplugged.unplugAfterFrames = 3;
         QTest::newRow("a port that goes away ends in Error")
-            << QStringLiteral("FW FR PW PR") << 1000 << 300 << unplugged << 0u << fast << 0 << firmwareFails
-            << QList<bool> {false, false} << QList<bool> {false, false};
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << unplugged << 0u << fast << 0
+            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
+                            statusLine("OK", "Error", wait)}
+            << QList<bool> {false, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareNotWritten;
+        const QStringList firmwareReadBackFails {statusLine(wait, wait, wait), statusLine("OK", wait, wait),
+                                                 statusLine("OK", writing, wait), statusLine("OK", reading, wait)};
         BootLoaderDevice::Faults silentOnReadBack;
         silentOnReadBack.silentAfterFrames = 1 + 8;
-        QTest::newRow("a read-back that fails ends in Error")
+        QTest::newRow("a device silent on the read-back names the block")
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << silentOnReadBack << 0u << fast << 0
-            << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
-                            statusLine("OK", reading, wait), statusLine("OK", "Error", wait)}
-            << QList<bool> {true, false} << QList<bool> {false, false};
+            << firmwareReadBackFails + QStringList {statusLine("OK", "No Answer at 0x004000", wait)}
+            << QList<bool> {true, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareNoAnswer;
+        BootLoaderDevice::Faults garbledReadBack;
+        garbledReadBack.armedAfterFrames = 1 + 8;
+        garbledReadBack.wrongChecksums = 10;
+        QTest::newRow("a read-back that keeps failing leaves the firmware not verified")
+            << QStringLiteral("FW FR PW PR") << 1000 << 300 << garbledReadBack << 0u << fast << 0
+            << firmwareReadBackFails + QStringList {statusLine("OK", "Error During Read", wait)}
+            << QList<bool> {true, false} << QList<bool> {false, false} << UpdateOutcome::FirmwareNotVerified;
         BootLoaderDevice::Faults forgetful;
         forgetful.armedAfterFrames = 3;
         forgetful.unstoredWrites = 1;
@@ -204,7 +229,7 @@ private Q_SLOTS:
             << QStringLiteral("FW FR PW PR") << 1000 << 300 << forgetful << 0u << fast << 0
             << QStringList {statusLine(wait, wait, wait), statusLine("OK", wait, wait), statusLine("OK", writing, wait),
                             statusLine("OK", reading, wait), statusLine("OK", "Error After Read", wait)}
-            << QList<bool> {false, false} << QList<bool> {true, false};
+            << QList<bool> {false, false} << QList<bool> {true, false} << UpdateOutcome::FirmwareNotVerified;
     }
     void runsTheUpdate()
     {
@@ -218,6 +243,7 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(QList<bool>, written);
         QFETCH(QList<bool>, readBack);
+        QFETCH(UpdateOutcome, outcome);
 
         SequenceRig rig;
         const QByteArray firmware = pattern(std::max(firmwareSize, 0), 7);
@@ -234,6 +260,7 @@ private Q_SLOTS:
         const bool succeeded = statuses.last().endsWith(QLatin1String("| PROJECT: OK"));
         QCOMPARE(rig.outcomes, QList<bool> {succeeded});
         QCOMPARE(rig.sequence->status().line(), statuses.last());
+        QCOMPARE(rig.sequence->status().outcome(), outcome);
         QVERIFY(!rig.sequence->isRunning());
         if (succeeded)
             QCOMPARE(rig.progress.last(), 100);
@@ -244,10 +271,16 @@ private Q_SLOTS:
             QCOMPARE(rig.device.flash(FirmwareFirst, int(padded(firmware).size())), padded(firmware));
         if (written.at(1))
             QCOMPARE(rig.device.flash(ConfigurationFirst, int(padded(image).size())), padded(image));
-        if (!statuses.last().contains(QLatin1String("FIRMWARE: Error")))
+        // A write cut short sent some blocks without ending up in flash.
+        const auto cutShort = [&](const char *step) {
+            return statuses.last().contains(QLatin1String(step) + QLatin1String(": Error"))
+                || statuses.last().contains(QLatin1String(step) + QLatin1String(": No Answer"));
+        };
+        if (!cutShort("FIRMWARE"))
             QCOMPARE(rig.frameAddresses(WriteCommand, FirmwareFirst, FirmwareArea.last).isEmpty(), !written.at(0));
-        QCOMPARE(rig.frameAddresses(WriteCommand, ConfigurationFirst, ConfigurationArea.last).isEmpty(),
-                 !written.at(1));
+        if (!cutShort("PROJECT"))
+            QCOMPARE(rig.frameAddresses(WriteCommand, ConfigurationFirst, ConfigurationArea.last).isEmpty(),
+                     !written.at(1));
         if (readBack.at(0))
             QCOMPARE(rig.frameAddresses(ReadCommand, FirmwareFirst, FirmwareArea.last),
                      blocks(FirmwareFirst, int(firmware.size())));
@@ -362,6 +395,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(rig.outcomes, QList<bool> {false});
         QCOMPARE(rig.statuses.last(), lastLine);
+        QCOMPARE(rig.sequence->status().outcome(), UpdateOutcome::Interrupted);
         QCOMPARE(rig.readBackFiles(), QStringList());
     }
 
@@ -371,18 +405,21 @@ private Q_SLOTS:
     {
         using namespace Quillup::Sequence;
         QTest::addColumn<QStringList>("texts");
-        const auto texts = [](StepStatus (*status)(int), const QList<int> &codes) {
+        const auto texts = [](const std::function<StepStatus(int)> &status, const QList<int> &codes) {
             QStringList shown;
             for (int code : codes)
                 shown.append(status(code).text);
             return shown;
         };
         const QList<int> transfer
-            = {NotUsed, Waiting, Done, Writing, Reading, Failed, DifferentAfterRead, FileNotFound, Interrupted};
+            = {NotUsed,      Waiting,     Done,     Writing,       Reading, Failed, DifferentAfterRead,
+               FileNotFound, Interrupted, NoAnswer, ReadBackFailed};
         QTest::newRow("INIT") << texts(StepStatus::ofInit,
                                        {InitWaiting, InitDone, DeviceNotFound, InitProtected, InitInterrupted});
-        QTest::newRow("FIRMWARE") << texts(StepStatus::ofFirmware, transfer + QList<int> {FirmwareProtected});
-        QTest::newRow("PROJECT") << texts(StepStatus::ofProject, transfer + QList<int> {ProjectProtected});
+        QTest::newRow("FIRMWARE") << texts([](int code) { return StepStatus::ofFirmware(code); },
+                                           transfer + QList<int> {FirmwareProtected});
+        QTest::newRow("PROJECT") << texts([](int code) { return StepStatus::ofProject(code); },
+                                          transfer + QList<int> {ProjectProtected});
     }
     void everyStatusReadsDistinctly()
     {

@@ -17,12 +17,13 @@ inline constexpr qint32 ConfigurationFirst = ConfigurationArea.first;
 inline constexpr int WriteCommand = 2;
 inline constexpr int ReadCommand = 3;
 
-// The device's time-outs: ten silent attempts pass in about two seconds.
+// The device's time-outs: a silent device is given up on after a second.
 inline Quillup::LinkTimings fastLinkTimings()
 {
     Quillup::LinkTimings timings;
     timings.replyTimeoutMs = 100;
     timings.acknowledgementTimeoutMs = 200;
+    timings.silenceLimitMs = 1000;
     return timings;
 }
 
@@ -37,6 +38,7 @@ inline Quillup::Sequence::SequenceTimings fastSequenceTimings()
     timings.stepPauseMs = 10;
     timings.progressIntervalMs = 10;
     timings.link = fastLinkTimings();
+    timings.link.silenceLimitMs = 500;
     return timings;
 }
 

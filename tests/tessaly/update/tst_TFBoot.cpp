@@ -121,6 +121,8 @@ private Q_SLOTS:
     void waitingLabelShowsItsWholeText();
     void typedPortIsTriedAndKeptAsTyped_data();
     void typedPortIsTriedAndKeptAsTyped();
+    void missingFirmwareIsNamedBeforeAnythingStarts_data();
+    void missingFirmwareIsNamedBeforeAnythingStarts();
 
 private:
     std::unique_ptr<TFBoot> makeDialog(quint32 formType);
@@ -144,6 +146,14 @@ void tst_TFBoot::init()
     m_workspace = std::make_unique<Workspace>(m_home->path());
     m_configuration.setProjectName(u"Gate way"_s);
     m_configuration.setProjectFolder(m_workspace->projectsFolder() + u"/Gate way"_s);
+    // The firmware files delivered in MASTER, which the update checks first.
+    m_workspace->createFolders();
+    const UpdateFiles files(*m_workspace, m_configuration);
+    for (const QStringView firmware :
+         {UpdateFiles::SerialFirmware, UpdateFiles::EthernetFirmware, UpdateFiles::Esp32Firmware}) {
+        QFile file(files.masterFile(firmware));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     m_strings.buildDefaultTable();
     m_prompter.clear();
     m_echo.behaviour = FakeEchoClient::Behaviour::Answer;
@@ -398,6 +408,7 @@ void tst_TFBoot::failedEchoCheckShowsWhy()
     if (m_echo.behaviour == FakeEchoClient::Behaviour::NoSocket)
         QTest::ignoreMessage(QtWarningMsg,
                              "Echo check of 300.1.1.1 failed: this system allows this user no ICMP socket");
+    QSignalSpy verdicts(dialog.get(), &TFBoot::verdict);
     showAnd(*dialog, [&](TFBoot &shown) {
         control<QLineEdit>(&shown, u"E_IP1"_s)->setText(u"300"_s);
         for (int i = 2; i <= 4; ++i)
@@ -411,6 +422,9 @@ void tst_TFBoot::failedEchoCheckShowsWhy()
     QCOMPARE(m_prompter.messages().size(), 1);
     QCOMPARE(int(m_prompter.messages().first().kind), kind);
     QCOMPARE(m_prompter.messages().first().text, message);
+    // The status line says the same, not what an earlier update left there.
+    QCOMPARE(verdicts.size(), 1);
+    QCOMPARE(verdicts.first().first().toString(), message);
     QCOMPARE(m_lastIpAddress, u"192.168.2.205"_s);
     QVERIFY(!QFile::exists(m_home->filePath(u"Netloft.xml"_s)));
     QVERIFY(m_starter.starts.isEmpty());
@@ -486,8 +500,26 @@ void tst_TFBoot::verdictTellsHowTheUpdaterEnded_data()
     QTest::newRow("Netloft ends OK") << 1u << true << 0 << 0 << u"Netloft ended OK"_s;
     QTest::newRow("Netloft ends with status 1") << 1u << true << 1 << 0 << u"Netloft ended with status 1"_s;
     QTest::newRow("Netloft missing") << 1u << false << 0 << 0 << u"Netloft could not be started: Cannot start "_s;
-    QTest::newRow("Quillup ends") << 0u << true << 0 << 0
-                                  << u"Quillup has ended; its window showed the outcome of the update"_s;
+    // Quillup's exit status names the update's outcome.
+    const QList<std::pair<int, QString>> quillup {
+        {0, u"Update ended OK"_s},
+        {2, u"Update failed: Quillup was given nothing to update"_s},
+        {3, u"Update failed: device not found"_s},
+        {4, u"Update failed: the device is protected"_s},
+        {5, u"Update stopped: Quillup was closed before the update ended"_s},
+        {10, u"Update failed: FIRMWARE file not found"_s},
+        {11, u"Update failed: FIRMWARE not written"_s},
+        {12, u"Update failed: FIRMWARE not verified"_s},
+        {13, u"Update failed: the device stopped answering during FIRMWARE"_s},
+        {20, u"Update failed: PROJECT file not found"_s},
+        {21, u"Update failed: PROJECT not written"_s},
+        {22, u"Update failed: PROJECT not verified"_s},
+        {23, u"Update failed: the device stopped answering during PROJECT"_s},
+        {143, u"Update stopped: Quillup was ended by signal 15"_s},
+        {1, u"Quillup ended with status 1"_s},
+    };
+    for (const auto &[status, verdict] : quillup)
+        QTest::addRow("Quillup ends with status %d", status) << 0u << true << status << 0 << verdict;
     QTest::newRow("Quillup outlives the wait")
         << 0u << true << 0 << 3000 << u"Quillup is still running; the configurator no longer waits for it"_s;
 }
@@ -582,6 +614,7 @@ void tst_TFBoot::typedPortIsTriedAndKeptAsTyped()
     const QString port = pseudoTerminal ? QString::fromLocal8Bit(ptsname(master)) : m_home->filePath(u"ttyNone"_s);
 
     auto dialog = makeDialog(0);
+    QSignalSpy verdicts(dialog.get(), &TFBoot::verdict);
     showAnd(*dialog, [&](TFBoot &shown) {
         auto *ports = control<QComboBox>(&shown, u"CB_COM_Port"_s);
         ports->lineEdit()->selectAll();
@@ -603,10 +636,74 @@ void tst_TFBoot::typedPortIsTriedAndKeptAsTyped()
         QCOMPARE(m_prompter.messages().first().kind, Kind::Error);
         QVERIFY2(m_prompter.texts().first().startsWith(u"The port "_s + port + u" cannot be opened: "_s),
                  qPrintable(m_prompter.texts().first()));
+        // The status line says so too, in place of whatever an earlier update left there.
+        QCOMPARE(verdicts.size(), 1);
+        QCOMPARE(verdicts.first().first().toString(), m_prompter.texts().first());
     }
 #else
     QSKIP("pseudo-terminals are a POSIX facility");
 #endif
+}
+
+void tst_TFBoot::missingFirmwareIsNamedBeforeAnythingStarts_data()
+{
+    QTest::addColumn<quint32>("formType");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<bool>("starts");
+
+    const QString serial = UpdateFiles::SerialFirmware.toString();
+    QTest::newRow("Quillup's firmware") << 0u << int(UpdateChoice::FirmwareAndConfiguration) << serial << false;
+    QTest::newRow("Netloft's firmware") << 1u << int(UpdateChoice::Firmware) << UpdateFiles::EthernetFirmware.toString()
+                                        << false;
+    QTest::newRow("Netloft's ESP32 firmware")
+        << 1u << int(UpdateChoice::FirmwareAndConfiguration) << UpdateFiles::Esp32Firmware.toString() << false;
+    QTest::newRow("no firmware sent") << 0u << int(UpdateChoice::Configuration) << serial << true;
+}
+
+// The firmware files the chosen operations send are checked when the update is
+// clicked: a missing one is named in a message and on the status line, which
+// no earlier update's verdict outlives, and nothing is started, sent or written.
+void tst_TFBoot::missingFirmwareIsNamedBeforeAnythingStarts()
+{
+    QFETCH(quint32, formType);
+    QFETCH(int, option);
+    QFETCH(QString, missing);
+    QFETCH(bool, starts);
+
+    const QString path = UpdateFiles(*m_workspace, m_configuration).masterFile(missing);
+    auto dialog = makeDialog(formType);
+    QSignalSpy verdicts(dialog.get(), &TFBoot::verdict);
+    showAnd(*dialog, [&](TFBoot &shown) {
+        // A first update that ends, with its verdict.
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        QTRY_VERIFY(m_starter.last);
+        m_starter.last->end();
+        QCOMPARE(verdicts.size(), 1);
+
+        QVERIFY(QFile::remove(path));
+        control<QComboBox>(&shown, u"CB_Update_Options"_s)->setCurrentIndex(option);
+        control<QPushButton>(&shown, u"Btn_Update"_s)->click();
+        if (starts) {
+            QTRY_COMPARE(m_starter.starts.size(), 2);
+            m_starter.last->end();
+        }
+        QVERIFY(!shown.isBusy());
+    });
+
+    QCOMPARE(verdicts.size(), 2);
+    if (starts) {
+        QCOMPARE(m_prompter.messages().size(), 0);
+        return;
+    }
+    const QString message = u"The firmware file "_s + path + u" is missing: the update is not started."_s;
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QCOMPARE(m_prompter.messages().first().kind, Kind::Error);
+    QCOMPARE(m_prompter.messages().first().text, message);
+    QCOMPARE(verdicts.last().first().toString(), message);
+    QCOMPARE(m_starter.starts.size(), 1);
+    // The device with Ethernet port was not even asked for an echo the second time.
+    QCOMPARE(m_echo.hosts.size(), formType == 1 ? 2 : 0);
 }
 
 QTEST_MAIN(tst_TFBoot)

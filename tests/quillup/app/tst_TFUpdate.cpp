@@ -242,11 +242,14 @@ private Q_SLOTS:
         window.show();
         using Quillup::Sequence::StepStatus;
         const std::pair<const char *, StepStatus (*)(int)> steps[]
-            = {{"LInit", &StepStatus::ofInit}, {"LFirm", &StepStatus::ofFirmware}, {"LProj", &StepStatus::ofProject}};
+            = {{"LInit", &StepStatus::ofInit},
+               // The address of a block the device stopped answering at, as long as it gets.
+               {"LFirm", [](int code) { return StepStatus::ofFirmware(code, FirmwareArea.last); }},
+               {"LProj", [](int code) { return StepStatus::ofProject(code, ConfigurationArea.last); }}};
         QStringList misfits;
         for (const auto &[name, status] : steps) {
             auto *line = window.findChild<QLabel *>(QLatin1String(name));
-            for (int code = 0; code <= Quillup::Sequence::Interrupted; ++code) {
+            for (int code = 0; code <= Quillup::Sequence::ReadBackFailed; ++code) {
                 line->setText(status(code).text);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 for (const ShownText &shown : shownTexts(&window)) {

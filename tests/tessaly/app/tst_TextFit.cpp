@@ -8,7 +8,7 @@
 #include "tessaly/settings/CollapsibleSection.h"
 #include "tessaly/tables/AccessTableDialog.h"
 #ifdef TESSALY_TRY_CONFIGURATION
-#include "tessaly/tryout/TryConfiguration.h"
+#include "tessaly/app/TryConfiguration.h"
 #include "tessaly/tryout/TryWindow.h"
 #endif
 

@@ -172,7 +172,7 @@ void tst_ImportEdsCommand::rowsBeyondTheLimit()
     const CliRun result = import({SampleEds, "--node", "5", "--objects", "0x1018"});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(
-        result.err.contains("1 rows do not fit: the table holds at most 1500 rows and has 1495; nothing was written"),
+        result.err.contains("1 row does not fit: the table holds at most 1500 rows and has 1495; nothing was written"),
         result.err.constData());
     QCOMPARE(files().value(QStringLiteral("sdo.xml")), sdo);
 

@@ -250,8 +250,8 @@ void EdsImportDialog::fillObjects()
             continue;
         }
         auto *parent = new QTreeWidgetItem(QStringList {hexText(object.index, 4), QString(), object.entry.name});
-        for (qsizetype sub = 0; sub < object.subs.size(); ++sub)
-            add(object.subs.at(sub), int(sub), parent);
+        for (qsizetype sub = 0; sub < object.subs().size(); ++sub)
+            add(object.subs().at(sub), int(sub), parent);
         items.append(parent);
     }
     m_tree->addTopLevelItems(items);
@@ -321,7 +321,7 @@ void EdsImportDialog::addRows()
         for (QTreeWidgetItemIterator it(m_tree, QTreeWidgetItemIterator::Checked); *it; ++it) {
             const EdsObject &object = m_eds.objects().at((*it)->data(IndexColumn, PositionRole).toInt());
             const int sub = (*it)->data(IndexColumn, SubPositionRole).toInt();
-            entries.append(sub < 0 ? &object.entry : &object.subs.at(sub));
+            entries.append(sub < 0 ? &object.entry : &object.subs().at(sub));
         }
         result = EdsImport::addObjects(m_table, entries, m_node->value(), wordOrder, registers);
     } else {

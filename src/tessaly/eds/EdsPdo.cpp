@@ -3,6 +3,8 @@
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsNumber.h"
 
+#include <QHash>
+
 namespace Tessaly {
 
 namespace {
@@ -73,6 +75,14 @@ QList<EdsPdo> EdsPdo::list(const EdsFile &eds, Direction direction, int nodeId)
         else if (pdo.bits <= 0 || pdo.dimension() > 8)
             refuse(TableText(1784, {TableText::number(pdo.bits)}));
         pdos.append(pdo);
+    }
+    QHash<QString, int> named;
+    for (const EdsPdo &pdo : pdos)
+        ++named[pdo.name];
+    for (EdsPdo &pdo : pdos) {
+        pdo.mnemonic = named.value(pdo.name) == 1 ? pdo.name
+            : pdo.name.isEmpty()                  ? QString::number(pdo.number)
+                                                  : pdo.name + u' ' + QString::number(pdo.number);
     }
     return pdos;
 }

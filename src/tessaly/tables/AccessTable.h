@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+#include <QXmlStreamAttributes>
 
 namespace Tessaly {
 
@@ -136,6 +137,8 @@ public:
 
     // The table file's content: one row element per filled row, values as typed.
     QByteArray toXml() const;
+    // The attributes of a row's element as the file writes them.
+    QXmlStreamAttributes rowXml(int row) const;
     bool save(const QString &path, QString *error) const;
 
 private:

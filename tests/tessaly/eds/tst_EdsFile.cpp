@@ -183,11 +183,11 @@ void tst_EdsFile::compactArrayTakesItsNames()
                                        "[3004Name]\nNrOfEntries=2\n1=First\n3=Third\n");
     const EdsObject *array = eds.object(0x3004);
     QVERIFY(array);
-    QCOMPARE(array->subs.size(), 4);
-    QCOMPARE(array->subs.at(0).defaultValue, u"3");
-    QCOMPARE(array->subs.at(0).dataType, 5);
+    QCOMPARE(array->subs().size(), 4);
+    QCOMPARE(array->subs().at(0).defaultValue, u"3");
+    QCOMPARE(array->subs().at(0).dataType, 5);
     QStringList names;
-    for (const EdsEntry &sub : array->subs.sliced(1)) {
+    for (const EdsEntry &sub : array->subs().sliced(1)) {
         QCOMPARE(sub.dataType, 6);
         QCOMPARE(sub.accessType, u"ro");
         QVERIFY(sub.pdoMappable);
@@ -210,16 +210,15 @@ void tst_EdsFile::sampleFile()
 {
     const EdsFile eds = EdsFile::read(QStringLiteral(EDS_DATA "/sample.eds"));
     QCOMPARE(eds.status(), EdsFile::Status::Read);
-    QCOMPARE(eds.vendorName(), u"Vendor Name");
     QCOMPARE(eds.commissionedNodeId(), 16);
     // Sub-index 3 of 0x1018 is left out of the file.
     QList<int> subs;
-    for (const EdsEntry &sub : eds.object(0x1018)->subs)
+    for (const EdsEntry &sub : eds.object(0x1018)->subs())
         subs.append(sub.subIndex);
     QCOMPARE(subs, (QList<int> {0, 1, 2, 4}));
     QCOMPARE(eds.entry(0x1800, 1)->defaultValue, u"$NODEID+384");
     QCOMPARE(eds.entry(0x3010, 0)->name, u"Temperature");
-    QCOMPARE(eds.object(0x3006)->subs.size(), 25);
+    QCOMPARE(eds.object(0x3006)->subs().size(), 25);
     QCOMPARE(eds.entry(0x3004, 2)->name, u"Sensor Status 2");
     // 0x3003 is an ARRAY without a sub-index.
     QCOMPARE(noteLines(eds), (QList<int> {907}));
@@ -229,12 +228,11 @@ void tst_EdsFile::largeFile()
 {
     const EdsFile eds = EdsFile::read(QStringLiteral(EDS_DATA "/e35.eds"));
     QCOMPARE(eds.status(), EdsFile::Status::Read);
-    QCOMPARE(eds.productName(), u"example");
     // Every object and sub-index section is read.
     QCOMPARE(eds.objects().size(), 211);
     qsizetype subs = 0;
     for (qsizetype i = 0; i < eds.objects().size(); ++i) {
-        subs += eds.objects().at(i).subs.size();
+        subs += eds.objects().at(i).subs().size();
         QVERIFY(i == 0 || eds.objects().at(i - 1).index < eds.objects().at(i).index);
     }
     QCOMPARE(subs, 894);

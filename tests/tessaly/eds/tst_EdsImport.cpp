@@ -202,7 +202,9 @@ void tst_EdsImport::noRegisterLeft()
     const EdsImportResult result
         = EdsImport::addObjects(table, entries(eds, {0x2002, 0x2004}), 5, EdsWordOrder::HighFirst, registers);
     QVERIFY(!result.added());
-    QCOMPARE(result.refusal(table).toEnglish(), u"No free Modbus register is left from 65534 on");
+    // 65535 is free, but 0x2004 needs two registers.
+    QCOMPARE(result.refusal(table).toEnglish(),
+             u"No 2 consecutive free Modbus registers are left from 65534 on for 0x2004 (Position)");
     QCOMPARE(table.filledRowCount(), 0);
 }
 

@@ -8,6 +8,7 @@
 // QT_QPA_PLATFORM=offscreen bench_eds [file.eds].
 
 #include "DialogBenchSupport.h"
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsImport.h"
 #include "tessaly/eds/EdsImportDialog.h"
@@ -83,12 +84,13 @@ int runHostile(const QString &path, QTextStream &out)
     listModel(eds);
     const double listed = double(clock.nsecsElapsed()) / 1e6;
 
-    Ui::EdsImportDialog dialog(table, {}, strings, prompter);
+    ProgramSettings settings;
+    Ui::EdsImportDialog dialog(table, {}, strings, prompter, settings);
     auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("E_File"));
     file->setText(path);
     dialog.show();
     clock.restart();
-    Q_EMIT file->returnPressed();
+    Q_EMIT file->editingFinished();
     dialog.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"))->viewport()->repaint();
     const double shown = double(clock.nsecsElapsed()) / 1e6;
 
@@ -122,7 +124,8 @@ int main(int argc, char *argv[])
     YesPrompter prompter;
     AccessTable table(clientSdoTable());
     table.clear();
-    Ui::EdsImportDialog dialog(table, {}, strings, prompter);
+    ProgramSettings settings;
+    Ui::EdsImportDialog dialog(table, {}, strings, prompter, settings);
     auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("E_File"));
     auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
     file->setText(path);
@@ -136,8 +139,8 @@ int main(int argc, char *argv[])
     int items = 0;
     for (int round = 0; round < Rounds; ++round) {
         clock.start();
-        // Return in the file field reads the file and lists it.
-        Q_EMIT file->returnPressed();
+        // Return in the file field (or Tab) reads the file and lists it.
+        Q_EMIT file->editingFinished();
         tree->viewport()->repaint();
         listed.add(clock.nsecsElapsed());
         items = 0;

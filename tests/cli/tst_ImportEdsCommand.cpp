@@ -82,7 +82,7 @@ void tst_ImportEdsCommand::init()
 void tst_ImportEdsCommand::importsObjects()
 {
     const CliRun result
-        = import({SampleEds, "--node", "5", "--objects", "0x2001,0x2002,0x2004,0x1018", "--start-register", "100"});
+        = import({SampleEds, "--node", "5", "--objects", "0x1018,0x2001,0x2002,0x2004", "--start-register", "100"});
     // The one line of the file that cannot be read is named.
     QCOMPARE(result.err, "note: sample.eds line 907: ARRAY 0x3003 has no sub-indices\n");
     QCOMPARE(result.exitCode, 0);
@@ -120,7 +120,7 @@ void tst_ImportEdsCommand::importsPdosOnce()
 void tst_ImportEdsCommand::dryRunWritesNothing()
 {
     const CliRun result = import(
-        {SampleEds, "--node", "5", "--objects", "0x2001,0x2002,0x2004,0x1018", "--start-register", "100", "--dry-run"});
+        {SampleEds, "--node", "5", "--objects", "0x1018,0x2001,0x2002,0x2004", "--start-register", "100", "--dry-run"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expectation("objects.txt"));
     QVERIFY(files().isEmpty());

@@ -91,6 +91,9 @@ public:
     int fileRowsRead() const { return m_fileRowsRead; }
     QList<int> savedRowOrigins() const;
     int rowOrigin(int row) const { return m_origins.value(row); }
+    // Gives an added row an origin beyond the file's rows, which stands for registers
+    // of its own that the mapping takes when the table is saved.
+    void setRowOrigin(int row, int origin) { m_origins[row] = origin; }
 
     // A run of rows as they stand: every data column, hidden ones included, and where
     // each row came from, so that putting it back also brings back the mappings that

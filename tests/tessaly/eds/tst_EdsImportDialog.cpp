@@ -1,5 +1,6 @@
 #include "support/EnglishStrings.h"
 #include "support/RecordingPrompter.h"
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/eds/EdsImportDialog.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableDialog.h"
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     ActiveConfiguration m_configuration;
     RecordingPrompter m_prompter;
+    ProgramSettings m_settings;
 };
 
 void tst_EdsImportDialog::init()
@@ -100,12 +102,13 @@ void tst_EdsImportDialog::init()
     m_configuration.setProjectName(QStringLiteral("Sample"));
     m_configuration.setProjectFolder(m_folder->path());
     m_prompter.clear();
+    m_settings = ProgramSettings();
 }
 
 int tst_EdsImportDialog::importWith(AccessTableDialog &dialog, const std::function<void(QDialog &)> &steps,
                                     const std::function<void()> &tableSteps)
 {
-    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration, m_settings);
     inNextModal([&](QDialog &table) {
         if (tableSteps)
             tableSteps();
@@ -123,6 +126,7 @@ int tst_EdsImportDialog::importWith(AccessTableDialog &dialog, const std::functi
 void tst_EdsImportDialog::openFile(QDialog &import, const QString &path, int node)
 {
     auto *file = import.findChild<QLineEdit *>(QStringLiteral("E_File"));
+    file->clear();
     QTest::keyClicks(file, path);
     QTest::keyClick(file, Qt::Key_Return);
     auto *nodeId = import.findChild<QSpinBox *>(QStringLiteral("E_Node"));
@@ -241,7 +245,7 @@ void tst_EdsImportDialog::rowsBeyondTheLimitAreRefused()
 void tst_EdsImportDialog::importIsOneStepOfTheHistory()
 {
     AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
-    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration, m_settings);
     inNextModal([&](QDialog &table) {
         inNextModal([&](QDialog &import) {
             openFile(import, SampleEds, 5);

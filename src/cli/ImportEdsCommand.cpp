@@ -250,7 +250,10 @@ int runImportEdsCommand(CliContext &context)
     // read-only file as well: a user who made a file read-only expects it kept.
     for (const OutputFile &file : job.outputFiles()) {
         const QFileInfo info(file.path);
-        if (!options->dryRun && info.exists() && !info.isWritable()) {
+        // By its mode too: the system lets an administrator write any file.
+        const QFileDevice::Permissions writable
+            = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!options->dryRun && info.exists() && (!info.isWritable() || !(info.permissions() & writable))) {
             context.err << "tessaly-cli import-eds: " << QDir::toNativeSeparators(file.path)
                         << " is read-only; nothing was written\n";
             return 1;

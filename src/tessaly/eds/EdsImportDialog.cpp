@@ -188,12 +188,8 @@ EdsImportDialog::EdsImportDialog(AccessTable &table, const QList<RegisterClaim> 
 
     // The last choices; a file that is gone since is said to be so when loaded.
     m_file->setText(settings.edsFile);
-    if (settings.edsNode >= 1)
-        m_node->setValue(settings.edsNode);
     m_start->setValue(settings.edsStartRegister);
     m_wordOrder->setCurrentIndex(settings.edsLowWordFirst ? 1 : 0);
-    if (QFileInfo(settings.edsFile).isFile())
-        loadFile();
 
     // Return, Tab and a click elsewhere load the typed file alike.
     connect(m_file, &QLineEdit::editingFinished, this, &EdsImportDialog::loadFile);
@@ -215,6 +211,11 @@ EdsImportDialog::EdsImportDialog(AccessTable &table, const QList<RegisterClaim> 
     connect(m_filter, &QLineEdit::textChanged, this, &EdsImportDialog::applyFilter);
     connect(m_add, &QPushButton::clicked, this, &EdsImportDialog::addRows);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (QFileInfo(settings.edsFile).isFile())
+        loadFile();
+    // The node the user chose last time, over the one a configuration file was made for.
+    if (settings.edsNode >= 1)
+        m_node->setValue(settings.edsNode);
     showPreview();
 }
 
@@ -275,6 +276,8 @@ void EdsImportDialog::loadFile()
     m_notes->setPlainText(notes.join(u'\n'));
     m_notesLabel->setVisible(!notes.isEmpty());
     m_notes->setVisible(!notes.isEmpty());
+    // What was ticked in the last file's tree does not carry over.
+    m_tree->clear();
     if (eds.status() != EdsFile::Status::Read) {
         fillTree();
         m_prompter.error(eds.error());
@@ -292,7 +295,6 @@ void EdsImportDialog::fillTree()
     {
         // One preview for the whole tree, after it is filled.
         const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
         if (&m_table.description() == &clientSdoTable())
             fillObjects();
         else
@@ -320,6 +322,7 @@ QTreeWidgetItem *EdsImportDialog::entryItem(const EdsEntry &entry, QTreeWidgetIt
 
 void EdsImportDialog::fillObjects()
 {
+    m_tree->clear();
     const QList<EdsObject> &objects = m_eds.objects();
     QList<QTreeWidgetItem *> items;
     for (qsizetype position = 0; position < objects.size(); ++position) {

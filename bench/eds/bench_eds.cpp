@@ -169,7 +169,7 @@ int main(int argc, char *argv[])
     // Each goal: under 1 s and under 200 MB.
     out << "Hostile files (goal: each under 1 s and 200 MB):\n";
     QTemporaryDir folder;
-    for (const QString name :
+    for (const QString &name :
          {QStringLiteral("compact-arrays"), QStringLiteral("object-list"), QStringLiteral("many-keys")}) {
         const QString hostilePath = folder.filePath(name + u".eds");
         QFile hostile(hostilePath);

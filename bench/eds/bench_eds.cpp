@@ -26,6 +26,8 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include <memory>
+
 #include <sys/resource.h>
 
 using namespace Tessaly;
@@ -78,11 +80,14 @@ int runHostile(const QString &path, QTextStream &out)
     table.clear();
     QElapsedTimer clock;
     clock.start();
-    const EdsFile eds = EdsFile::read(path);
+    // The command line's part, gone before the dialog's as in the programs.
+    auto eds = std::make_unique<EdsFile>(EdsFile::read(path));
     const double read = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
-    listModel(eds);
+    listModel(*eds);
     const double listed = double(clock.nsecsElapsed()) / 1e6;
+    const qsizetype notes = eds->notes().size();
+    eds.reset();
 
     ProgramSettings settings;
     Ui::EdsImportDialog dialog(table, {}, strings, prompter, settings);
@@ -99,7 +104,7 @@ int runHostile(const QString &path, QTextStream &out)
     out << QStringLiteral("read %1 ms, listed %2 ms, %3 notes; in the dialog %4 ms; peak memory %5 MB")
                .arg(read, 0, 'f', 1)
                .arg(listed, 0, 'f', 1)
-               .arg(eds.notes().size())
+               .arg(notes)
                .arg(shown, 0, 'f', 1)
                .arg(double(usage.ru_maxrss) / 1024, 0, 'f', 0)
         << "\n";
@@ -179,7 +184,9 @@ int main(int argc, char *argv[])
         out << "  " << name << " (" << hostile.size() << " bytes): ";
         out.flush();
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Its figures only; the platform's warnings stay out of them.
+        child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        child.setStandardErrorFile(QProcess::nullDevice());
         child.start(app.applicationFilePath(), {HostileOption.toString(), hostilePath});
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
             qFatal("the run on %s failed", qPrintable(name));

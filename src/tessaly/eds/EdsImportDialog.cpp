@@ -208,6 +208,11 @@ EdsImportDialog::EdsImportDialog(AccessTable &table, const QList<RegisterClaim> 
     m_previewTimer->setInterval(0);
     connect(m_previewTimer, &QTimer::timeout, this, &EdsImportDialog::showPreview);
     connect(m_tree, &QTreeWidget::itemChanged, m_previewTimer, qOverload<>(&QTimer::start));
+    // Sub-indices shown only now need the room their texts take.
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this] {
+        for (int column = IndexColumn; column < ReasonColumn; ++column)
+            m_tree->resizeColumnToContents(column);
+    });
     connect(m_filter, &QLineEdit::textChanged, this, &EdsImportDialog::applyFilter);
     connect(m_add, &QPushButton::clicked, this, &EdsImportDialog::addRows);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -347,6 +352,9 @@ void EdsImportDialog::fillObjects()
             items.append(add(object.entry, -1, nullptr));
             continue;
         }
+        // Nothing to choose, and the notes say why.
+        if (object.subs().isEmpty())
+            continue;
         auto *parent = new QTreeWidgetItem(QStringList {hexText(object.index, 4), QString(), object.entry.name});
         parent->setToolTip(NameColumn, object.entry.name);
         bool anyChoice = false;

@@ -9,6 +9,13 @@ namespace Tessaly {
 
 namespace {
 
+// The reasons a PDO cannot be chosen, by their entries in the string table.
+enum Entry {
+    NoCobIdEntry = 1777,
+    CobIdRangeEntry = 1783,
+    DimensionEntry = 1784,
+};
+
 constexpr qint64 NotValidBit = qint64(1) << 31;
 constexpr qint64 ExtendedFrameBit = qint64(1) << 29;
 // The COB-IDs the gateway's PDO tables take.
@@ -69,11 +76,11 @@ QList<EdsPdo> EdsPdo::list(const EdsFile &eds, Direction direction, int nodeId)
             pdo.canBeChosen = false;
         };
         if (!cobId || *cobId < 0 || *cobId > 0xFFFFFFFF)
-            refuse(TableText(1777, {}));
+            refuse(TableText(NoCobIdEntry, {}));
         else if ((*cobId & ExtendedFrameBit) != 0 || pdo.cobId < LowestCobId || pdo.cobId > HighestCobId)
-            refuse(TableText(1783, {TableText(cobIdShown)}));
+            refuse(TableText(CobIdRangeEntry, {TableText(cobIdShown)}));
         else if (pdo.bits <= 0 || pdo.dimension() > 8)
-            refuse(TableText(1784, {TableText::number(pdo.bits)}));
+            refuse(TableText(DimensionEntry, {TableText::number(pdo.bits)}));
         pdos.append(pdo);
     }
     QHash<QString, int> named;

@@ -17,6 +17,13 @@ QString quoted(QStringView line)
 
 const IniEntry *IniSection::entry(QStringView key) const
 {
+    if (entryByKey.isEmpty()) {
+        for (const IniEntry &candidate : entries) {
+            if (candidate.key.compare(key, Qt::CaseInsensitive) == 0)
+                return &candidate;
+        }
+        return nullptr;
+    }
     const auto found = entryByKey.constFind(key.toString().toLower());
     return found == entryByKey.cend() ? nullptr : &entries.at(*found);
 }
@@ -105,17 +112,21 @@ IniFile IniFile::parse(const QByteArray &bytes)
             continue;
         }
         IniSection &section = file.m_sections[current];
-        const QString lowerKey = key.toLower();
-        if (const auto earlier = section.entryByKey.constFind(lowerKey); earlier != section.entryByKey.cend()) {
+        if (const IniEntry *earlier = section.entry(key)) {
             notes.add(lineNumber,
                       QStringLiteral("%1 repeats the key of line %2 in [%3]; the first is kept")
                           .arg(key)
-                          .arg(section.entries.at(*earlier).line)
+                          .arg(earlier->line)
                           .arg(section.name));
             continue;
         }
-        section.entryByKey.insert(lowerKey, section.entries.size());
         section.entries.append({key, line.sliced(equals + 1).trimmed().toString(), lineNumber});
+        if (section.entries.size() == IniSection::HashedFrom) {
+            for (qsizetype i = 0; i < section.entries.size(); ++i)
+                section.entryByKey.insert(section.entries.at(i).key.toLower(), i);
+        } else if (section.entries.size() > IniSection::HashedFrom) {
+            section.entryByKey.insert(key.toLower(), section.entries.size() - 1);
+        }
     }
     file.m_notes = notes.notes();
     return file;

@@ -23,8 +23,10 @@ struct IniSection
     QString name; // as written between the brackets
     int line = 0;
     QList<IniEntry> entries;
-    // Lower-case key → position in entries: a section of many keys is read in a time
-    // that grows with its size, not with its square.
+    // Lower-case key → position in entries, once the section has HashedFrom keys: a
+    // section of many keys is read in a time that grows with its size, not with its
+    // square; below, comparing key by key is quicker and takes no memory.
+    static constexpr qsizetype HashedFrom = 16;
     QHash<QString, qsizetype> entryByKey;
 
     // The entry of that key, in any case; null when the section has none.

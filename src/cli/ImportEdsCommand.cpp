@@ -216,8 +216,8 @@ int runImportEdsCommand(CliContext &context)
     }
     const QString edsName = QFileInfo(options->edsFile).fileName();
     for (const IniNote &note : eds.notes())
-        context.err << "note: " << printableText(edsName) << " line " << note.line << ": " << printableText(note.text)
-                    << '\n';
+        context.err << "note: " << printableText(edsName) << " line " << note.line << ": "
+                    << printableText(note.text.toEnglish()) << '\n';
     if (options->objects.isEmpty() && !options->pdos) {
         listFile(context.out, eds, options->nodeId);
         context.out.flush();

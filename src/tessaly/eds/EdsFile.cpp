@@ -13,6 +13,22 @@ namespace Tessaly {
 
 namespace {
 
+// The notes, by their entries in the string table.
+enum Entry {
+    NodeIdEntry = 1924,
+    NotNumberEntry = 1925,
+    OutOfRangeEntry = 1926,
+    ObjectTypeEntry = 1927,
+    CompactLeftOutEntry = 1928,
+    NoParentEntry = 1929,
+    NoSubIndicesEntry = 1930,
+    NoObjectIndexEntry = 1931,
+    NoSectionEntry = 1932,
+    IndexBeyondEntry = 1933,
+    NoSubIndexEntry = 1934,
+    SubIndexBeyondEntry = 1935,
+};
+
 // What an object section's name says: "1018" an object, "1018sub2" a sub-index.
 // Hexadecimal digits before "sub", or alone, were meant as one of these; when
 // they do not make one, why not (Kind::Broken).
@@ -22,7 +38,7 @@ struct SectionName
     Kind kind = Kind::Other;
     int index = 0;
     int subIndex = 0;
-    QString problem;
+    int problemEntry = 0;
 };
 
 bool isHex(QStringView text)
@@ -53,7 +69,7 @@ SectionName classifySection(QStringView name)
     result.kind = SectionName::Kind::Broken;
     result.index = hexUpTo(indexDigits, LastIndex);
     if (result.index < 0) {
-        result.problem = QStringLiteral("[%1] names an index beyond 0xFFFF; skipped").arg(name);
+        result.problemEntry = IndexBeyondEntry;
         return result;
     }
     if (sub < 0) {
@@ -62,12 +78,12 @@ SectionName classifySection(QStringView name)
     }
     const QStringView subDigits = name.sliced(sub + 3);
     if (!isHex(subDigits)) {
-        result.problem = QStringLiteral("[%1] names no sub-index; skipped").arg(name);
+        result.problemEntry = NoSubIndexEntry;
         return result;
     }
     result.subIndex = hexUpTo(subDigits, LastSubIndex);
     if (result.subIndex < 0) {
-        result.problem = QStringLiteral("[%1] names a sub-index beyond 0xFE; skipped").arg(name);
+        result.problemEntry = SubIndexBeyondEntry;
         return result;
     }
     result.kind = SectionName::Kind::Sub;
@@ -187,8 +203,7 @@ EdsFile EdsFile::parse(const QByteArray &bytes)
             if (id && *id >= 1 && *id <= 127)
                 eds.m_nodeId = int(*id);
             else
-                eds.m_ownNotes.add(node->line,
-                                   QStringLiteral("NodeID %1 is not a node ID from 1 to 127").arg(node->value));
+                eds.m_ownNotes.add(node->line, TableText(NodeIdEntry, {TableText(node->value)}));
         }
     }
     eds.readObjects(ini);
@@ -207,15 +222,15 @@ void EdsFile::readObjects(const IniFile &ini)
             return fallback;
         const std::optional<qint64> value = edsNumber(found->value);
         if (!value) {
-            m_ownNotes.add(found->line,
-                           QStringLiteral("%1=%2 in [%3] is not a number; taken as not given")
-                               .arg(found->key, found->value, section.name));
+            m_ownNotes.add(
+                found->line,
+                TableText(NotNumberEntry, {TableText(found->key), TableText(found->value), TableText(section.name)}));
             return fallback;
         }
         if (*value < 0 || *value > 0xFFFF) {
-            m_ownNotes.add(found->line,
-                           QStringLiteral("%1=%2 in [%3] is out of range (0 to 0xFFFF); taken as not given")
-                               .arg(found->key, found->value, section.name));
+            m_ownNotes.add(
+                found->line,
+                TableText(OutOfRangeEntry, {TableText(found->key), TableText(found->value), TableText(section.name)}));
             return fallback;
         }
         return int(*value);
@@ -240,7 +255,7 @@ void EdsFile::readObjects(const IniFile &ini)
     for (const IniSection &section : ini.sections()) {
         const SectionName name = classifySection(section.name);
         if (name.kind == SectionName::Kind::Broken)
-            m_ownNotes.add(section.line, name.problem);
+            m_ownNotes.add(section.line, TableText(name.problemEntry, {TableText(section.name)}));
         if (name.kind != SectionName::Kind::Object || name.index < FirstObjectIndex)
             continue;
         EdsObject object;
@@ -257,19 +272,15 @@ void EdsFile::readObjects(const IniFile &ini)
             break;
         default:
             m_ownNotes.add(section.line,
-                           QStringLiteral("ObjectType %1 of [%2] is none of VAR, ARRAY, RECORD; read as VAR")
-                               .arg(type)
-                               .arg(section.name));
+                           TableText(ObjectTypeEntry, {TableText::number(type), TableText(section.name)}));
         }
         object.entry = readEntry(section, name.index, 0);
         const int compact = object.isVar() ? 0 : number(section, u"CompactSubObj", 0);
         const int count = std::min(compact, LongestCompactArray);
         if (count > compactSubsLeft) {
-            m_ownNotes.add(section.line,
-                           QStringLiteral("the compact ARRAY %1 is left out: the file's compact ARRAYs make more "
-                                          "than %2 sub-indices")
-                               .arg(hex(name.index))
-                               .arg(CompactSubLimit));
+            m_ownNotes.add(
+                section.line,
+                TableText(CompactLeftOutEntry, {TableText(hex(name.index)), TableText::number(CompactSubLimit)}));
             leftOut.insert(name.index);
         } else if (count > 0) {
             object.compactCount = count;
@@ -285,8 +296,7 @@ void EdsFile::readObjects(const IniFile &ini)
             continue;
         const auto parent = objects.find(name.index);
         if (parent == objects.end() || parent->second.isVar()) {
-            m_ownNotes.add(section.line,
-                           QStringLiteral("[%1] belongs to no ARRAY or RECORD; skipped").arg(section.name));
+            m_ownNotes.add(section.line, TableText(NoParentEntry, {TableText(section.name)}));
             continue;
         }
         QList<EdsEntry> &subs = parent->second.writtenSubs;
@@ -298,8 +308,10 @@ void EdsFile::readObjects(const IniFile &ini)
     for (auto &[index, object] : objects) {
         if (!object.isVar() && object.compactCount == 0 && object.writtenSubs.isEmpty() && !leftOut.contains(index))
             m_ownNotes.add(object.entry.line,
-                           QStringLiteral("%1 %2 has no sub-indices")
-                               .arg(object.type == EdsObjectType::Array ? u"ARRAY" : u"RECORD", hex(index)));
+                           TableText(NoSubIndicesEntry,
+                                     {TableText(object.type == EdsObjectType::Array ? QStringLiteral("ARRAY")
+                                                                                    : QStringLiteral("RECORD")),
+                                      TableText(hex(index))}));
         m_objects.append(std::move(object));
     }
 }
@@ -315,13 +327,12 @@ void EdsFile::readObjectLists(const IniFile &ini)
                 continue;
             const std::optional<qint64> index = edsNumber(entry.value);
             if (!index || *index < 0 || *index > 0xFFFF)
-                m_ownNotes.add(
-                    entry.line,
-                    QStringLiteral("%1=%2 in [%3] names no object index").arg(entry.key, entry.value, section->name));
+                m_ownNotes.add(entry.line,
+                               TableText(NoObjectIndexEntry,
+                                         {TableText(entry.key), TableText(entry.value), TableText(section->name)}));
             else if (!object(int(*index)))
-                m_ownNotes.add(
-                    entry.line,
-                    QStringLiteral("[%1] names %2, which has no section").arg(section->name, hex(int(*index))));
+                m_ownNotes.add(entry.line,
+                               TableText(NoSectionEntry, {TableText(section->name), TableText(hex(int(*index)))}));
         }
     }
 }

@@ -101,7 +101,8 @@ private:
 
     Status m_status = Status::Read;
     QString m_error;
-    LineNotes m_ownNotes {QStringLiteral("%1 more notes on objects were left out")};
+    // The string table's "%1 more notes on objects were left out".
+    LineNotes m_ownNotes {1923};
     std::optional<int> m_nodeId;
     QList<EdsObject> m_objects;
     QList<IniNote> m_notes;

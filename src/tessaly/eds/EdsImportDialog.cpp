@@ -277,7 +277,8 @@ void EdsImportDialog::loadFile()
     m_eds = eds.status() == EdsFile::Status::Read ? std::move(eds) : EdsFile();
     QStringList notes;
     for (const IniNote &note : m_eds.notes())
-        notes.append(fillPlaces(m_strings.text(NoteLineEntry), {QString::number(note.line), note.text}));
+        notes.append(
+            fillPlaces(m_strings.text(NoteLineEntry), {QString::number(note.line), note.text.toString(m_strings)}));
     m_notes->setPlainText(notes.join(u'\n'));
     m_notesLabel->setVisible(!notes.isEmpty());
     m_notes->setVisible(!notes.isEmpty());

@@ -6,11 +6,21 @@ namespace Tessaly {
 
 namespace {
 
+// The notes, by their entries in the string table.
+enum Entry {
+    NotHeaderEntry = 1917,
+    SectionRepeatsEntry = 1918,
+    BeforeSectionEntry = 1919,
+    NotKeyValueEntry = 1920,
+    KeyRepeatsEntry = 1921,
+    MoreLinesEntry = 1922,
+};
+
 // A skipped line as a note quotes it: long enough to find it, short enough to read.
-QString quoted(QStringView line)
+TableText quoted(QStringView line)
 {
     constexpr qsizetype Shown = 60;
-    return u'"' + (line.size() > Shown ? line.first(Shown).toString() + u"..." : line.toString()) + u'"';
+    return TableText(u'"' + (line.size() > Shown ? line.first(Shown).toString() + u"..." : line.toString()) + u'"');
 }
 
 } // namespace
@@ -64,7 +74,7 @@ QString decoded(const QByteArray &bytes)
 IniFile IniFile::parse(const QByteArray &bytes)
 {
     const QString text = decoded(bytes);
-    LineNotes notes(QStringLiteral("%1 more lines were skipped"));
+    LineNotes notes(MoreLinesEntry);
     IniFile file;
     // The section that key lines go into; -1 before the first one and after a section
     // whose lines are skipped.
@@ -82,16 +92,14 @@ IniFile IniFile::parse(const QByteArray &bytes)
             skippingSection = true;
             current = -1;
             if (close < 0 || name.isEmpty() || !line.sliced(close + 1).trimmed().isEmpty()) {
-                notes.add(lineNumber,
-                          QStringLiteral("%1 is not a section header; its lines are skipped").arg(quoted(line)));
+                notes.add(lineNumber, TableText(NotHeaderEntry, {quoted(line)}));
                 continue;
             }
             const QString key = name.toLower();
             if (const auto earlier = file.m_sectionByName.constFind(key); earlier != file.m_sectionByName.cend()) {
                 notes.add(lineNumber,
-                          QStringLiteral("section [%1] repeats the one of line %2; its lines are skipped")
-                              .arg(name)
-                              .arg(file.m_sections.at(*earlier).line));
+                          TableText(SectionRepeatsEntry,
+                                    {TableText(name), TableText::number(file.m_sections.at(*earlier).line)}));
                 continue;
             }
             skippingSection = false;
@@ -102,22 +110,20 @@ IniFile IniFile::parse(const QByteArray &bytes)
         }
         if (current < 0) {
             if (!skippingSection)
-                notes.add(lineNumber, QStringLiteral("%1 stands before any section").arg(quoted(line)));
+                notes.add(lineNumber, TableText(BeforeSectionEntry, {quoted(line)}));
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         const QString key = equals < 0 ? QString() : line.first(equals).trimmed().toString();
         if (key.isEmpty()) {
-            notes.add(lineNumber, QStringLiteral("%1 is not a key=value line").arg(quoted(line)));
+            notes.add(lineNumber, TableText(NotKeyValueEntry, {quoted(line)}));
             continue;
         }
         IniSection &section = file.m_sections[current];
         if (const IniEntry *earlier = section.entry(key)) {
             notes.add(lineNumber,
-                      QStringLiteral("%1 repeats the key of line %2 in [%3]; the first is kept")
-                          .arg(key)
-                          .arg(earlier->line)
-                          .arg(section.name));
+                      TableText(KeyRepeatsEntry,
+                                {TableText(key), TableText::number(earlier->line), TableText(section.name)}));
             continue;
         }
         section.entries.append({key, line.sliced(equals + 1).trimmed().toString(), lineNumber});

@@ -2,10 +2,10 @@
 
 namespace Tessaly {
 
-void LineNotes::add(int line, const QString &text)
+void LineNotes::add(int line, TableText text)
 {
     if (m_notes.size() < Limit) {
-        m_notes.append({line, text});
+        m_notes.append({line, std::move(text)});
         return;
     }
     ++m_leftOut;
@@ -16,7 +16,7 @@ QList<IniNote> LineNotes::notes() const
 {
     QList<IniNote> notes = m_notes;
     if (m_leftOut > 0)
-        notes.append({m_lastLeftOutLine, m_moreText.arg(m_leftOut)});
+        notes.append({m_lastLeftOutLine, TableText(m_moreEntry, {TableText::number(m_leftOut)})});
     return notes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/i18n/TableText.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,7 +11,7 @@ namespace Tessaly {
 struct IniNote
 {
     int line = 0;
-    QString text;
+    TableText text;
 };
 
 // The notes a reader makes on the lines of a file, up to a limit, so that a file of
@@ -20,19 +22,20 @@ class LineNotes final
 public:
     static constexpr int Limit = 200;
 
-    // moreText: the last note, with %1 for how many were left out.
-    explicit LineNotes(QString moreText)
-        : m_moreText(std::move(moreText))
+    // moreEntry: the string-table entry of the last note, with %1 for how many were
+    // left out.
+    explicit LineNotes(int moreEntry)
+        : m_moreEntry(moreEntry)
     {
     }
 
-    void add(int line, const QString &text);
+    void add(int line, TableText text);
     // The notes as made, and the last one when any were left out, at the line of the
     // last of those.
     QList<IniNote> notes() const;
 
 private:
-    QString m_moreText;
+    int m_moreEntry;
     QList<IniNote> m_notes;
     int m_leftOut = 0;
     int m_lastLeftOutLine = 0;

@@ -142,7 +142,7 @@ void tst_EdsFile::untidyForms()
     QFETCH(int, index);
     QFETCH(int, subIndex);
     const EdsFile eds = EdsFile::parse(text);
-    QVERIFY2(eds.notes().isEmpty(), qPrintable(eds.notes().value(0).text));
+    QVERIFY2(eds.notes().isEmpty(), qPrintable(eds.notes().value(0).text.toEnglish()));
     const EdsEntry *entry = eds.entry(index, subIndex);
     QVERIFY(entry);
     QTEST(entry->name, "name");
@@ -193,7 +193,8 @@ void tst_EdsFile::brokenLines()
     QFETCH(QString, noteContains);
     const EdsFile eds = EdsFile::parse(text);
     QCOMPARE(noteLines(eds), lines);
-    QVERIFY2(eds.notes().constFirst().text.contains(noteContains), qPrintable(eds.notes().constFirst().text));
+    const QString note = eds.notes().constFirst().text.toEnglish();
+    QVERIFY2(note.contains(noteContains), qPrintable(note));
     // What is around the broken line is read all the same.
     const EdsEntry *speed = eds.entry(0x2001, 0);
     QVERIFY(speed);
@@ -236,7 +237,7 @@ void tst_EdsFile::compactArraysAreBounded()
     QCOMPARE(eds.entry(0x203F, 254)->dataType, 7);
     QVERIFY(eds.object(0x2040)->subs().isEmpty());
     QCOMPARE(eds.notes().size(), 36);
-    QCOMPARE(eds.notes().constFirst().text,
+    QCOMPARE(eds.notes().constFirst().text.toEnglish(),
              u"the compact ARRAY 0x2040 is left out: the file's compact ARRAYs make more than 16384 sub-indices");
     QCOMPARE(eds.entry(0x1A00, 1)->value(), u"0x20020020");
     QCOMPARE(eds.entry(0x1A00, 2)->value(), u"0");
@@ -251,7 +252,7 @@ void tst_EdsFile::notesAreCapped()
     const EdsFile eds = EdsFile::parse(text);
     // 200 and one for the rest, at the last one left out; the broken line's own note after them.
     QCOMPARE(eds.notes().size(), 202);
-    QCOMPARE(eds.notes().at(200).text, u"800 more notes on objects were left out");
+    QCOMPARE(eds.notes().at(200).text.toEnglish(), u"800 more notes on objects were left out");
     QCOMPARE(eds.notes().at(200).line, 1001);
     QCOMPARE(eds.notes().at(201).line, 1002);
 }

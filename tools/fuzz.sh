@@ -31,6 +31,13 @@ done
 cp data/LANGUAGE/*.lng "$seeds/fuzz_language_file/"
 cp data/Tessaly.xml "$seeds/fuzz_settings_file/"
 cp tests/tessaly/eds/data/*.eds "$seeds/fuzz_eds_file/"
+# Files of the sizes that reach the bound on compact arrays and the many-keys cases.
+awk 'BEGIN { for (i = 8192; i < 8292; ++i) printf "[%X]\nObjectType=8\nDataType=7\nAccessType=ro\nCompactSubObj=254\n", i }' \
+    >"$seeds/fuzz_eds_file/compact-arrays"
+awk 'BEGIN { print "[OptionalObjects]"; for (i = 1; i <= 20000; ++i) printf "%d=0x%X\n", i, i }' \
+    >"$seeds/fuzz_eds_file/object-list"
+awk 'BEGIN { print "[2000]\nParameterName=Keys\nDataType=7"; for (i = 1; i <= 40000; ++i) printf "K%d=1\n", i }' \
+    >"$seeds/fuzz_eds_file/many-keys"
 printf '%s\r' '123O.K.' >"$seeds/fuzz_reply_decoder/ack"
 printf '%0256d00\r' 0 >"$seeds/fuzz_reply_decoder/zeros"
 printf '%s\r' "$(printf '%.0sA5' $(seq 128))00" >"$seeds/fuzz_reply_decoder/pattern"
@@ -99,6 +106,9 @@ for harness in "${harnesses[@]}"; do
     # Every field of a 30 KiB table image is listed; a few KiB reach the same code
     # many times faster.
     [ "$harness" != fuzz_image_dump ] || options+=(-max_len=8192)
+    # Without it the largest seed (130 KB) would cap the inputs, below what many keys
+    # or compact arrays need to show a slow or greedy reader.
+    [ "$harness" != fuzz_eds_file ] || options+=(-max_len=1048576)
     echo "== $harness: $seconds s"
     log="$build/artifacts/$harness.log"
     # New inputs go into the first folder, which is kept between runs.

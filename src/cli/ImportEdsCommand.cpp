@@ -124,14 +124,6 @@ std::optional<ObjectName> parseObjectName(const QString &text)
     return ObjectName {int(*index), subIndex};
 }
 
-QString entryName(const EdsEntry &entry)
-{
-    QString name = u"0x" + QString::number(entry.index, 16).toUpper().rightJustified(4, u'0');
-    if (entry.subIndex > 0)
-        name += u"sub" + QString::number(entry.subIndex, 16).toUpper();
-    return name + u" (" + entry.name + u')';
-}
-
 // The entries LIST names; every name the file does not have or that cannot be
 // chosen is printed, and then there are none.
 std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const EdsFile &eds, const QString &file,
@@ -156,7 +148,7 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
         for (const EdsEntry *entry : named) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
             if (!refusal.isEmpty()) {
-                context.err << "tessaly-cli import-eds: " << printableText(entryName(*entry))
+                context.err << "tessaly-cli import-eds: " << printableText(EdsImport::entryName(*entry))
                             << " cannot be chosen: " << printableText(refusal) << '\n';
                 refused = true;
             } else if (!entries.contains(entry)) {
@@ -169,6 +161,14 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
     return entries;
 }
 
+// A COB-ID that cannot be read is shown as the file writes it.
+QString cobIdShown(const EdsPdo &pdo)
+{
+    if (pdo.cobId >= 0)
+        return u"0x" + QString::number(pdo.cobId, 16).toUpper();
+    return pdo.cobIdText.isEmpty() ? QStringLiteral("(none)") : u'"' + pdo.cobIdText + u'"';
+}
+
 // The names come from the file: each line is made printable as a whole.
 void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
 {
@@ -176,7 +176,7 @@ void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
     for (const EdsObject &object : eds.objects()) {
         for (const EdsEntry *entry : EdsImport::wholeObject(object)) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
-            QString line = u"  " + entryName(*entry) + u' ' + EdsDataType::name(entry->dataType) + u' '
+            QString line = u"  " + EdsImport::entryName(*entry) + u' ' + EdsDataType::name(entry->dataType) + u' '
                 + entry->accessType + (entry->pdoMappable ? QStringLiteral(" PDO-mappable") : QString());
             if (!refusal.isEmpty())
                 line += u" - cannot be chosen: " + refusal;
@@ -188,8 +188,8 @@ void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
         for (const EdsPdo &pdo : EdsPdo::list(eds, direction, nodeId)) {
             QString line = (direction == EdsPdo::Direction::DeviceTransmit ? QStringLiteral("  TPDO ")
                                                                            : QStringLiteral("  RPDO "))
-                + QString::number(pdo.number) + u" (" + pdo.name + u") COB-ID 0x"
-                + QString::number(pdo.cobId, 16).toUpper() + u", " + QString::number(pdo.dimension()) + u" bytes"
+                + QString::number(pdo.number) + u" (" + pdo.name + u") COB-ID " + cobIdShown(pdo) + u", "
+                + QString::number(pdo.dimension()) + u" bytes"
                 + (pdo.valid ? QString() : QStringLiteral(", not valid"));
             if (!pdo.canBeChosen)
                 line += u" - cannot be chosen: " + pdo.refusal.toEnglish();
@@ -216,8 +216,8 @@ int runImportEdsCommand(CliContext &context)
     }
     const QString edsName = QFileInfo(options->edsFile).fileName();
     for (const IniNote &note : eds.notes())
-        context.err << "note: " << printableText(edsName) << " line " << note.line << ": " << printableText(note.text)
-                    << '\n';
+        context.err << "note: " << printableText(edsName) << " line " << note.line << ": "
+                    << printableText(note.text.toEnglish()) << '\n';
     if (options->objects.isEmpty() && !options->pdos) {
         listFile(context.out, eds, options->nodeId);
         context.out.flush();
@@ -245,6 +245,19 @@ int runImportEdsCommand(CliContext &context)
     if (job.refused()) {
         context.err << "tessaly-cli import-eds: " << job.refusal().toEnglish() << "; nothing was written\n";
         return 1;
+    }
+    // The set is written by renaming new files over the old ones, which replaces a
+    // read-only file as well: a user who made a file read-only expects it kept.
+    for (const OutputFile &file : job.outputFiles()) {
+        const QFileInfo info(file.path);
+        // By its mode too: the system lets an administrator write any file.
+        const QFileDevice::Permissions writable
+            = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!options->dryRun && info.exists() && (!info.isWritable() || !(info.permissions() & writable))) {
+            context.err << "tessaly-cli import-eds: " << QDir::toNativeSeparators(file.path)
+                        << " is read-only; nothing was written\n";
+            return 1;
+        }
     }
     for (const QString &line : job.addedLines())
         context.out << printableText(line) << '\n';

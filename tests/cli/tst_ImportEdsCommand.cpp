@@ -53,6 +53,7 @@ private Q_SLOTS:
     void rowsBeyondTheLimit();
     void listsWithoutChoice();
     void outsideTextIsPrintable();
+    void readOnlyFileIsKept();
 
 private:
     CliRun import(const QStringList &arguments) const
@@ -82,7 +83,7 @@ void tst_ImportEdsCommand::init()
 void tst_ImportEdsCommand::importsObjects()
 {
     const CliRun result
-        = import({SampleEds, "--node", "5", "--objects", "0x2001,0x2002,0x2004,0x1018", "--start-register", "100"});
+        = import({SampleEds, "--node", "5", "--objects", "0x1018,0x2001,0x2002,0x2004", "--start-register", "100"});
     // The one line of the file that cannot be read is named.
     QCOMPARE(result.err, "note: sample.eds line 907: ARRAY 0x3003 has no sub-indices\n");
     QCOMPARE(result.exitCode, 0);
@@ -120,7 +121,7 @@ void tst_ImportEdsCommand::importsPdosOnce()
 void tst_ImportEdsCommand::dryRunWritesNothing()
 {
     const CliRun result = import(
-        {SampleEds, "--node", "5", "--objects", "0x2001,0x2002,0x2004,0x1018", "--start-register", "100", "--dry-run"});
+        {SampleEds, "--node", "5", "--objects", "0x1018,0x2001,0x2002,0x2004", "--start-register", "100", "--dry-run"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expectation("objects.txt"));
     QVERIFY(files().isEmpty());
@@ -172,7 +173,7 @@ void tst_ImportEdsCommand::rowsBeyondTheLimit()
     const CliRun result = import({SampleEds, "--node", "5", "--objects", "0x1018"});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(
-        result.err.contains("1 rows do not fit: the table holds at most 1500 rows and has 1495; nothing was written"),
+        result.err.contains("1 row does not fit: the table holds at most 1500 rows and has 1495; nothing was written"),
         result.err.constData());
     QCOMPARE(files().value(QStringLiteral("sdo.xml")), sdo);
 
@@ -193,6 +194,17 @@ void tst_ImportEdsCommand::listsWithoutChoice()
     QVERIFY(result.out.contains("  RPDO 4 (Receive PDO 3 Communication Parameter) COB-ID 0x505, 6 bytes\n"));
     QVERIFY2(result.err.contains("note: sample.eds line 907: ARRAY 0x3003 has no sub-indices"), result.err.constData());
     QVERIFY(files().isEmpty());
+
+    // A COB-ID that cannot be read is shown as written, a missing one as none.
+    const QString eds = m_root.filePath(QStringLiteral("cobids.eds"));
+    writeFile(eds,
+              "[1800]\nObjectType=9\n[1800sub1]\nDataType=7\nDefaultValue=0x1FFFFFFFF\n"
+              "[1801]\nObjectType=9\n[1801sub2]\nDataType=5\n");
+    const CliRun cobIds = import({eds, "--node", "5"});
+    QVERIFY2(cobIds.out.contains("  TPDO 1 () COB-ID \"0x1FFFFFFFF\", 0 bytes - cannot be chosen"),
+             cobIds.out.constData());
+    QVERIFY2(cobIds.out.contains("  TPDO 2 () COB-ID (none), 0 bytes - cannot be chosen"), cobIds.out.constData());
+    QVERIFY(!cobIds.out.contains("0x-1"));
 }
 
 void tst_ImportEdsCommand::outsideTextIsPrintable()
@@ -207,6 +219,19 @@ void tst_ImportEdsCommand::outsideTextIsPrintable()
         QVERIFY2(!result.out.contains('\x1B') && !result.err.contains('\x1B') && !result.err.contains('\x07'),
                  result.err.constData());
     }
+}
+
+void tst_ImportEdsCommand::readOnlyFileIsKept()
+{
+    const QString sdoPath = m_folder + QStringLiteral("/sdo.xml");
+    writeFile(sdoPath, "<sdo/>");
+    QVERIFY(QFile::setPermissions(sdoPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const CliRun result = import({SampleEds, "--node", "5", "--objects", "0x2001"});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("sdo.xml is read-only; nothing was written"), result.err.constData());
+    QCOMPARE(readFile(sdoPath), QByteArray("<sdo/>"));
+    // A dry run writes nothing, so it is not refused.
+    QCOMPARE(import({SampleEds, "--node", "5", "--objects", "0x2001", "--dry-run"}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportEdsCommand)

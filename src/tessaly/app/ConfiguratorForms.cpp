@@ -37,7 +37,7 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
 
     // The tables whose rows can come from a slave's EDS file.
     const auto withEdsImport = [&](auto *dialog) {
-        EdsImportDialog::attachTo(*dialog, strings, prompter, configuration);
+        EdsImportDialog::attachTo(*dialog, strings, prompter, configuration, window.settings());
         return dialog;
     };
 

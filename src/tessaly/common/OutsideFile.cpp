@@ -34,8 +34,15 @@ OutsideFile OutsideFile::read(const QString &path, qint64 sizeLimit)
         result.m_reason = file.errorString();
         return result;
     }
-    // The file may have grown since its size was asked.
-    result.m_bytes = file.read(std::min(info.size(), sizeLimit) + 1);
+    // Read to its end, not to the size asked before: the file may have grown since,
+    // and the system gives 0 for files it makes as they are read (/proc).
+    constexpr qint64 Chunk = 64 * 1024;
+    while (result.m_bytes.size() <= sizeLimit) {
+        const QByteArray chunk = file.read(std::min(Chunk, sizeLimit + 1 - result.m_bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        result.m_bytes += chunk;
+    }
     if (result.m_bytes.size() > sizeLimit) {
         result.m_bytes.clear();
         result.m_reason = tooLarge;

@@ -23,6 +23,13 @@ struct ProgramSettings
     // The size the try window had when it was last closed; 0 until then.
     int tryWindowWidth = 0;
     int tryWindowHeight = 0;
+    // The EDS import dialog's last file, node ID, start register, word order and size.
+    QString edsFile;
+    int edsNode = 0;
+    int edsStartRegister = 0;
+    bool edsLowWordFirst = false;
+    int edsWindowWidth = 0;
+    int edsWindowHeight = 0;
 
     // The periodic version check runs only when the user allowed both the
     // internet and the check itself.

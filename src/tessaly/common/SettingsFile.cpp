@@ -19,6 +19,7 @@ const QString LastLanguage = QStringLiteral("lastlang");
 const QString LastInternet = QStringLiteral("lastinternet");
 // Written only once a window size is known, so older files read the same.
 const QString LastWindows = QStringLiteral("lastwindows");
+const QString LastEdsImport = QStringLiteral("lasteds");
 
 // The text of every item (grand-child of the root) that a lookup by name would
 // find: the first group of each name, and in it the first item of each name. An
@@ -100,6 +101,17 @@ ProgramSettings SettingsFile::read(const QString &path)
     };
     settings.tryWindowWidth = size(QStringLiteral("trywidth"));
     settings.tryWindowHeight = size(QStringLiteral("tryheight"));
+    settings.edsWindowWidth = size(QStringLiteral("edswidth"));
+    settings.edsWindowHeight = size(QStringLiteral("edsheight"));
+    const auto number = [&value](const QString &item, int lowest, int highest) {
+        bool ok = false;
+        const int read = value(LastEdsImport, item, QString()).toInt(&ok);
+        return ok && read >= lowest && read <= highest ? read : 0;
+    };
+    settings.edsFile = value(LastEdsImport, QStringLiteral("file"), QString());
+    settings.edsNode = number(QStringLiteral("node"), 1, 127);
+    settings.edsStartRegister = number(QStringLiteral("start"), 0, 65535);
+    settings.edsLowWordFirst = value(LastEdsImport, QStringLiteral("wordorder"), QString()) == u"low-first";
     return settings;
 }
 
@@ -126,10 +138,28 @@ QByteArray SettingsFile::toXml(const ProgramSettings &settings, QString *error)
     writer.writeTextElement(QStringLiteral("enable_jump_field_tables"), flag(settings.enable_jump_field_tables));
     writer.writeTextElement(QStringLiteral("Double_Click_Auto_Size"), flag(settings.Double_Click_Auto_Size));
     writer.writeEndElement();
-    if (settings.tryWindowWidth > 0 && settings.tryWindowHeight > 0) {
+    const bool trySize = settings.tryWindowWidth > 0 && settings.tryWindowHeight > 0;
+    const bool edsSize = settings.edsWindowWidth > 0 && settings.edsWindowHeight > 0;
+    if (trySize || edsSize) {
         writer.writeStartElement(LastWindows);
-        writer.writeTextElement(QStringLiteral("trywidth"), QString::number(settings.tryWindowWidth));
-        writer.writeTextElement(QStringLiteral("tryheight"), QString::number(settings.tryWindowHeight));
+        if (trySize) {
+            writer.writeTextElement(QStringLiteral("trywidth"), QString::number(settings.tryWindowWidth));
+            writer.writeTextElement(QStringLiteral("tryheight"), QString::number(settings.tryWindowHeight));
+        }
+        if (edsSize) {
+            writer.writeTextElement(QStringLiteral("edswidth"), QString::number(settings.edsWindowWidth));
+            writer.writeTextElement(QStringLiteral("edsheight"), QString::number(settings.edsWindowHeight));
+        }
+        writer.writeEndElement();
+    }
+    // Written once the dialog was used.
+    if (settings.edsNode > 0) {
+        writer.writeStartElement(LastEdsImport);
+        writer.writeTextElement(QStringLiteral("file"), settings.edsFile);
+        writer.writeTextElement(QStringLiteral("node"), QString::number(settings.edsNode));
+        writer.writeTextElement(QStringLiteral("start"), QString::number(settings.edsStartRegister));
+        writer.writeTextElement(QStringLiteral("wordorder"),
+                                settings.edsLowWordFirst ? QStringLiteral("low-first") : QStringLiteral("high-first"));
         writer.writeEndElement();
     }
     writer.writeEndElement();

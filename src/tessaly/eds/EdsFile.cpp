@@ -4,6 +4,7 @@
 #include "tessaly/eds/EdsNumber.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -12,43 +13,171 @@ namespace Tessaly {
 
 namespace {
 
+// The notes, by their entries in the string table.
+enum Entry {
+    NodeIdEntry = 1924,
+    NotNumberEntry = 1925,
+    OutOfRangeEntry = 1926,
+    ObjectTypeEntry = 1927,
+    CompactLeftOutEntry = 1928,
+    NoParentEntry = 1929,
+    NoSubIndicesEntry = 1930,
+    NoObjectIndexEntry = 1931,
+    NoSectionEntry = 1932,
+    IndexBeyondEntry = 1933,
+    NoSubIndexEntry = 1934,
+    SubIndexBeyondEntry = 1935,
+};
+
 // What an object section's name says: "1018" an object, "1018sub2" a sub-index.
+// Hexadecimal digits before "sub", or alone, were meant as one of these; when
+// they do not make one, why not (Kind::Broken).
 struct SectionName
 {
-    enum class Kind { Other, Object, Sub };
+    enum class Kind { Other, Object, Sub, Broken };
     Kind kind = Kind::Other;
     int index = 0;
     int subIndex = 0;
+    int problemEntry = 0;
 };
 
-bool isHex(QStringView text, qsizetype maximum)
+bool isHex(QStringView text)
 {
-    if (text.isEmpty() || text.size() > maximum)
-        return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.toLatin1()) != 0; });
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.toLatin1()) != 0; });
 }
+
+// The hexadecimal number, or -1 when it is larger than limit.
+int hexUpTo(QStringView digits, int limit)
+{
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, 16);
+    return ok && value <= qulonglong(limit) ? int(value) : -1;
+}
+
+constexpr int LastIndex = 0xFFFF;
+// Sub-index 0xFF describes a structure's layout; it holds no value.
+constexpr int LastSubIndex = 0xFE;
 
 SectionName classifySection(QStringView name)
 {
     const qsizetype sub = name.indexOf(u"sub", 0, Qt::CaseInsensitive);
-    if (sub < 0)
-        return isHex(name, 4) ? SectionName {SectionName::Kind::Object, name.toInt(nullptr, 16), 0} : SectionName {};
-    const QStringView index = name.first(sub);
-    const QStringView subIndex = name.sliced(sub + 3);
-    if (!isHex(index, 4) || !isHex(subIndex, 2))
+    const QStringView indexDigits = sub < 0 ? name : name.first(sub);
+    if (!isHex(indexDigits))
         return {};
-    return {SectionName::Kind::Sub, index.toInt(nullptr, 16), subIndex.toInt(nullptr, 16)};
+    SectionName result;
+    result.kind = SectionName::Kind::Broken;
+    result.index = hexUpTo(indexDigits, LastIndex);
+    if (result.index < 0) {
+        result.problemEntry = IndexBeyondEntry;
+        return result;
+    }
+    if (sub < 0) {
+        result.kind = SectionName::Kind::Object;
+        return result;
+    }
+    const QStringView subDigits = name.sliced(sub + 3);
+    if (!isHex(subDigits)) {
+        result.problemEntry = NoSubIndexEntry;
+        return result;
+    }
+    result.subIndex = hexUpTo(subDigits, LastSubIndex);
+    if (result.subIndex < 0) {
+        result.problemEntry = SubIndexBeyondEntry;
+        return result;
+    }
+    result.kind = SectionName::Kind::Sub;
+    return result;
 }
 
 // Below it lie the definitions of data types, which no device holds as values.
 constexpr int FirstObjectIndex = 0x1000;
+constexpr int LongestCompactArray = 254;
+constexpr int Unsigned8 = 5;
 
 QString hex(int value)
 {
     return u"0x" + QString::number(value, 16).toUpper().rightJustified(4, u'0');
 }
 
+// A name as a table may show it: without control and format characters (a
+// right-to-left override would turn the text around them).
+QString cleanName(const QString &name)
+{
+    QString clean = name;
+    clean.removeIf([](QChar c) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+        }
+    });
+    return clean;
+}
+
+// Keys 1 to 254 of a compact ARRAY's Name or Value section.
+QHash<int, QString> compactTexts(const IniSection *section, bool names)
+{
+    QHash<int, QString> texts;
+    if (!section)
+        return texts;
+    for (const IniEntry &entry : section->entries) {
+        bool ok = false;
+        const int sub = entry.key.toInt(&ok);
+        if (ok && sub >= 1 && sub <= LongestCompactArray)
+            texts.insert(sub, names ? cleanName(entry.value) : entry.value);
+    }
+    return texts;
+}
+
 } // namespace
+
+const QList<EdsEntry> &EdsObject::subs() const
+{
+    if (compactCount == 0)
+        return writtenSubs;
+    if (!m_made) {
+        m_made = true;
+        EdsEntry count = entry;
+        count.name = QStringLiteral("Number of entries");
+        count.dataType = Unsigned8;
+        count.accessType = QStringLiteral("ro");
+        count.defaultValue = QString::number(compactCount);
+        count.parameterValue.clear();
+        count.pdoMappable = false;
+        m_madeSubs.reserve(compactCount + 1);
+        m_madeSubs.append(count);
+        for (int sub = 1; sub <= compactCount; ++sub) {
+            EdsEntry element = entry;
+            element.subIndex = sub;
+            element.name = compactNames.value(sub, entry.name + u' ' + QString::number(sub));
+            element.parameterValue = compactValues.value(sub, entry.parameterValue);
+            m_madeSubs.append(element);
+        }
+        for (const EdsEntry &written : writtenSubs) {
+            const auto place
+                = std::lower_bound(m_madeSubs.begin(), m_madeSubs.end(), written.subIndex,
+                                   [](const EdsEntry &made, int subIndex) { return made.subIndex < subIndex; });
+            if (place != m_madeSubs.end() && place->subIndex == written.subIndex)
+                *place = written;
+            else
+                m_madeSubs.insert(place, written);
+        }
+    }
+    return m_madeSubs;
+}
+
+const EdsEntry *EdsObject::sub(int subIndex) const
+{
+    const QList<EdsEntry> &all = subs();
+    const auto found = std::lower_bound(all.cbegin(), all.cend(), subIndex,
+                                        [](const EdsEntry &entry, int wanted) { return entry.subIndex < wanted; });
+    return found != all.cend() && found->subIndex == subIndex ? &*found : nullptr;
+}
 
 EdsFile EdsFile::read(const QString &path)
 {
@@ -67,11 +196,6 @@ EdsFile EdsFile::parse(const QByteArray &bytes)
 {
     const IniFile ini = IniFile::parse(bytes);
     EdsFile eds;
-    eds.m_notes = ini.notes();
-    if (const IniSection *info = ini.section(u"DeviceInfo")) {
-        eds.m_vendorName = info->value(u"VendorName");
-        eds.m_productName = info->value(u"ProductName");
-    }
     // The standard spells the section so.
     if (const IniSection *commissioning = ini.section(u"DeviceComissioning")) {
         if (const IniEntry *node = commissioning->entry(u"NodeID")) {
@@ -79,11 +203,12 @@ EdsFile EdsFile::parse(const QByteArray &bytes)
             if (id && *id >= 1 && *id <= 127)
                 eds.m_nodeId = int(*id);
             else
-                eds.note(node->line, QStringLiteral("NodeID %1 is not a node ID from 1 to 127").arg(node->value));
+                eds.m_ownNotes.add(node->line, TableText(NodeIdEntry, {TableText(node->value)}));
         }
     }
     eds.readObjects(ini);
     eds.readObjectLists(ini);
+    eds.m_notes = ini.notes() + eds.m_ownNotes.notes();
     std::stable_sort(eds.m_notes.begin(), eds.m_notes.end(),
                      [](const IniNote &a, const IniNote &b) { return a.line < b.line; });
     return eds;
@@ -96,10 +221,16 @@ void EdsFile::readObjects(const IniFile &ini)
         if (!found || found->value.isEmpty())
             return fallback;
         const std::optional<qint64> value = edsNumber(found->value);
-        if (!value || *value < 0 || *value > 0xFFFF) {
-            note(found->line,
-                 QStringLiteral("%1=%2 in [%3] is not a number; taken as not given")
-                     .arg(found->key, found->value, section.name));
+        if (!value) {
+            m_ownNotes.add(
+                found->line,
+                TableText(NotNumberEntry, {TableText(found->key), TableText(found->value), TableText(section.name)}));
+            return fallback;
+        }
+        if (*value < 0 || *value > 0xFFFF) {
+            m_ownNotes.add(
+                found->line,
+                TableText(OutOfRangeEntry, {TableText(found->key), TableText(found->value), TableText(section.name)}));
             return fallback;
         }
         return int(*value);
@@ -108,7 +239,7 @@ void EdsFile::readObjects(const IniFile &ini)
         EdsEntry entry;
         entry.index = index;
         entry.subIndex = subIndex;
-        entry.name = section.value(u"ParameterName");
+        entry.name = cleanName(section.value(u"ParameterName"));
         entry.dataType = number(section, u"DataType", -1);
         entry.accessType = section.value(u"AccessType").toLower();
         entry.defaultValue = section.value(u"DefaultValue");
@@ -119,8 +250,12 @@ void EdsFile::readObjects(const IniFile &ini)
     };
 
     std::map<int, EdsObject> objects;
+    int compactSubsLeft = CompactSubLimit;
+    QSet<int> leftOut; // compact ARRAYs beyond the limit, noted already
     for (const IniSection &section : ini.sections()) {
         const SectionName name = classifySection(section.name);
+        if (name.kind == SectionName::Kind::Broken)
+            m_ownNotes.add(section.line, TableText(name.problemEntry, {TableText(section.name)}));
         if (name.kind != SectionName::Kind::Object || name.index < FirstObjectIndex)
             continue;
         EdsObject object;
@@ -136,32 +271,22 @@ void EdsFile::readObjects(const IniFile &ini)
             object.type = EdsObjectType(type);
             break;
         default:
-            note(section.line,
-                 QStringLiteral("ObjectType %1 of [%2] is none of VAR, ARRAY, RECORD; read as VAR")
-                     .arg(type)
-                     .arg(section.name));
+            m_ownNotes.add(section.line,
+                           TableText(ObjectTypeEntry, {TableText::number(type), TableText(section.name)}));
         }
         object.entry = readEntry(section, name.index, 0);
-        // A compact ARRAY: sub-index 0 holds the count, 1 to N are alike.
         const int compact = object.isVar() ? 0 : number(section, u"CompactSubObj", 0);
-        if (compact > 0) {
-            const int count = std::min(compact, 254);
-            const IniSection *names = ini.section(QString(section.name + u"Name"));
-            EdsEntry count0 = object.entry;
-            count0.name = QStringLiteral("Number of entries");
-            count0.dataType = 5; // UNSIGNED8
-            count0.accessType = QStringLiteral("ro");
-            count0.defaultValue = QString::number(count);
-            count0.parameterValue.clear();
-            count0.pdoMappable = false;
-            object.subs.append(count0);
-            for (int sub = 1; sub <= count; ++sub) {
-                EdsEntry element = object.entry;
-                element.subIndex = sub;
-                const QString given = names ? names->value(QString::number(sub)) : QString();
-                element.name = given.isEmpty() ? object.entry.name + u' ' + QString::number(sub) : given;
-                object.subs.append(element);
-            }
+        const int count = std::min(compact, LongestCompactArray);
+        if (count > compactSubsLeft) {
+            m_ownNotes.add(
+                section.line,
+                TableText(CompactLeftOutEntry, {TableText(hex(name.index)), TableText::number(CompactSubLimit)}));
+            leftOut.insert(name.index);
+        } else if (count > 0) {
+            object.compactCount = count;
+            compactSubsLeft -= count;
+            object.compactNames = compactTexts(ini.section(QString(section.name + u"Name")), true);
+            object.compactValues = compactTexts(ini.section(QString(section.name + u"Value")), false);
         }
         objects.emplace(name.index, std::move(object));
     }
@@ -171,25 +296,22 @@ void EdsFile::readObjects(const IniFile &ini)
             continue;
         const auto parent = objects.find(name.index);
         if (parent == objects.end() || parent->second.isVar()) {
-            note(section.line, QStringLiteral("[%1] belongs to no ARRAY or RECORD; skipped").arg(section.name));
+            m_ownNotes.add(section.line, TableText(NoParentEntry, {TableText(section.name)}));
             continue;
         }
-        QList<EdsEntry> &subs = parent->second.subs;
+        QList<EdsEntry> &subs = parent->second.writtenSubs;
         const auto place = std::lower_bound(subs.begin(), subs.end(), name.subIndex,
                                             [](const EdsEntry &entry, int sub) { return entry.subIndex < sub; });
-        if (place != subs.end() && place->subIndex == name.subIndex) {
-            // A sub-index section of a compact ARRAY replaces the one made from it.
-            *place = readEntry(section, name.index, name.subIndex);
-            continue;
-        }
         subs.insert(place, readEntry(section, name.index, name.subIndex));
     }
     m_objects.reserve(qsizetype(objects.size()));
     for (auto &[index, object] : objects) {
-        if (!object.isVar() && object.subs.isEmpty())
-            note(object.entry.line,
-                 QStringLiteral("%1 %2 has no sub-indices")
-                     .arg(object.type == EdsObjectType::Array ? u"ARRAY" : u"RECORD", hex(index)));
+        if (!object.isVar() && object.compactCount == 0 && object.writtenSubs.isEmpty() && !leftOut.contains(index))
+            m_ownNotes.add(object.entry.line,
+                           TableText(NoSubIndicesEntry,
+                                     {TableText(object.type == EdsObjectType::Array ? QStringLiteral("ARRAY")
+                                                                                    : QStringLiteral("RECORD")),
+                                      TableText(hex(index))}));
         m_objects.append(std::move(object));
     }
 }
@@ -205,11 +327,12 @@ void EdsFile::readObjectLists(const IniFile &ini)
                 continue;
             const std::optional<qint64> index = edsNumber(entry.value);
             if (!index || *index < 0 || *index > 0xFFFF)
-                note(entry.line,
-                     QStringLiteral("%1=%2 in [%3] names no object index").arg(entry.key, entry.value, section->name));
+                m_ownNotes.add(entry.line,
+                               TableText(NoObjectIndexEntry,
+                                         {TableText(entry.key), TableText(entry.value), TableText(section->name)}));
             else if (!object(int(*index)))
-                note(entry.line,
-                     QStringLiteral("[%1] names %2, which has no section").arg(section->name, hex(int(*index))));
+                m_ownNotes.add(entry.line,
+                               TableText(NoSectionEntry, {TableText(section->name), TableText(hex(int(*index)))}));
         }
     }
 }
@@ -228,11 +351,7 @@ const EdsEntry *EdsFile::entry(int index, int subIndex) const
         return nullptr;
     if (found->isVar())
         return subIndex == 0 ? &found->entry : nullptr;
-    for (const EdsEntry &sub : found->subs) {
-        if (sub.subIndex == subIndex)
-            return &sub;
-    }
-    return nullptr;
+    return found->sub(subIndex);
 }
 
 } // namespace Tessaly

@@ -3,6 +3,7 @@
 #include "tessaly/eds/IniFile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -37,12 +38,27 @@ struct EdsObject
 {
     int index = 0;
     EdsObjectType type = EdsObjectType::Var;
-    // A VAR object holds its own value here; an ARRAY or RECORD its name and line only.
+    // A VAR object holds its own value here; an ARRAY or RECORD its name and line
+    // only, a compact ARRAY also what its elements have in common.
     EdsEntry entry;
-    // The sub-indices of an ARRAY or RECORD, ascending.
-    QList<EdsEntry> subs;
+    // A compact ARRAY (CompactSubObj): sub-index 0 holds the count, 1 to the count
+    // are alike but for the names and values of its Name and Value sections.
+    int compactCount = 0;
+    QHash<int, QString> compactNames;
+    QHash<int, QString> compactValues;
+    // The sub-indices the file has sections of, ascending.
+    QList<EdsEntry> writtenSubs;
 
     bool isVar() const { return type == EdsObjectType::Var || type == EdsObjectType::Domain; }
+    // Every sub-index of an ARRAY or RECORD, ascending. A compact ARRAY's are made
+    // when they are first asked for, so a file of many of them costs only what is
+    // used of it; a sub-index section replaces the one made.
+    const QList<EdsEntry> &subs() const;
+    const EdsEntry *sub(int subIndex) const;
+
+private:
+    mutable QList<EdsEntry> m_madeSubs;
+    mutable bool m_made = false;
 };
 
 // A device description (EDS) or configuration file (DCF) of a CANopen device: the
@@ -53,6 +69,10 @@ class EdsFile final
 public:
     // The largest descriptions of real devices are a few hundred kilobytes.
     static constexpr qint64 SizeLimit = 4 * 1024 * 1024;
+    // The sub-indices that the compact ARRAYs of one file may stand for, about ten
+    // times what the client SDO table holds; each makes up to 254, so a few
+    // kilobytes could otherwise stand for millions.
+    static constexpr int CompactSubLimit = 16384;
 
     enum class Status { Read, Unreadable };
 
@@ -63,8 +83,6 @@ public:
     // Why the file could not be read, naming the file.
     const QString &error() const { return m_error; }
 
-    const QString &vendorName() const { return m_vendorName; }
-    const QString &productName() const { return m_productName; }
     // The node ID a configuration file was commissioned with.
     std::optional<int> commissionedNodeId() const { return m_nodeId; }
 
@@ -80,12 +98,11 @@ public:
 private:
     void readObjects(const IniFile &ini);
     void readObjectLists(const IniFile &ini);
-    void note(int line, const QString &text) { m_notes.append({line, text}); }
 
     Status m_status = Status::Read;
     QString m_error;
-    QString m_vendorName;
-    QString m_productName;
+    // The string table's "%1 more notes on objects were left out".
+    LineNotes m_ownNotes {1923};
     std::optional<int> m_nodeId;
     QList<EdsObject> m_objects;
     QList<IniNote> m_notes;

@@ -14,11 +14,24 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 #include "tessaly/tables/TransmitPdoTable.h"
 
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace Tessaly {
 
 namespace {
+
+// The texts of the import, by their entries in the string table.
+enum Entry {
+    RegistersExhaustedEntry = 1766,
+    RowsBeyondLimitEntry = 1778,
+    PdoInTableEntry = 1779,
+    DataTypeEntry = 1780,
+    AccessTypeEntry = 1781,
+    ObjectInTableEntry = 1900,
+    RunExhaustedEntry = 1901,
+    RowBeyondLimitEntry = 1902,
+};
 
 // Dummy entries (indices 1 to 7) only fill bits of a PDO.
 constexpr int LastDummyIndex = 7;
@@ -109,24 +122,28 @@ QList<Half> halves(int size, EdsWordOrder wordOrder, int firstByte = 1)
 
 TableText EdsImportResult::refusal(const AccessTable &table) const
 {
-    if (rowsBeyondLimit > 0) {
-        return TableText(1778,
-                         {TableText::number(rowsBeyondLimit), TableText::number(table.rowLimit()),
-                          TableText::number(table.filledRowCount())});
-    }
-    if (registersExhaustedFrom)
-        return TableText(1766, {TableText::number(*registersExhaustedFrom)});
-    return {};
+    const TableText limit = TableText::number(table.rowLimit());
+    const TableText filled = TableText::number(table.filledRowCount());
+    if (rowsBeyondLimit == 1)
+        return TableText(RowBeyondLimitEntry, {limit, filled});
+    if (rowsBeyondLimit > 1)
+        return TableText(RowsBeyondLimitEntry, {TableText::number(rowsBeyondLimit), limit, filled});
+    if (!registersExhaustedFrom)
+        return {};
+    const TableText from = TableText::number(*registersExhaustedFrom);
+    if (registersWanted > 1)
+        return TableText(RunExhaustedEntry, {TableText::number(registersWanted), from, TableText(withoutRegisters)});
+    return TableText(RegistersExhaustedEntry, {from, TableText(withoutRegisters)});
 }
 
 TableText EdsImport::objectRefusal(const EdsEntry &entry)
 {
     if (EdsDataType::registerSize(entry.dataType) == 0) {
         const QString type = entry.dataType < 0 ? QStringLiteral("(none)") : EdsDataType::name(entry.dataType);
-        return TableText(1780, {TableText(type)});
+        return TableText(DataTypeEntry, {TableText(type)});
     }
     if (edsAccess(entry.accessType) == EdsAccess::Unknown)
-        return TableText(1781, {TableText(entry.accessType)});
+        return TableText(AccessTypeEntry, {TableText(entry.accessType)});
     return {};
 }
 
@@ -135,7 +152,7 @@ QList<const EdsEntry *> EdsImport::wholeObject(const EdsObject &object)
     if (object.isVar())
         return {&object.entry};
     QList<const EdsEntry *> entries;
-    for (const EdsEntry &sub : object.subs) {
+    for (const EdsEntry &sub : object.subs()) {
         if (sub.subIndex >= 1)
             entries.append(&sub);
     }
@@ -146,16 +163,45 @@ EdsImportResult EdsImport::addObjects(AccessTable &table, const QList<const EdsE
                                       EdsWordOrder wordOrder, RegisterAllocator &registers)
 {
     EdsImportResult result;
-    QList<RowValues> rows;
+    // The objects the table reads from the node already, by index and sub-index.
+    QSet<std::pair<int, int>> inTable;
+    const int nodeColumn = columnOf(table, ClientSdoFile::DeviceId);
+    const int indexColumn = columnOf(table, ClientSdoFile::Index);
+    const int subIndexColumn = columnOf(table, ClientSdoFile::SubIndex);
+    for (int row = 1; row <= table.filledRowCount(); ++row) {
+        if (ParseIntegerText(table.cell(nodeColumn, row), -1) == nodeId)
+            inTable.insert({ParseIntegerText(table.cell(indexColumn, row), -1),
+                            ParseIntegerText(table.cell(subIndexColumn, row), -1)});
+    }
+    QList<const EdsEntry *> chosen;
+    int rowCount = 0;
     for (const EdsEntry *entry : entries) {
         if (!canBeChosen(*entry))
             continue;
+        if (inTable.contains({entry->index, entry->subIndex})) {
+            result.notes.append(
+                TableText(ObjectInTableEntry, {TableText(entryName(*entry)), TableText::number(nodeId)}));
+            continue;
+        }
+        inTable.insert({entry->index, entry->subIndex});
+        chosen.append(entry);
+        rowCount += int(halves(EdsDataType::registerSize(entry->dataType), wordOrder).size());
+    }
+    // The rows are counted before any register is taken: too many rows is the reason
+    // then, not the registers they would run out of.
+    if (!fits(table, rowCount, result))
+        return result;
+
+    QList<RowValues> rows;
+    for (const EdsEntry *entry : chosen) {
         const int size = EdsDataType::registerSize(entry->dataType);
         const bool readWrite = edsAccess(entry->accessType) == EdsAccess::ReadWrite;
         const QList<Half> parts = halves(size, wordOrder);
         const std::optional<int> first = registers.take(int(parts.size()));
         if (!first) {
             result.registersExhaustedFrom = registers.next();
+            result.registersWanted = int(parts.size());
+            result.withoutRegisters = entryName(*entry);
             return result;
         }
         for (int i = 0; i < parts.size(); ++i) {
@@ -171,8 +217,7 @@ EdsImportResult EdsImport::addObjects(AccessTable &table, const QList<const EdsE
             });
         }
     }
-    if (fits(table, int(rows.size()), result))
-        appendRows(table, rows, result);
+    appendRows(table, rows, result);
     return result;
 }
 
@@ -192,8 +237,10 @@ EdsImportResult EdsImport::addPdos(AccessTable &table, const QList<EdsPdo> &pdos
         cobIds.append(ParseIntegerText(table.cell(cobIdColumn, row), -1));
 
     QList<RowValues> rows;
-    const auto exhausted = [&result, &registers] {
+    const auto exhausted = [&result, &registers](int wanted, const QString &what) {
         result.registersExhaustedFrom = registers.next();
+        result.registersWanted = wanted;
+        result.withoutRegisters = what;
         result.mappedRegisters.clear();
         return result;
     };
@@ -202,12 +249,12 @@ EdsImportResult EdsImport::addPdos(AccessTable &table, const QList<EdsPdo> &pdos
             continue;
         const QString cobId = hexText(pdo.cobId, 3);
         if (cobIds.contains(pdo.cobId)) {
-            result.notes.append(TableText(1779, {TableText(cobId)}));
+            result.notes.append(TableText(PdoInTableEntry, {TableText(cobId)}));
             continue;
         }
         cobIds.append(pdo.cobId);
         const QString dimension = QString::number(pdo.dimension());
-        const QString mnemonic = pdo.name;
+        const QString &mnemonic = pdo.mnemonic;
         const int pdoNumber = table.filledRowCount() + int(rows.size()) + 1;
         if (receive) {
             rows.append({{ReceivePdoFile::CobId, cobId},
@@ -217,9 +264,10 @@ EdsImportResult EdsImport::addPdos(AccessTable &table, const QList<EdsPdo> &pdos
         } else {
             QString start;
             if (addressStart) {
-                const std::optional<int> first = registers.take((pdo.dimension() + 1) / 2);
+                const int wanted = (pdo.dimension() + 1) / 2;
+                const std::optional<int> first = registers.take(wanted);
                 if (!first)
-                    return exhausted();
+                    return exhausted(wanted, u"PDO " + cobId);
                 start = QString::number(*first);
             }
             rows.append({{TransmitPdoFile::CobId, cobId},
@@ -242,8 +290,12 @@ EdsImportResult EdsImport::addPdos(AccessTable &table, const QList<EdsPdo> &pdos
                 continue;
             const QList<Half> parts = halves(size, wordOrder, firstByte);
             const std::optional<int> reg = registers.take(int(parts.size()));
-            if (!reg)
-                return exhausted();
+            if (!reg) {
+                EdsEntry mappedEntry;
+                mappedEntry.index = object.index;
+                mappedEntry.subIndex = object.subIndex;
+                return exhausted(int(parts.size()), u"PDO " + cobId + u": " + entryName(mappedEntry));
+            }
             for (int i = 0; i < parts.size(); ++i) {
                 result.mappedRegisters.append(
                     {pdoNumber, TMod_Reg {QString::number(*reg + i), parts.at(i).high, parts.at(i).low, 0}});
@@ -274,17 +326,18 @@ QString EdsImport::fileLine(const AccessTable &table, int row)
     QString line;
     QXmlStreamWriter writer(&line);
     writer.writeEmptyElement(QStringLiteral("row"));
-    for (const AccessAttribute &attribute : table.description().attributes) {
-        if (attribute.pack)
-            writer.writeAttribute(attribute.name, attribute.pack(table.grid(), row));
-        else if (attribute.column > 0)
-            writer.writeAttribute(attribute.name, table.cell(attribute.column, row));
-        else
-            writer.writeAttribute(attribute.name, attribute.value);
-    }
+    writer.writeAttributes(table.rowXml(row));
     // Closes the element; the writer ends the document with a line break.
     writer.writeEndDocument();
     return line.trimmed();
+}
+
+QString EdsImport::entryName(const EdsEntry &entry)
+{
+    QString name = hexText(entry.index, 4);
+    if (entry.subIndex > 0)
+        name += u"sub" + QString::number(entry.subIndex, 16).toUpper();
+    return entry.name.isEmpty() ? name : name + u" (" + entry.name + u')';
 }
 
 QString EdsImport::mappingLine(const MappingDescription &mapping, const EdsMappedRegister &mapped)

@@ -31,10 +31,13 @@ struct EdsImportResult
     int firstRow = 0; // the first grid row added
     int rowCount = 0;
     // Set when nothing was added: the rows that did not fit below the table's limit,
-    // or the register from which no run of free registers was left.
+    // or the register from which no run of free registers was left, how many were
+    // wanted and for what ("0x2001 (Speed)", "PDO 0x181").
     int rowsBeyondLimit = 0;
     std::optional<int> registersExhaustedFrom;
-    // PDOs that were skipped.
+    int registersWanted = 0;
+    QString withoutRegisters;
+    // Objects and PDOs that were skipped.
     QList<TableText> notes;
     QList<EdsMappedRegister> mappedRegisters;
 
@@ -56,7 +59,8 @@ public:
     static QList<const EdsEntry *> wholeObject(const EdsObject &object);
 
     // Client SDO rows: one per object of one or two bytes, two on consecutive
-    // registers for four bytes. Entries that cannot be chosen are passed over.
+    // registers for four bytes. Entries that cannot be chosen are passed over, and
+    // those the table reads from the node already are skipped with a note.
     static EdsImportResult addObjects(AccessTable &table, const QList<const EdsEntry *> &entries, int nodeId,
                                       EdsWordOrder wordOrder, RegisterAllocator &registers);
 
@@ -74,6 +78,8 @@ public:
 
     // A row of the table or the mapping as its file writes it: <row a="..." .../>.
     static QString fileLine(const AccessTable &table, int row);
+    // "0x2001 (Speed)", "0x3000sub2 (Right)": an entry as the notes and the command line name it.
+    static QString entryName(const EdsEntry &entry);
     static QString mappingLine(const MappingDescription &mapping, const EdsMappedRegister &mapped);
 };
 

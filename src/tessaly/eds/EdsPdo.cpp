@@ -3,9 +3,18 @@
 #include "tessaly/eds/EdsFile.h"
 #include "tessaly/eds/EdsNumber.h"
 
+#include <QHash>
+
 namespace Tessaly {
 
 namespace {
+
+// The reasons a PDO cannot be chosen, by their entries in the string table.
+enum Entry {
+    NoCobIdEntry = 1777,
+    CobIdRangeEntry = 1783,
+    DimensionEntry = 1784,
+};
 
 constexpr qint64 NotValidBit = qint64(1) << 31;
 constexpr qint64 ExtendedFrameBit = qint64(1) << 29;
@@ -67,12 +76,20 @@ QList<EdsPdo> EdsPdo::list(const EdsFile &eds, Direction direction, int nodeId)
             pdo.canBeChosen = false;
         };
         if (!cobId || *cobId < 0 || *cobId > 0xFFFFFFFF)
-            refuse(TableText(1777, {}));
+            refuse(TableText(NoCobIdEntry, {}));
         else if ((*cobId & ExtendedFrameBit) != 0 || pdo.cobId < LowestCobId || pdo.cobId > HighestCobId)
-            refuse(TableText(1783, {TableText(cobIdShown)}));
+            refuse(TableText(CobIdRangeEntry, {TableText(cobIdShown)}));
         else if (pdo.bits <= 0 || pdo.dimension() > 8)
-            refuse(TableText(1784, {TableText::number(pdo.bits)}));
+            refuse(TableText(DimensionEntry, {TableText::number(pdo.bits)}));
         pdos.append(pdo);
+    }
+    QHash<QString, int> named;
+    for (const EdsPdo &pdo : pdos)
+        ++named[pdo.name];
+    for (EdsPdo &pdo : pdos) {
+        pdo.mnemonic = named.value(pdo.name) == 1 ? pdo.name
+            : pdo.name.isEmpty()                  ? QString::number(pdo.number)
+                                                  : pdo.name + u' ' + QString::number(pdo.number);
     }
     return pdos;
 }

@@ -31,6 +31,9 @@ struct EdsPdo
     int communicationIndex = 0;
     int mappingIndex = 0;
     QString name; // of the communication parameter
+    // The name of its row: the name, and the number where other PDOs of the
+    // direction share the name (many devices name them all alike).
+    QString mnemonic;
     QString cobIdText; // sub-index 1 as written
     int cobId = -1; // the 11-bit identifier, -1 when there is none
     bool valid = true; // bit 31 of the COB-ID entry clear

@@ -6,22 +6,36 @@ namespace Tessaly {
 
 namespace {
 
+// The notes, by their entries in the string table.
+enum Entry {
+    NotHeaderEntry = 1917,
+    SectionRepeatsEntry = 1918,
+    BeforeSectionEntry = 1919,
+    NotKeyValueEntry = 1920,
+    KeyRepeatsEntry = 1921,
+    MoreLinesEntry = 1922,
+};
+
 // A skipped line as a note quotes it: long enough to find it, short enough to read.
-QString quoted(QStringView line)
+TableText quoted(QStringView line)
 {
     constexpr qsizetype Shown = 60;
-    return u'"' + (line.size() > Shown ? line.first(Shown).toString() + u"..." : line.toString()) + u'"';
+    return TableText(u'"' + (line.size() > Shown ? line.first(Shown).toString() + u"..." : line.toString()) + u'"');
 }
 
 } // namespace
 
 const IniEntry *IniSection::entry(QStringView key) const
 {
-    for (const IniEntry &candidate : entries) {
-        if (candidate.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &candidate;
+    if (entryByKey.isEmpty()) {
+        for (const IniEntry &candidate : entries) {
+            if (candidate.key.compare(key, Qt::CaseInsensitive) == 0)
+                return &candidate;
+        }
+        return nullptr;
     }
-    return nullptr;
+    const auto found = entryByKey.constFind(key.toString().toLower());
+    return found == entryByKey.cend() ? nullptr : &entries.at(*found);
 }
 
 QString IniSection::value(QStringView key) const
@@ -36,16 +50,15 @@ const IniSection *IniFile::section(QStringView name) const
     return found == m_sectionByName.cend() ? nullptr : &m_sections.at(*found);
 }
 
-void IniFile::note(int line, const QString &text)
-{
-    if (m_notes.size() < NoteLimit)
-        m_notes.append({line, text});
-    else
-        ++m_notesLeftOut;
-}
+namespace {
 
-IniFile IniFile::parse(const QByteArray &bytes)
+QString decoded(const QByteArray &bytes)
 {
+    // Some editors on Windows save "Unicode" text as UTF-16 with a byte-order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return QString(utf16.decode(bytes.sliced(2)));
+    }
     // Device files are ASCII by the standard; makers' names in Latin-1 are common.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
@@ -53,7 +66,15 @@ IniFile IniFile::parse(const QByteArray &bytes)
         text = QString::fromLatin1(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    return text;
+}
 
+} // namespace
+
+IniFile IniFile::parse(const QByteArray &bytes)
+{
+    const QString text = decoded(bytes);
+    LineNotes notes(MoreLinesEntry);
     IniFile file;
     // The section that key lines go into; -1 before the first one and after a section
     // whose lines are skipped.
@@ -71,48 +92,49 @@ IniFile IniFile::parse(const QByteArray &bytes)
             skippingSection = true;
             current = -1;
             if (close < 0 || name.isEmpty() || !line.sliced(close + 1).trimmed().isEmpty()) {
-                file.note(lineNumber,
-                          QStringLiteral("%1 is not a section header; its lines are skipped").arg(quoted(line)));
+                notes.add(lineNumber, TableText(NotHeaderEntry, {quoted(line)}));
                 continue;
             }
             const QString key = name.toLower();
             if (const auto earlier = file.m_sectionByName.constFind(key); earlier != file.m_sectionByName.cend()) {
-                file.note(lineNumber,
-                          QStringLiteral("section [%1] repeats the one of line %2; its lines are skipped")
-                              .arg(name)
-                              .arg(file.m_sections.at(*earlier).line));
+                notes.add(lineNumber,
+                          TableText(SectionRepeatsEntry,
+                                    {TableText(name), TableText::number(file.m_sections.at(*earlier).line)}));
                 continue;
             }
             skippingSection = false;
             current = file.m_sections.size();
             file.m_sectionByName.insert(key, current);
-            file.m_sections.append({name, lineNumber, {}});
+            file.m_sections.append({name, lineNumber, {}, {}});
             continue;
         }
         if (current < 0) {
             if (!skippingSection)
-                file.note(lineNumber, QStringLiteral("%1 stands before any section").arg(quoted(line)));
+                notes.add(lineNumber, TableText(BeforeSectionEntry, {quoted(line)}));
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         const QString key = equals < 0 ? QString() : line.first(equals).trimmed().toString();
         if (key.isEmpty()) {
-            file.note(lineNumber, QStringLiteral("%1 is not a key=value line").arg(quoted(line)));
+            notes.add(lineNumber, TableText(NotKeyValueEntry, {quoted(line)}));
             continue;
         }
         IniSection &section = file.m_sections[current];
         if (const IniEntry *earlier = section.entry(key)) {
-            file.note(lineNumber,
-                      QStringLiteral("%1 repeats the key of line %2 in [%3]; the first is kept")
-                          .arg(key)
-                          .arg(earlier->line)
-                          .arg(section.name));
+            notes.add(lineNumber,
+                      TableText(KeyRepeatsEntry,
+                                {TableText(key), TableText::number(earlier->line), TableText(section.name)}));
             continue;
         }
         section.entries.append({key, line.sliced(equals + 1).trimmed().toString(), lineNumber});
+        if (section.entries.size() == IniSection::HashedFrom) {
+            for (qsizetype i = 0; i < section.entries.size(); ++i)
+                section.entryByKey.insert(section.entries.at(i).key.toLower(), i);
+        } else if (section.entries.size() > IniSection::HashedFrom) {
+            section.entryByKey.insert(key.toLower(), section.entries.size() - 1);
+        }
     }
-    if (file.m_notesLeftOut > 0)
-        file.m_notes.append({lineNumber, QStringLiteral("%1 more lines were skipped").arg(file.m_notesLeftOut)});
+    file.m_notes = notes.notes();
     return file;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/eds/LineNotes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -21,6 +23,11 @@ struct IniSection
     QString name; // as written between the brackets
     int line = 0;
     QList<IniEntry> entries;
+    // Lower-case key → position in entries, once the section has HashedFrom keys: a
+    // section of many keys is read in a time that grows with its size, not with its
+    // square; below, comparing key by key is quicker and takes no memory.
+    static constexpr qsizetype HashedFrom = 16;
+    QHash<QString, qsizetype> entryByKey;
 
     // The entry of that key, in any case; null when the section has none.
     const IniEntry *entry(QStringView key) const;
@@ -28,25 +35,16 @@ struct IniSection
     QString value(QStringView key) const;
 };
 
-// A line the reader skipped, and why.
-struct IniNote
-{
-    int line = 0;
-    QString text;
-};
-
 // The INI text of a device description as device makers write it: sections in
 // brackets, key=value lines, comments after ';'. Keys and section names are matched
-// in any case, blanks around '=' and CR line ends are allowed. What cannot be read
+// in any case, blanks around '=' and CR line ends are allowed; the text is UTF-8,
+// Latin-1, or UTF-16 after its byte-order mark. What cannot be read
 // (a line without '=', a broken section header, a repeated section or key) is skipped
 // with a note naming its line; the rest is read. Written here rather than taken from
 // QSettings, which rewrites keys and unescapes values.
 class IniFile final
 {
 public:
-    // Notes stop at this many, so that a file of rubbish cannot fill the memory with them.
-    static constexpr int NoteLimit = 200;
-
     static IniFile parse(const QByteArray &bytes);
 
     const QList<IniSection> &sections() const { return m_sections; }
@@ -55,12 +53,9 @@ public:
     const QList<IniNote> &notes() const { return m_notes; }
 
 private:
-    void note(int line, const QString &text);
-
     QList<IniSection> m_sections;
     QHash<QString, qsizetype> m_sectionByName; // lower-case name → position
     QList<IniNote> m_notes;
-    int m_notesLeftOut = 0;
 };
 
 } // namespace Tessaly

@@ -4,6 +4,8 @@
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/mapping/MappingFile.h"
 
+#include <algorithm>
+
 namespace Tessaly {
 
 bool MappingRenumbering::framesMove(int tableRowsRead, const QList<int> &origins)
@@ -14,11 +16,13 @@ bool MappingRenumbering::framesMove(int tableRowsRead, const QList<int> &origins
         if (origins.at(row - 1) != row)
             return true;
     }
-    return false;
+    return std::any_of(origins.cbegin(), origins.cend(),
+                       [tableRowsRead](int origin) { return origin > tableRowsRead; });
 }
 
 MappingRenumbering MappingRenumbering::prepare(const MappingDescription &description, const QString &mappingPath,
-                                               int tableRowsRead, const QList<int> &origins)
+                                               int tableRowsRead, const QList<int> &origins,
+                                               const QList<QList<TMod_Reg>> &addedRegisters)
 {
     MappingRenumbering result;
     if (!framesMove(tableRowsRead, origins))
@@ -29,14 +33,22 @@ MappingRenumbering MappingRenumbering::prepare(const MappingDescription &descrip
         result.m_error = document.error();
         return result;
     }
-    // A mapping file that does not exist stays absent.
-    if (!document.isLoaded())
+    const bool bringsRegisters = std::any_of(origins.cbegin(), origins.cend(), [&](int origin) {
+        return origin > tableRowsRead && !addedRegisters.value(origin - tableRowsRead - 1).isEmpty();
+    });
+    // A mapping file that does not exist stays absent, unless added rows bring registers.
+    if (!document.isLoaded() && !bringsRegisters)
         return result;
 
     // The registers by the frames the table had when it was read, exactly as the
     // editor would read them...
     QList<MappingFrame> before(tableRowsRead);
-    MappingFile::readRegisters(description, document.root(), before);
+    if (document.isLoaded())
+        MappingFile::readRegisters(description, document.root(), before);
+    for (const QList<TMod_Reg> &registers : addedRegisters) {
+        before.append(MappingFrame());
+        before.last().Lista_Mod_Reg = registers;
+    }
     // ...then each saved row takes the registers of the row it came from.
     QList<MappingFrame> after(origins.size());
     for (int row = 0; row < origins.size(); ++row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly/mapping/MappingFrame.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,11 +27,13 @@ public:
     // tableRowsRead: how many rows the table file had when it was read. origins: for
     // each row the table is about to save, in order, the 1-based position of the file
     // row it was read from, or 0 for a row added since. The registers of a file row
-    // that is no longer saved are dropped.
+    // that is no longer saved are dropped. A row added with registers of its own (an
+    // import) has the origin tableRowsRead + n and takes addedRegisters[n - 1].
     static MappingRenumbering prepare(const MappingDescription &description, const QString &mappingPath,
-                                      int tableRowsRead, const QList<int> &origins);
+                                      int tableRowsRead, const QList<int> &origins,
+                                      const QList<QList<TMod_Reg>> &addedRegisters = {});
 
-    // Whether any frame the file had moves or goes.
+    // Whether any frame the file had moves or goes, or an added row brings registers.
     static bool framesMove(int tableRowsRead, const QList<int> &origins);
 
     // How many registers the mapping file ties to the table's file row origin

@@ -50,11 +50,20 @@ std::optional<int> RegisterAllocator::take(int count)
             for (int reg = first; reg < first + count; ++reg)
                 m_claimed[std::size_t(reg)] = true;
             m_next = first + count;
+            m_lowestTaken = m_lowestTaken < 0 ? first : std::min(m_lowestTaken, first);
+            m_highestTaken = std::max(m_highestTaken, first + count - 1);
             return first;
         }
         first += run; // the register after the run is claimed
     }
     return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> RegisterAllocator::takenRange() const
+{
+    if (m_lowestTaken < 0)
+        return std::nullopt;
+    return std::pair {m_lowestTaken, m_highestTaken};
 }
 
 } // namespace Tessaly

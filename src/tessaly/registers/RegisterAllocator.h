@@ -28,6 +28,8 @@ public:
     std::optional<int> take(int count);
     // Where the next search starts.
     int next() const { return m_next; }
+    // The lowest and the highest register handed out so far; nothing before any.
+    std::optional<std::pair<int, int>> takenRange() const;
 
 private:
     bool isFree(int reg) const;
@@ -35,6 +37,8 @@ private:
     std::vector<bool> m_claimed;
     QList<UsedRegisters> m_tableRegisters;
     int m_next;
+    int m_lowestTaken = -1;
+    int m_highestTaken = -1;
 };
 
 } // namespace Tessaly

@@ -343,17 +343,25 @@ QByteArray AccessTable::toXml() const
     const int filledRows = filledRowCount();
     for (int row = 1; row <= filledRows; ++row) {
         writer.startElement(QStringLiteral("row"));
-        for (const AccessAttribute &attribute : m_description.attributes) {
-            if (attribute.pack)
-                writer.attribute(attribute.name, attribute.pack(m_grid, row));
-            else if (attribute.column > 0)
-                writer.attribute(attribute.name, m_grid.cell(attribute.column, row));
-            else
-                writer.attribute(attribute.name, attribute.value);
-        }
+        for (const QXmlStreamAttribute &attribute : rowXml(row))
+            writer.attribute(attribute.name().toString(), attribute.value().toString());
         writer.endElement();
     }
     return writer.finish();
+}
+
+QXmlStreamAttributes AccessTable::rowXml(int row) const
+{
+    QXmlStreamAttributes attributes;
+    for (const AccessAttribute &attribute : m_description.attributes) {
+        if (attribute.pack)
+            attributes.append(attribute.name, attribute.pack(m_grid, row));
+        else if (attribute.column > 0)
+            attributes.append(attribute.name, m_grid.cell(attribute.column, row));
+        else
+            attributes.append(attribute.name, attribute.value);
+    }
+    return attributes;
 }
 
 bool AccessTable::save(const QString &path, QString *error) const

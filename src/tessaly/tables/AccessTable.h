@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+#include <QXmlStreamAttributes>
 
 namespace Tessaly {
 
@@ -100,6 +101,9 @@ public:
     int fileRowsRead() const { return m_fileRowsRead; }
     QList<int> savedRowOrigins() const;
     int rowOrigin(int row) const { return m_origins.value(row); }
+    // Gives an added row an origin beyond the file's rows, which stands for registers
+    // of its own that the mapping takes when the table is saved.
+    void setRowOrigin(int row, int origin) { m_origins[row] = origin; }
 
     // A run of rows as they stand: every data column, hidden ones included, and where
     // each row came from, so that putting it back also brings back the mappings that
@@ -158,6 +162,8 @@ public:
 
     // The table file's content: one row element per filled row, values as typed.
     QByteArray toXml() const;
+    // The attributes of a row's element as the file writes them.
+    QXmlStreamAttributes rowXml(int row) const;
     bool save(const QString &path, QString *error) const;
 
 private:

@@ -183,6 +183,14 @@ void AccessTableDialog::editThroughTable(const std::function<int()> &edit)
         focusCell(firstChanged, 1);
 }
 
+void AccessTableDialog::addMappedRows(int firstRow, const QList<QList<TMod_Reg>> &registers)
+{
+    for (qsizetype i = 0; i < registers.size(); ++i) {
+        m_addedRegisters.append(registers.at(i));
+        m_table.setRowOrigin(firstRow + int(i), m_table.fileRowsRead() + int(m_addedRegisters.size()));
+    }
+}
+
 QString AccessTableDialog::tablePath() const
 {
     return (m_configuration.*m_table.description().file)();
@@ -192,6 +200,7 @@ int AccessTableDialog::exec()
 {
     const QString path = tablePath();
     const AccessTable::FillResult filled = m_table.fill(path, m_configuration.parGenFile());
+    m_addedRegisters.clear();
     m_model->tableRefilled();
     if (!filled.error.isEmpty()) {
         m_prompter.error(filled.error);
@@ -251,7 +260,8 @@ void AccessTableDialog::okClicked()
     const MappingDescription *mapping = this->mapping();
     const QString mappingPath = mapping ? (m_configuration.*mapping->mappingFile)() : QString();
     const MappingRenumbering renumbering = mapping
-        ? MappingRenumbering::prepare(*mapping, mappingPath, m_table.fileRowsRead(), m_table.savedRowOrigins())
+        ? MappingRenumbering::prepare(*mapping, mappingPath, m_table.fileRowsRead(), m_table.savedRowOrigins(),
+                                      m_addedRegisters)
         : MappingRenumbering();
     QString error;
     if (!m_table.save(tablePath(), &error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/mapping/MappingFrame.h"
 #include "tessaly/tables/AccessTable.h"
 
 #include <QDialog>
@@ -57,6 +58,9 @@ public:
     // Runs an edit made through table(), which returns the first grid row (1-based) it
     // changed, or 0: one step of the history, and the focus goes to that row.
     void editThroughTable(const std::function<int()> &edit);
+    // Ties mapping registers to rows just added from firstRow, one list per row; OK
+    // writes them into the mapping file with the table, wherever the rows moved by then.
+    void addMappedRows(int firstRow, const QList<QList<TMod_Reg>> &registers);
 
 protected:
     // Undo, redo and the find bar's keys; Escape closes an open find bar, and with
@@ -102,6 +106,8 @@ private:
     QPushButton *m_insertRow;
     QHBoxLayout *m_buttonLayout;
     QList<std::pair<QPushButton *, int>> m_addedButtons;
+    // The registers of added rows, by their origin beyond the file's rows.
+    QList<QList<TMod_Reg>> m_addedRegisters;
 };
 
 } // namespace Tessaly::Ui

@@ -217,6 +217,20 @@ void tst_SettingsFile::keepsTheWindowSizeOnceKnown()
     QVERIFY(SettingsFile::write(path, settings, &error));
     QCOMPARE(SettingsFile::read(path), settings);
 
+    // The EDS import dialog's choices and size, once it was used.
+    settings.edsFile = u"/home/user/Drive \u00C4.eds"_s;
+    settings.edsNode = 12;
+    settings.edsStartRegister = 4000;
+    settings.edsLowWordFirst = true;
+    settings.edsWindowWidth = 700;
+    settings.edsWindowHeight = 500;
+    QVERIFY(SettingsFile::write(path, settings, &error));
+    QCOMPARE(SettingsFile::read(path), settings);
+    writeFile(path,
+              "<Conf_Settings><lasteds><node>200</node><start>-1</start><wordorder>sideways</wordorder>"
+              "</lasteds></Conf_Settings>");
+    QCOMPARE(SettingsFile::read(path), ProgramSettings());
+
     // A size that is no positive number counts as unknown.
     writeFile(path,
               "<Conf_Settings><lastwindows><trywidth>-5</trywidth><tryheight>wide</tryheight>"

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void brokenLines_data();
     void brokenLines();
     void compactArrayTakesItsNames();
+    void compactArraysAreBounded();
+    void notesAreCapped();
+    void filesOfSizeZeroAreReadToTheEnd();
     void configurationFileValues();
     void sampleFile();
     void largeFile();
@@ -115,6 +118,20 @@ void tst_EdsFile::untidyForms_data()
         << 0x2001 << 0 << "Unlisted" << 6 << "" << false;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + tidy << 0x2001 << 0 << "Speed" << 3 << "rw"
                                      << true;
+    QTest::newRow("UTF-16 little-endian") << QByteArray("\xFF\xFE")
+            + QByteArray(reinterpret_cast<const char *>(QString::fromLatin1(tidy).utf16()), tidy.size() * 2)
+                                          << 0x2001 << 0 << "Speed" << 3 << "rw" << true;
+    QString bigEndian = QString::fromLatin1(tidy);
+    for (QChar &c : bigEndian)
+        c = QChar(char16_t(c.unicode() << 8));
+    QTest::newRow("UTF-16 big-endian") << QByteArray("\xFE\xFF")
+            + QByteArray(reinterpret_cast<const char *>(bigEndian.utf16()), bigEndian.size() * 2)
+                                       << 0x2001 << 0 << "Speed" << 3 << "rw" << true;
+    QTest::newRow("format and control characters dropped from names")
+        << QByteArray("[2001]\nParameterName=Spe\xE2\x80\xAE"
+                      "e\x01"
+                      "d\xE2\x80\x8B\nDataType=3\n")
+        << 0x2001 << 0 << "Speed" << 3 << "" << false;
     QTest::newRow("Latin-1 name") << QByteArray("[2001]\nParameterName=Drehzahl \xB0/s\nDataType=3\n") << 0x2001 << 0
                                   << QString::fromUtf8("Drehzahl \u00B0/s") << 3 << "" << false;
 }
@@ -125,7 +142,7 @@ void tst_EdsFile::untidyForms()
     QFETCH(int, index);
     QFETCH(int, subIndex);
     const EdsFile eds = EdsFile::parse(text);
-    QVERIFY2(eds.notes().isEmpty(), qPrintable(eds.notes().value(0).text));
+    QVERIFY2(eds.notes().isEmpty(), qPrintable(eds.notes().value(0).text.toEnglish()));
     const EdsEntry *entry = eds.entry(index, subIndex);
     QVERIFY(entry);
     QTEST(entry->name, "name");
@@ -156,6 +173,14 @@ void tst_EdsFile::brokenLines_data()
                                             << QList<int> {4} << "belongs to no ARRAY or RECORD";
     QTest::newRow("data type not a number") << object + "[2002]\nParameterName=X\nDataType=int\n"
                                             << QList<int> {6} << "not a number";
+    QTest::newRow("data type out of range") << object + "[2002]\nParameterName=X\nDataType=0x10007\n"
+                                            << QList<int> {6} << "DataType=0x10007 in [2002] is out of range";
+    QTest::newRow("sub-index beyond 0xFE") << object + "[2002]\nObjectType=9\n[2002sub1]\nDataType=5\n[2002sub1FF]\n"
+                                           << QList<int> {8} << "[2002sub1FF] names a sub-index beyond 0xFE";
+    QTest::newRow("sub-index not a number") << object + "[2002sub-1]\nDataType=5\n"
+                                            << QList<int> {4} << "[2002sub-1] names no sub-index";
+    QTest::newRow("index beyond 0xFFFF") << object + "[10000]\nDataType=5\n"
+                                         << QList<int> {4} << "[10000] names an index beyond 0xFFFF";
     QTest::newRow("unknown object type") << object + "[2002]\nObjectType=0x42\n" << QList<int> {4} << "ObjectType 66";
     QTest::newRow("array without subs") << object + "[2002]\nObjectType=8\nDataType=3\n"
                                         << QList<int> {4} << "ARRAY 0x2002 has no sub-indices";
@@ -168,7 +193,8 @@ void tst_EdsFile::brokenLines()
     QFETCH(QString, noteContains);
     const EdsFile eds = EdsFile::parse(text);
     QCOMPARE(noteLines(eds), lines);
-    QVERIFY2(eds.notes().constFirst().text.contains(noteContains), qPrintable(eds.notes().constFirst().text));
+    const QString note = eds.notes().constFirst().text.toEnglish();
+    QVERIFY2(note.contains(noteContains), qPrintable(note));
     // What is around the broken line is read all the same.
     const EdsEntry *speed = eds.entry(0x2001, 0);
     QVERIFY(speed);
@@ -183,17 +209,64 @@ void tst_EdsFile::compactArrayTakesItsNames()
                                        "[3004Name]\nNrOfEntries=2\n1=First\n3=Third\n");
     const EdsObject *array = eds.object(0x3004);
     QVERIFY(array);
-    QCOMPARE(array->subs.size(), 4);
-    QCOMPARE(array->subs.at(0).defaultValue, u"3");
-    QCOMPARE(array->subs.at(0).dataType, 5);
+    QCOMPARE(array->subs().size(), 4);
+    QCOMPARE(array->subs().at(0).defaultValue, u"3");
+    QCOMPARE(array->subs().at(0).dataType, 5);
     QStringList names;
-    for (const EdsEntry &sub : array->subs.sliced(1)) {
+    for (const EdsEntry &sub : array->subs().sliced(1)) {
         QCOMPARE(sub.dataType, 6);
         QCOMPARE(sub.accessType, u"ro");
         QVERIFY(sub.pdoMappable);
         names.append(sub.name);
     }
     QCOMPARE(names, (QStringList {"First", "Sensor Status 2", "Third"}));
+}
+
+void tst_EdsFile::compactArraysAreBounded()
+{
+    // 100 compact ARRAYs of 254 elements: the first 64 fit below the limit.
+    QByteArray text;
+    for (int index = 0x2000; index < 0x2064; ++index)
+        text += "[" + QByteArray::number(index, 16) + "]\nObjectType=8\nDataType=7\nAccessType=ro\nCompactSubObj=254\n";
+    // A compact PDO mapping as configuration files give it: values in a Value section.
+    text += "[1A00]\nObjectType=8\nDataType=7\nAccessType=rw\nDefaultValue=0\nCompactSubObj=8\n"
+            "[1A00Value]\nNrOfEntries=1\n1=0x20020020\n";
+    const EdsFile eds = EdsFile::parse(text);
+    QCOMPARE(eds.objects().size(), 101);
+    QCOMPARE(eds.object(0x203F)->subs().size(), 255);
+    QCOMPARE(eds.entry(0x203F, 254)->dataType, 7);
+    QVERIFY(eds.object(0x2040)->subs().isEmpty());
+    QCOMPARE(eds.notes().size(), 36);
+    QCOMPARE(eds.notes().constFirst().text.toEnglish(),
+             u"the compact ARRAY 0x2040 is left out: the file's compact ARRAYs make more than 16384 sub-indices");
+    QCOMPARE(eds.entry(0x1A00, 1)->value(), u"0x20020020");
+    QCOMPARE(eds.entry(0x1A00, 2)->value(), u"0");
+}
+
+void tst_EdsFile::notesAreCapped()
+{
+    QByteArray text = "[OptionalObjects]\n";
+    for (int entry = 1; entry <= 1000; ++entry)
+        text += QByteArray::number(entry) + "=0x" + QByteArray::number(0x2000 + entry, 16) + "\n";
+    text += "rubbish\n";
+    const EdsFile eds = EdsFile::parse(text);
+    // 200 and one for the rest, at the last one left out; the broken line's own note after them.
+    QCOMPARE(eds.notes().size(), 202);
+    QCOMPARE(eds.notes().at(200).text.toEnglish(), u"800 more notes on objects were left out");
+    QCOMPARE(eds.notes().at(200).line, 1001);
+    QCOMPARE(eds.notes().at(201).line, 1002);
+}
+
+void tst_EdsFile::filesOfSizeZeroAreReadToTheEnd()
+{
+#ifdef Q_OS_LINUX
+    // The system reports 0 bytes for it, and makes its lines as they are read.
+    const EdsFile eds = EdsFile::read(QStringLiteral("/proc/self/status"));
+    QCOMPARE(eds.status(), EdsFile::Status::Read);
+    QVERIFY(noteLines(eds).size() > 5);
+#else
+    QSKIP("needs /proc");
+#endif
 }
 
 void tst_EdsFile::configurationFileValues()
@@ -210,16 +283,15 @@ void tst_EdsFile::sampleFile()
 {
     const EdsFile eds = EdsFile::read(QStringLiteral(EDS_DATA "/sample.eds"));
     QCOMPARE(eds.status(), EdsFile::Status::Read);
-    QCOMPARE(eds.vendorName(), u"Vendor Name");
     QCOMPARE(eds.commissionedNodeId(), 16);
     // Sub-index 3 of 0x1018 is left out of the file.
     QList<int> subs;
-    for (const EdsEntry &sub : eds.object(0x1018)->subs)
+    for (const EdsEntry &sub : eds.object(0x1018)->subs())
         subs.append(sub.subIndex);
     QCOMPARE(subs, (QList<int> {0, 1, 2, 4}));
     QCOMPARE(eds.entry(0x1800, 1)->defaultValue, u"$NODEID+384");
     QCOMPARE(eds.entry(0x3010, 0)->name, u"Temperature");
-    QCOMPARE(eds.object(0x3006)->subs.size(), 25);
+    QCOMPARE(eds.object(0x3006)->subs().size(), 25);
     QCOMPARE(eds.entry(0x3004, 2)->name, u"Sensor Status 2");
     // 0x3003 is an ARRAY without a sub-index.
     QCOMPARE(noteLines(eds), (QList<int> {907}));
@@ -229,12 +301,11 @@ void tst_EdsFile::largeFile()
 {
     const EdsFile eds = EdsFile::read(QStringLiteral(EDS_DATA "/e35.eds"));
     QCOMPARE(eds.status(), EdsFile::Status::Read);
-    QCOMPARE(eds.productName(), u"example");
     // Every object and sub-index section is read.
     QCOMPARE(eds.objects().size(), 211);
     qsizetype subs = 0;
     for (qsizetype i = 0; i < eds.objects().size(); ++i) {
-        subs += eds.objects().at(i).subs.size();
+        subs += eds.objects().at(i).subs().size();
         QVERIFY(i == 0 || eds.objects().at(i - 1).index < eds.objects().at(i).index);
     }
     QCOMPARE(subs, 894);

@@ -85,6 +85,9 @@ private Q_SLOTS:
     void pdoRows_data();
     void pdoRows();
     void samePdosNeverTwice();
+    void sameObjectsNeverTwice();
+    void tooManyRowsAreCountedFirst();
+    void pdosNamedAlikeGetTheirNumbers();
     void fileLines();
     void controlCharactersStayOutOfFiles();
 };
@@ -202,7 +205,9 @@ void tst_EdsImport::noRegisterLeft()
     const EdsImportResult result
         = EdsImport::addObjects(table, entries(eds, {0x2002, 0x2004}), 5, EdsWordOrder::HighFirst, registers);
     QVERIFY(!result.added());
-    QCOMPARE(result.refusal(table).toEnglish(), u"No free Modbus register is left from 65534 on");
+    // 65535 is free, but 0x2004 needs two registers.
+    QCOMPARE(result.refusal(table).toEnglish(),
+             u"No 2 consecutive free Modbus registers are left from 65534 on for 0x2004 (Position)");
     QCOMPARE(table.filledRowCount(), 0);
 }
 
@@ -233,6 +238,10 @@ void tst_EdsImport::pdoList_data()
                                        << "its COB-ID 0x185 is not an 11-bit identifier from 0x181 to 0x57F";
     QTest::newRow("no COB-ID") << QByteArray("DefaultValue=") << twoObjects << -1 << true << 6
                                << "its COB-ID is missing or not a number";
+    QTest::newRow("compact mapping, values in a Value section")
+        << QByteArray("DefaultValue=0x185")
+        << QByteArray("DataType=7\nDefaultValue=0\nCompactSubObj=8\n[1A00Value]\nNrOfEntries=1\n1=0x60640020\n")
+        << 0x185 << true << 4 << "";
     QTest::newRow("maps nothing") << QByteArray("DefaultValue=0x185") << QByteArray("[1A00sub0]\nDefaultValue=0\n")
                                   << 0x185 << true << 0 << "it maps 0 bits, not 1 to 8 bytes";
     QTest::newRow("more than 8 bytes")
@@ -343,6 +352,72 @@ void tst_EdsImport::samePdosNeverTwice()
     QCOMPARE(result.notes.size(), 4);
     QVERIFY(result.mappedRegisters.isEmpty());
     QCOMPARE(table.filledRowCount(), 4);
+}
+
+void tst_EdsImport::sameObjectsNeverTwice()
+{
+    const EdsFile eds = EdsFile::parse(Objects);
+    AccessTable table(clientSdoTable());
+    table.clear();
+    RegisterAllocator registers({}, 0);
+    EdsImport::addObjects(table, entries(eds, {0x2001, 0x2004}), 5, EdsWordOrder::HighFirst, registers);
+    QCOMPARE(table.filledRowCount(), 3);
+    const EdsImportResult again
+        = EdsImport::addObjects(table, entries(eds, {0x2004, 0x2002}), 5, EdsWordOrder::HighFirst, registers);
+    QVERIFY(again.added());
+    QCOMPARE(again.rowCount, 1);
+    QCOMPARE(again.notes.size(), 1);
+    QCOMPARE(again.notes.constFirst().toEnglish(), u"0x2004 (Position) of node 5 is in the table already; skipped");
+    // Another node's object is another object.
+    const EdsImportResult otherNode
+        = EdsImport::addObjects(table, entries(eds, {0x2004}), 6, EdsWordOrder::HighFirst, registers);
+    QCOMPARE(otherNode.rowCount, 2);
+    QVERIFY(otherNode.notes.isEmpty());
+}
+
+void tst_EdsImport::tooManyRowsAreCountedFirst()
+{
+    // 10 compact ARRAYs of 254 four-byte elements: 5080 rows, 3580 beyond the limit, and more registers
+    // than are left from 60000 on, but the rows are the reason.
+    QByteArray text;
+    for (int index = 0x2000; index < 0x200A; ++index)
+        text += "[" + QByteArray::number(index, 16) + "]\nObjectType=8\nDataType=7\nAccessType=ro\nCompactSubObj=254\n";
+    const EdsFile eds = EdsFile::parse(text);
+    AccessTable table(clientSdoTable());
+    table.clear();
+    RegisterAllocator registers({}, 60000);
+    QList<int> indices;
+    for (int index = 0x2000; index < 0x200A; ++index)
+        indices.append(index);
+    const EdsImportResult result
+        = EdsImport::addObjects(table, entries(eds, indices), 5, EdsWordOrder::HighFirst, registers);
+    QCOMPARE(result.refusal(table).toEnglish(), u"3580 rows do not fit: the table holds at most 1500 rows and has 0");
+    QCOMPARE(registers.next(), 60000);
+
+    for (int row = 1; row < table.rowLimit(); ++row)
+        table.setCell(1, row, QString::number(row));
+    const EdsImportResult one
+        = EdsImport::addObjects(table, entries(eds, {0x2000}).first(1), 5, EdsWordOrder::HighFirst, registers);
+    QCOMPARE(one.refusal(table).toEnglish(), u"1 row does not fit: the table holds at most 1500 rows and has 1499");
+}
+
+void tst_EdsImport::pdosNamedAlikeGetTheirNumbers()
+{
+    QByteArray text;
+    for (int number = 0; number < 3; ++number) {
+        const QByteArray index = QByteArray::number(0x1800 + number, 16);
+        const QByteArray name = number < 2 ? "TPDO communication parameter" : "Status";
+        text += "[" + index + "]\nParameterName=" + name + "\nObjectType=9\n[" + index
+            + "sub1]\nDataType=7\nDefaultValue=$NODEID+0x" + QByteArray::number(0x180 + 0x100 * number, 16) + "\n["
+            + QByteArray::number(0x1A00 + number, 16) + "sub0]\nDataType=5\nDefaultValue=1\n["
+            + QByteArray::number(0x1A00 + number, 16) + "sub1]\nDataType=7\nDefaultValue=0x60410010\n["
+            + QByteArray::number(0x1A00 + number, 16) + "]\nObjectType=9\n";
+    }
+    const EdsFile eds = EdsFile::parse(text);
+    QStringList mnemonics;
+    for (const EdsPdo &pdo : EdsPdo::list(eds, EdsPdo::Direction::DeviceTransmit, 5))
+        mnemonics.append(pdo.mnemonic);
+    QCOMPARE(mnemonics, (QStringList {"TPDO communication parameter 1", "TPDO communication parameter 2", "Status"}));
 }
 
 void tst_EdsImport::fileLines()

@@ -1,5 +1,6 @@
 #include "support/EnglishStrings.h"
 #include "support/RecordingPrompter.h"
+#include "tessaly/common/ProgramSettings.h"
 #include "tessaly/eds/EdsImportDialog.h"
 #include "tessaly/project/ActiveConfiguration.h"
 #include "tessaly/tables/AccessTableDialog.h"
@@ -8,9 +9,12 @@
 #include "tessaly/tables/ReceivePdoTable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -81,6 +85,10 @@ private Q_SLOTS:
     void rowsBeyondTheLimitAreRefused();
     void importIsOneStepOfTheHistory();
     void filterAndUnreadableFile();
+    void tabLoadsAndNotesAreShown();
+    void tickAllAndPreview();
+    void nodeChangeKeepsWhatWasUnticked();
+    void choicesAreRemembered();
 
 private:
     // Shows the table dialog, presses "Import from EDS…", runs steps in the import
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     ActiveConfiguration m_configuration;
     RecordingPrompter m_prompter;
+    ProgramSettings m_settings;
 };
 
 void tst_EdsImportDialog::init()
@@ -100,12 +109,13 @@ void tst_EdsImportDialog::init()
     m_configuration.setProjectName(QStringLiteral("Sample"));
     m_configuration.setProjectFolder(m_folder->path());
     m_prompter.clear();
+    m_settings = ProgramSettings();
 }
 
 int tst_EdsImportDialog::importWith(AccessTableDialog &dialog, const std::function<void(QDialog &)> &steps,
                                     const std::function<void()> &tableSteps)
 {
-    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration, m_settings);
     inNextModal([&](QDialog &table) {
         if (tableSteps)
             tableSteps();
@@ -123,6 +133,7 @@ int tst_EdsImportDialog::importWith(AccessTableDialog &dialog, const std::functi
 void tst_EdsImportDialog::openFile(QDialog &import, const QString &path, int node)
 {
     auto *file = import.findChild<QLineEdit *>(QStringLiteral("E_File"));
+    file->clear();
     QTest::keyClicks(file, path);
     QTest::keyClick(file, Qt::Key_Return);
     auto *nodeId = import.findChild<QSpinBox *>(QStringLiteral("E_Node"));
@@ -167,10 +178,22 @@ void tst_EdsImportDialog::pdosGiveTheCommandLinesFile()
         QCOMPARE(tree->topLevelItem(0)->text(3), u"0x185");
         QCOMPARE(tree->topLevelItem(0)->checkState(0), Qt::Checked);
         QCOMPARE(tree->topLevelItem(3)->text(4), u"6");
+        // Each mapped object with its length and place in the PDO.
+        QTreeWidgetItem *pdo = tree->topLevelItem(3);
+        QStringList mapped;
+        for (int child = 0; child < pdo->childCount(); ++child)
+            mapped.append(pdo->child(child)->text(3) + u", " + pdo->child(child)->text(4));
+        QCOMPARE(mapped, (QStringList {"16 bits, bytes 1 to 2", "32 bits, bytes 3 to 6"}));
+        // The mapping as the command line's --map-registers makes it, ticked by default.
+        QVERIFY(import.findChild<QCheckBox *>(QStringLiteral("CB_MapRegisters"))->isChecked());
+        auto *start = import.findChild<QSpinBox *>(QStringLiteral("E_Start"));
+        start->selectAll();
+        QTest::keyClicks(start, QStringLiteral("200"));
         import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(readFile(m_configuration.rpdoDefFile()), expectedFile("pdos.txt", "rpdodef.xml", "rpdodef"));
+    QCOMPARE(readFile(m_configuration.sdoPdoFile()), expectedFile("pdos.txt", "sdopdo.xml", "sdopdo"));
 
     // The same import again adds nothing and says so.
     AccessTableDialog again(receivePdoTable(), englishStrings(), m_prompter, m_configuration);
@@ -241,7 +264,7 @@ void tst_EdsImportDialog::rowsBeyondTheLimitAreRefused()
 void tst_EdsImportDialog::importIsOneStepOfTheHistory()
 {
     AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
-    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration);
+    EdsImportDialog::attachTo(dialog, englishStrings(), m_prompter, m_configuration, m_settings);
     inNextModal([&](QDialog &table) {
         inNextModal([&](QDialog &import) {
             openFile(import, SampleEds, 5);
@@ -281,6 +304,123 @@ void tst_EdsImportDialog::filterAndUnreadableFile()
     });
     QCOMPARE(m_prompter.messages().size(), 1);
     QVERIFY(m_prompter.texts().constFirst().contains(u"none.eds"));
+}
+
+void tst_EdsImportDialog::tabLoadsAndNotesAreShown()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        auto *file = import.findChild<QLineEdit *>(QStringLiteral("E_File"));
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        auto *notes = import.findChild<QPlainTextEdit *>(QStringLiteral("M_Notes"));
+        file->setFocus();
+        QTRY_VERIFY(file->hasFocus());
+        QTest::keyClicks(file, SampleEds);
+        QTest::keyClick(file, Qt::Key_Tab);
+        QVERIFY(!file->hasFocus());
+        QVERIFY(tree->topLevelItemCount() > 0);
+        QCOMPARE(notes->toPlainText(), u"Line 907: ARRAY 0x3003 has no sub-indices");
+        QVERIFY(notes->isVisible());
+        // In index order, ARRAYs and RECORDs among the VARs; the reason column has a header.
+        QStringList indices;
+        for (int top = 0; top < tree->topLevelItemCount(); ++top)
+            indices.append(tree->topLevelItem(top)->text(0));
+        QStringList sorted = indices;
+        sorted.sort();
+        QCOMPARE(indices, sorted);
+        QCOMPARE(tree->headerItem()->text(6), u"Note");
+
+        // A file that cannot be read leaves nothing of the last one.
+        file->setFocus();
+        QTRY_VERIFY(file->hasFocus());
+        file->selectAll();
+        QTest::keyClicks(file, m_folder->filePath(QStringLiteral("none.eds")));
+        QTest::keyClick(file, Qt::Key_Tab);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QVERIFY(!notes->isVisible());
+    });
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QVERIFY(m_prompter.texts().constFirst().contains(u"none.eds"));
+}
+
+void tst_EdsImportDialog::tickAllAndPreview()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        auto *preview = import.findChild<QLabel *>(QStringLiteral("L_Preview"));
+        QCOMPARE(preview->text(), u"Rows to add: 0; registers: none");
+        // Sub-indices 0 to 2 and 4 of the identity object; 0 takes one register, the others two.
+        item(tree, QStringLiteral("0x1018"))->setCheckState(0, Qt::Checked);
+        for (int sub : {0, 1, 2, 4})
+            QCOMPARE(item(tree, QStringLiteral("0x1018"), sub)->checkState(0), Qt::Checked);
+        QTRY_COMPARE(preview->text(), u"Rows to add: 7; registers: 0 to 6");
+        item(tree, QStringLiteral("0x1018"), 0)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(item(tree, QStringLiteral("0x1018"))->checkState(0), Qt::PartiallyChecked);
+        QTRY_COMPARE(preview->text(), u"Rows to add: 6; registers: 0 to 5");
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+    });
+    QCOMPARE(m_prompter.texts(), QStringList());
+    QCOMPARE(dialog.table().filledRowCount(), 6);
+
+    // The same objects again are skipped, each with a note.
+    AccessTableDialog again(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(again, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        item(tree, QStringLiteral("0x1018"), 1)->setCheckState(0, Qt::Checked);
+        QTRY_COMPARE(import.findChild<QLabel *>(QStringLiteral("L_Preview"))->text(),
+                     u"Rows to add: 0; registers: none");
+        import.findChild<QPushButton *>(QStringLiteral("Btn_AddRows"))->click();
+    });
+    QCOMPARE(m_prompter.texts(), QStringList {"0x1018sub1 (Vendor-ID) of node 5 is in the table already; skipped"});
+}
+
+void tst_EdsImportDialog::nodeChangeKeepsWhatWasUnticked()
+{
+    AccessTableDialog dialog(receivePdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 5);
+        auto *tree = import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"));
+        tree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        auto *node = import.findChild<QSpinBox *>(QStringLiteral("E_Node"));
+        node->setValue(6);
+        QCOMPARE(tree->topLevelItem(1)->text(3), u"0x286");
+        QList<Qt::CheckState> states;
+        for (int top = 0; top < tree->topLevelItemCount(); ++top)
+            states.append(tree->topLevelItem(top)->checkState(0));
+        QCOMPARE(states, (QList<Qt::CheckState> {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+    });
+}
+
+void tst_EdsImportDialog::choicesAreRemembered()
+{
+    AccessTableDialog dialog(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(dialog, [&](QDialog &import) {
+        openFile(import, SampleEds, 7);
+        auto *start = import.findChild<QSpinBox *>(QStringLiteral("E_Start"));
+        start->selectAll();
+        QTest::keyClicks(start, QStringLiteral("300"));
+        import.findChild<QComboBox *>(QStringLiteral("CB_WordOrder"))->setCurrentIndex(1);
+        import.resize(700, 500);
+    });
+    QCOMPARE(m_settings.edsFile, SampleEds);
+    QCOMPARE(m_settings.edsNode, 7);
+    QCOMPARE(m_settings.edsStartRegister, 300);
+    QVERIFY(m_settings.edsLowWordFirst);
+    QCOMPARE(QSize(m_settings.edsWindowWidth, m_settings.edsWindowHeight), QSize(700, 500));
+
+    AccessTableDialog again(clientSdoTable(), englishStrings(), m_prompter, m_configuration);
+    importWith(again, [&](QDialog &import) {
+        QCOMPARE(import.findChild<QLineEdit *>(QStringLiteral("E_File"))->text(), SampleEds);
+        QVERIFY(import.findChild<QTreeWidget *>(QStringLiteral("TV_Objects"))->topLevelItemCount() > 0);
+        QCOMPARE(import.findChild<QSpinBox *>(QStringLiteral("E_Node"))->value(), 7);
+        QCOMPARE(import.findChild<QSpinBox *>(QStringLiteral("E_Start"))->value(), 300);
+        QCOMPARE(import.findChild<QComboBox *>(QStringLiteral("CB_WordOrder"))->currentIndex(), 1);
+        QCOMPARE(import.size(), QSize(700, 500));
+    });
+    QCOMPARE(m_prompter.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_EdsImportDialog)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void registersFollowTheirFrames_data();
     void registersFollowTheirFrames();
     void absentOrUnreadableFileIsLeftAlone();
+    void addedRowsBringTheirRegisters();
 };
 
 void tst_MappingRenumbering::framesMove_data()
@@ -38,6 +39,7 @@ void tst_MappingRenumbering::framesMove_data()
     QTest::newRow("first deleted") << 3 << QList<int> {2, 3} << true;
     QTest::newRow("last deleted") << 3 << QList<int> {1, 2} << true;
     QTest::newRow("inserted at the top") << 2 << QList<int> {0, 1, 2} << true;
+    QTest::newRow("row added with registers of its own") << 2 << QList<int> {1, 2, 3} << true;
 }
 
 void tst_MappingRenumbering::framesMove()
@@ -120,6 +122,31 @@ void tst_MappingRenumbering::absentOrUnreadableFileIsLeftAlone()
     // Rows that did not move leave the file as it is, whatever it holds.
     QVERIFY(writeFile(path, "<sdopdo><row nrpdo=\"9\"/></sdopdo>"));
     QCOMPARE(MappingRenumbering::prepare(receivePdoMapping(), path, 2, {1, 2}).status(), Status::Unchanged);
+}
+
+void tst_MappingRenumbering::addedRowsBringTheirRegisters()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("sdopdo.xml");
+    const QList<QList<TMod_Reg>> added = {{TMod_Reg {"200", 2, 1, 0}}, {TMod_Reg {"201", 0, 1, 0}}};
+    // The file's row 2 was deleted, an import added two rows, and one of those moved to the top.
+    QVERIFY(writeFile(path,
+                      "<sdopdo><row index=\"1\" subindex=\"0\" nrpdo=\"1\" poscomp=\"1\"/>"
+                      "<row index=\"2\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/></sdopdo>"));
+    const MappingRenumbering renumbering = MappingRenumbering::prepare(receivePdoMapping(), path, 2, {4, 1, 3}, added);
+    QString error;
+    QVERIFY(renumbering.commit(path, &error));
+    QCOMPARE(readFile(path),
+             projectFile("<sdopdo><row index=\"201\" subindex=\"0\" nrpdo=\"1\" poscomp=\"1\"/>"
+                         "<row index=\"1\" subindex=\"0\" nrpdo=\"2\" poscomp=\"1\"/>"
+                         "<row index=\"200\" subindex=\"0\" nrpdo=\"3\" poscomp=\"33\"/>"
+                         "</sdopdo>"));
+
+    // Without a mapping file, the added rows' registers make one.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(MappingRenumbering::prepare(receivePdoMapping(), path, 0, {1}, added).commit(path, &error));
+    QCOMPARE(readFile(path),
+             projectFile("<sdopdo><row index=\"200\" subindex=\"0\" nrpdo=\"1\" poscomp=\"33\"/></sdopdo>"));
 }
 
 QTEST_GUILESS_MAIN(tst_MappingRenumbering)

@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
 
 #include "tessaly/i18n/StringTable.h"
@@ -14,36 +15,6 @@
 namespace Tessaly::Cli {
 
 namespace {
-
-constexpr QStringView Usage = u"usage: tessaly-cli check <configuration folder> [--strict] [--format text|json]\n";
-
-struct CheckOptions
-{
-    QString folder;
-    bool strict = false;
-    bool json = false;
-};
-
-std::optional<CheckOptions> parseOptions(const QStringList &arguments)
-{
-    CheckOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == u"--strict") {
-            options.strict = true;
-        } else if (argument == u"--format" && i + 1 < arguments.size()
-                   && (arguments.at(i + 1) == u"text" || arguments.at(i + 1) == u"json")) {
-            options.json = arguments.at(++i) == u"json";
-        } else if (!argument.startsWith(u"--") && options.folder.isNull()) {
-            options.folder = argument;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.folder.isNull())
-        return std::nullopt;
-    return options;
-}
 
 QString statusText(const ProjectFileCheck &check)
 {
@@ -95,12 +66,21 @@ void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
 
 int runCheckCommand(CliContext &context)
 {
-    const std::optional<CheckOptions> options = parseOptions(context.arguments);
-    if (!options) {
-        context.err << Usage.toString();
-        return ExitUsage;
-    }
-    const std::optional<ActiveConfiguration> opened = configurationArgument(context, u"check", options->folder);
+    CommandLine line(context, QStringLiteral("<configuration folder> [--strict] [--format text|json]"),
+                     QStringLiteral("Checks each project file as its window checks it on OK, one line per file (OK, "
+                                    "absent, or the window's message),\nthen lists the findings of the configuration "
+                                    "report, one a line. Exit status 0 when all is well; 1 when a\nfile fails or a "
+                                    "finding is an error (with --strict, any finding); 2 for wrong usage."));
+    line.addArgument(QStringLiteral("configuration folder"), QStringLiteral("the folder of the configuration"));
+    line.addFlag(QStringLiteral("strict"), QStringLiteral("a warning fails the check too"));
+    line.addChoice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
+                   QStringLiteral("lines for a person (the default) or one JSON document for a script"));
+    if (!line.parse())
+        return line.exitStatus();
+    const bool strict = line.isSet(QStringLiteral("strict"));
+    const bool json = line.value(QStringLiteral("format")) == u"json";
+    const std::optional<ActiveConfiguration> opened
+        = configurationArgument(context, line.argument(QStringLiteral("configuration folder")));
     if (!opened)
         return ExitUsage;
     const ActiveConfiguration &configuration = *opened;
@@ -108,12 +88,12 @@ int runCheckCommand(CliContext &context)
     strings.buildDefaultTable();
 
     const JobFindings findings = JobFindings::gather(ProjectFileSet::loadAll(configuration), strings);
-    if (options->json)
+    if (json)
         printJson(context.out, findings.fileChecks(), findings.report().findings());
     else
         printText(context.out, findings.fileChecks(), findings.report().findings());
     context.out.flush();
-    return findings.fails(options->strict) ? 1 : 0;
+    return findings.fails(strict) ? 1 : 0;
 }
 
 } // namespace Tessaly::Cli

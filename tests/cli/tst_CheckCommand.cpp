@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,12 +68,9 @@ QByteArray report(const QMap<QString, QString> &lines, const QStringList &findin
 
 QByteArray tst_CheckCommand::run(const QStringList &arguments, int *exitCode)
 {
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("check")} + arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    *exitCode = process.exitCode();
-    return process.readAllStandardOutput();
+    const CliRun result = CliRun::of(QStringList {QStringLiteral("check")} + arguments);
+    *exitCode = result.exitCode;
+    return result.out;
 }
 
 void tst_CheckCommand::checksEveryFile_data()
@@ -295,10 +293,7 @@ void tst_CheckCommand::checkFailsWhereCompileStops()
     int checked = -1;
     run({folder.path()}, &checked);
     QCOMPARE(checked, exitCode);
-    QProcess compile;
-    compile.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("compile"), folder.path()});
-    QVERIFY(compile.waitForFinished(30000));
-    QCOMPARE(compile.exitCode(), exitCode);
+    QCOMPARE(CliRun::of({QStringLiteral("compile"), folder.path()}).exitCode, exitCode);
 }
 
 void tst_CheckCommand::jsonHoldsFilesAndFindings()
@@ -355,12 +350,10 @@ void tst_CheckCommand::wrongUsage()
 void tst_CheckCommand::folderThatIsNoConfigurationIsRefused()
 {
     QTemporaryDir folder;
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("check"), folder.path()});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    QVERIFY(process.readAllStandardError().contains(" is not a configuration folder"));
+    const CliRun result = CliRun::of({QStringLiteral("check"), folder.path()});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(result.err.contains(" is not a configuration folder"));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

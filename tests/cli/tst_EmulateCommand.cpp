@@ -146,7 +146,7 @@ void tst_EmulateCommand::refusesWrongUsage_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     const QString demo = QStringLiteral(DEMO_FOLDER);
-    QTest::newRow("no folder") << QStringList {} << "no configuration folder";
+    QTest::newRow("no folder") << QStringList {} << "the configuration folder is missing";
     QTest::newRow("no folder but a file")
         << QStringList {demo + QStringLiteral("/sdo.xml")} << "is not a configuration folder";
     QTest::newRow("CAN without interface")

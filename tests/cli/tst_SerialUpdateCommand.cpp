@@ -29,6 +29,7 @@ private Q_SLOTS:
     void updateWritesAndReadsBackBothAreas();
     void firmwareOnlyWithoutReadBack();
     void protectedDeviceFails();
+    void quietPrintsOnlyAFailure();
     void portThatIsNoPortFails();
     void wrongUsage_data();
     void wrongUsage();
@@ -83,8 +84,9 @@ void tst_SerialUpdateCommand::updateWritesAndReadsBackBothAreas()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray());
     // The compile's messages come first, then the sequence's status lines.
-    QVERIFY2(result.err.contains("\nINIT: Waiting... | FIRMWARE: Waiting... | PROJECT: Waiting...\n"),
-             result.err.constData());
+    QVERIFY2(
+        result.err.contains("\ntessaly-cli update: INIT: Waiting... | FIRMWARE: Waiting... | PROJECT: Waiting...\n"),
+        result.err.constData());
     QVERIFY2(result.err.contains("INIT: OK | FIRMWARE: Read in Progress... | PROJECT: Waiting...\n"),
              result.err.constData());
     QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\n"), result.err.constData());
@@ -116,6 +118,20 @@ void tst_SerialUpdateCommand::protectedDeviceFails()
 
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.endsWith("INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"),
+             result.err.constData());
+}
+
+void tst_SerialUpdateCommand::quietPrintsOnlyAFailure()
+{
+    CliRun result = run({m_configuration, u"--port"_s, m_device->portName(), u"-q"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(!result.err.contains("INIT:"), result.err.constData());
+
+    m_device->withDevice([](BootLoaderDevice &device) { device.setProtectionWord(5); });
+    result = run({m_configuration, u"--quiet"_s, u"--port"_s, m_device->portName()});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err.count("INIT:"), 1);
+    QVERIFY2(result.err.endsWith("tessaly-cli update: INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"),
              result.err.constData());
 }
 

@@ -37,18 +37,35 @@ void printText(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
         out << finding.line() << '\n';
 }
 
+// A file's status in the JSON document agrees with the findings: "failed" when its
+// own check failed or a finding of the report is an error in it, "warning" when
+// only warnings name it, else "ok" or "absent".
+QString jsonStatus(const ProjectFileCheck &file, const QList<Finding> &findings)
+{
+    bool error = file.status == ProjectFileCheck::Status::Failed;
+    bool warning = false;
+    for (const Finding &finding : findings) {
+        if (finding.file == file.file) {
+            error = error || finding.severity == Finding::Severity::Error;
+            warning = true;
+        }
+    }
+    if (error)
+        return QStringLiteral("failed");
+    return warning ? QStringLiteral("warning") : statusText(file).toLower();
+}
+
 void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QList<Finding> &findings)
 {
     QJsonArray fileResults;
     for (const ProjectFileCheck &file : files) {
-        QJsonObject result {
-            {QStringLiteral("file"), file.file},
-            {QStringLiteral("status"),
-             file.status == ProjectFileCheck::Status::Failed ? QStringLiteral("failed") : statusText(file).toLower()}};
+        QJsonObject result {{QStringLiteral("file"), file.file},
+                            {QStringLiteral("status"), jsonStatus(file, findings)}};
         if (file.status == ProjectFileCheck::Status::Failed)
             result.insert(QStringLiteral("message"), file.message);
         fileResults.append(result);
     }
+    // The place as fields, so that a script never reads it out of the text.
     QJsonArray findingResults;
     for (const Finding &finding : findings) {
         QJsonObject result {{QStringLiteral("severity"), Finding::severityName(finding.severity)},
@@ -56,6 +73,10 @@ void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
                             {QStringLiteral("text"), finding.text()}};
         if (finding.row > 0)
             result.insert(QStringLiteral("row"), finding.row);
+        if (!finding.field.isEmpty())
+            result.insert(QStringLiteral("field"), finding.field);
+        if (!finding.image.isEmpty())
+            result.insert(QStringLiteral("image"), finding.image);
         findingResults.append(result);
     }
     const QJsonObject document {{QStringLiteral("files"), fileResults}, {QStringLiteral("findings"), findingResults}};

@@ -9,11 +9,13 @@ bool printFindingsBeforeCompile(const CliContext &context, const ProjectFileSet 
 {
     StringTable strings;
     strings.buildDefaultTable();
-    const QList<Finding> findings = JobFindings::gather(files, strings).findingsBeforeCompile();
-    for (const Finding &finding : findings)
+    const JobFindings findings = JobFindings::gather(files, strings);
+    for (const Finding &finding : findings.findingsBeforeCompile())
         context.error() << finding.line() << '\n';
     context.err.flush();
-    if (strict && !findings.isEmpty()) {
+    // The rule of check --strict: a project file the compile would miss is listed,
+    // but only check's own findings fail.
+    if (strict && findings.fails(true)) {
         context.error() << "--strict: nothing was compiled\n";
         return false;
     }

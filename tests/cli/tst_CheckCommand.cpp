@@ -25,6 +25,7 @@ private Q_SLOTS:
     void findingsDecideTheExitStatus();
     void checkFailsWhereCompileStops_data();
     void checkFailsWhereCompileStops();
+    void compileWarnsOfNarrowedValues();
     void jsonHoldsFilesAndFindings();
     void wrongUsage_data();
     void wrongUsage();
@@ -294,6 +295,49 @@ void tst_CheckCommand::checkFailsWhereCompileStops()
     run({folder.path()}, &checked);
     QCOMPARE(checked, exitCode);
     QCOMPARE(CliRun::of({QStringLiteral("compile"), folder.path()}).exitCode, exitCode);
+
+    // The finding names the project file and row as fields, the image it stops in
+    // beside them, and the file's entry agrees.
+    const QJsonDocument document = QJsonDocument::fromJson(run({folder.path(), "--format=json"}, &checked));
+    const QJsonArray findings = document["findings"].toArray();
+    QCOMPARE(findings.size(), exitCode);
+    if (exitCode == 0)
+        return;
+    const QJsonObject finding = findings.first().toObject();
+    QCOMPARE(finding["file"], "emcyword.xml");
+    QCOMPARE(finding["row"], 1);
+    QCOMPARE(finding["image"], "bank.bin");
+    QCOMPARE(document["files"].toArray().at(FileOrder.indexOf("emcyword.xml")).toObject()["status"], "failed");
+}
+
+// A value the image stores narrowed: check fails on it with the field named;
+// compile prints the same finding and goes on, unless --strict.
+void tst_CheckCommand::compileWarnsOfNarrowedValues()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("ParGen.xml"), NoEthernet));
+    QVERIFY(writeFile(folder.filePath("sdo.xml"),
+                      "<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                      "nbyteB=\"300\"/></sdo>"));
+    int exitCode = -1;
+    const QJsonDocument document = QJsonDocument::fromJson(run({folder.path(), "--format", "json"}, &exitCode));
+    QCOMPARE(exitCode, 1);
+    const QJsonObject finding = document["findings"].toArray().first().toObject();
+    QCOMPARE(finding["field"], "nbyteB");
+    QCOMPARE(finding["row"], 1);
+    const QByteArray sentence = finding["text"].toString().toUtf8();
+    QVERIFY2(sentence.contains("stored as 44"), sentence.constData());
+
+    const CliRun compiled = CliRun::of({QStringLiteral("compile"), folder.path()});
+    QCOMPARE(compiled.exitCode, 0);
+    QVERIFY2(compiled.err.contains(QByteArray("tessaly-cli compile: error: sdo.xml row 1: " + sentence + "\n")),
+             compiled.err.constData());
+    QVERIFY(QFile::remove(folder.filePath("bin/bank.bin")));
+
+    const CliRun strict = CliRun::of({QStringLiteral("compile"), QStringLiteral("--strict"), folder.path()});
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY2(strict.err.contains(sentence), strict.err.constData());
+    QVERIFY(!QFile::exists(folder.filePath("bin/bank.bin")));
 }
 
 void tst_CheckCommand::jsonHoldsFilesAndFindings()
@@ -314,7 +358,8 @@ void tst_CheckCommand::jsonHoldsFilesAndFindings()
 
     const QJsonArray fileResults = document["files"].toArray();
     QCOMPARE(fileResults.size(), FileOrder.size());
-    QCOMPARE(fileResults.at(1).toObject(), QJsonObject({{"file", "sdo.xml"}, {"status", "ok"}}));
+    // The file's own check passes, but a finding is an error in it.
+    QCOMPARE(fileResults.at(1).toObject(), QJsonObject({{"file", "sdo.xml"}, {"status", "failed"}}));
     QCOMPARE(fileResults.at(2).toObject(), QJsonObject({{"file", "rpdodef.xml"}, {"status", "absent"}}));
     QCOMPARE(fileResults.at(5).toObject(),
              QJsonObject({{"file", "NodeGuard.xml"},

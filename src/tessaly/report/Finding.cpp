@@ -22,7 +22,7 @@ TableText Finding::place(const QString &file, int row)
 
 QString Finding::line() const
 {
-    return severityName(severity) + u": " + place(file, row).toEnglish() + u": " + text();
+    return severityName(severity) + u": " + shownPlace() + u": " + text();
 }
 
 } // namespace Tessaly

@@ -168,8 +168,10 @@ int runEmulateCommand(CliContext &context)
         context.error() << error << '\n';
         return 1;
     }
-    context.error() << configuration->projectName() << ": " << emulator.description() << '\n';
-    context.err.flush();
+    if (!arguments->quiet) {
+        context.error() << configuration->projectName() << ": " << emulator.description() << '\n';
+        context.err.flush();
+    }
 
     int exitCode = 0;
     QString lastStatus;

@@ -24,7 +24,22 @@ struct CliRun
     static CliRun of(const QStringList &arguments, const QString &home = {}, const QProcessEnvironment &extra = {},
                      int timeoutMs = 60000)
     {
+        return run(arguments, home, extra, timeoutMs, {});
+    }
+
+    // With standard output going into outputFile (/dev/full: a disk that is full).
+    static CliRun intoFile(const QStringList &arguments, const QString &outputFile)
+    {
+        return run(arguments, {}, {}, 60000, outputFile);
+    }
+
+private:
+    static CliRun run(const QStringList &arguments, const QString &home, const QProcessEnvironment &extra,
+                      int timeoutMs, const QString &outputFile)
+    {
         QProcess process;
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile, QIODevice::Append);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!home.isEmpty())
             environment.insert(QStringLiteral("TESSALY_HOME"), home);

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void servesTheDemo();
     void endsOnTerminationSignal();
     void listsCanInterfaces();
+    void quietPrintsNothingButErrors();
     void refusesWrongUsage_data();
     void refusesWrongUsage();
     void reportsWhatCannotBeOpened();
@@ -132,6 +133,16 @@ void tst_EmulateCommand::endsOnTerminationSignal()
     QVERIFY(emulator.waitForFinished(10000));
     QCOMPARE(emulator.exitStatus(), QProcess::NormalExit);
     QCOMPARE(emulator.exitCode(), 0);
+}
+
+// A run as a service would start it: no banner and no status lines.
+void tst_EmulateCommand::quietPrintsNothingButErrors()
+{
+    const CliRun run = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                                   canArgument(), QStringLiteral("--modbus=") + modbusArgument(), QStringLiteral("-q"),
+                                   QStringLiteral("--duration"), QStringLiteral("1.5")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
 }
 
 void tst_EmulateCommand::listsCanInterfaces()

@@ -21,6 +21,11 @@ SerialPortTransport::~SerialPortTransport() = default;
 bool SerialPortTransport::open(const QString &portName)
 {
     close();
+    // An empty name would open /dev/ (a folder) and say only "Is a directory".
+    if (portName.isEmpty()) {
+        writeMessage(QStringLiteral("cannot open the port: its name is empty"));
+        return false;
+    }
     m_port = std::make_unique<QSerialPort>();
     QObject::connect(m_port.get(), &QSerialPort::errorOccurred, m_port.get(),
                      [this](QSerialPort::SerialPortError error) { onError(error); });

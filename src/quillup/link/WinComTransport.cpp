@@ -98,6 +98,10 @@ QStringList WinComTransport::systemPorts()
 bool WinComTransport::open(const QString &portName)
 {
     close();
+    if (portName.isEmpty()) {
+        writeMessage(QStringLiteral("cannot open the port: its name is empty"));
+        return false;
+    }
     const HANDLE handle = openPort(portName);
     if (handle == INVALID_HANDLE_VALUE) {
         writeMessage(QStringLiteral("cannot open the port %1: %2").arg(portName, lastError()));

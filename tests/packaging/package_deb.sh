@@ -52,7 +52,8 @@ expect() {
 expect cli ./usr/bin/tessaly-cli ./usr/bin/quillup-sim \
     ./usr/share/tessaly-seed/LANGUAGE/English.lng ./usr/share/tessaly-seed/LANGUAGE/Deutsch.lng \
     ./usr/share/tessaly-seed/LANGUAGE/DefaultFlag.bmp ./usr/share/tessaly-seed/PROJECTS/Demo/sdo.xml \
-    ./usr/share/tessaly-seed/Tessaly.xml ./usr/share/man/man1/tessaly-cli.1.gz ./usr/share/man/man1/quillup-sim.1.gz \
+    ./usr/share/tessaly-seed/Tessaly.xml ./usr/share/bash-completion/completions/tessaly-cli \
+    ./usr/share/man/man1/tessaly-cli.1.gz ./usr/share/man/man1/quillup-sim.1.gz \
     ./usr/share/doc/tessaly-cli/copyright ./usr/share/doc/tessaly-cli/changelog.gz
 expect gui ./usr/bin/tessaly ./usr/bin/quillup ./usr/share/applications/tessaly.desktop \
     ./usr/share/icons/hicolor/scalable/apps/tessaly.svg ./usr/share/man/man1/tessaly.1.gz \

@@ -10,8 +10,11 @@ bool printFindingsBeforeCompile(const CliContext &context, const ProjectFileSet 
     StringTable strings;
     strings.buildDefaultTable();
     const JobFindings findings = JobFindings::gather(files, strings);
-    for (const Finding &finding : findings.findingsBeforeCompile())
-        context.error() << finding.line() << '\n';
+    for (const Finding &finding : findings.findingsBeforeCompile()) {
+        // What the compile of an image meets, the compile prints itself.
+        if (finding.image.isEmpty())
+            context.error() << finding.line() << '\n';
+    }
     context.err.flush();
     // The rule of check --strict: a project file the compile would miss is listed,
     // but only check's own findings fail.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages tessaly-cli (command line, simulator, shipped workspace;
 # no display needed) and tessaly (the two windows; depends on tessaly-cli) with
-# cpack -G DEB, and prints their paths, one a line.
+# cpack -G DEB, reproducibly (time stamps from packaging/changelog), and prints their
+# paths, one a line.
 #   bash tools/package.sh                      configures and builds a hardened Release tree in
 #                                              build-package, packages it and checks the packages
 #                                              (tools/check-packages.sh: hardening-check, lintian)
@@ -24,6 +25,11 @@ fi
 output=$(realpath -m "${2:-$build/package}")
 mkdir -p "$output"
 rm -f "$output"/*.deb
+
+# Reproducible: every time stamp in the packages is the changelog's last entry's, so
+# two runs on one built tree give the same bytes (checked by tests/packaging/package_deb.sh).
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
 
 # Everything but the paths goes to stderr, so a script can take the paths from stdout.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$output" >&2

@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
 
 #include "tessaly/i18n/StringTable.h"
@@ -14,36 +15,6 @@
 namespace Tessaly::Cli {
 
 namespace {
-
-constexpr QStringView Usage = u"usage: tessaly-cli check <configuration folder> [--strict] [--format text|json]\n";
-
-struct CheckOptions
-{
-    QString folder;
-    bool strict = false;
-    bool json = false;
-};
-
-std::optional<CheckOptions> parseOptions(const QStringList &arguments)
-{
-    CheckOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == u"--strict") {
-            options.strict = true;
-        } else if (argument == u"--format" && i + 1 < arguments.size()
-                   && (arguments.at(i + 1) == u"text" || arguments.at(i + 1) == u"json")) {
-            options.json = arguments.at(++i) == u"json";
-        } else if (!argument.startsWith(u"--") && options.folder.isNull()) {
-            options.folder = argument;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.folder.isNull())
-        return std::nullopt;
-    return options;
-}
 
 QString statusText(const ProjectFileCheck &check)
 {
@@ -66,18 +37,35 @@ void printText(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
         out << finding.line() << '\n';
 }
 
+// A file's status in the JSON document agrees with the findings: "failed" when its
+// own check failed or a finding of the report is an error in it, "warning" when
+// only warnings name it, else "ok" or "absent".
+QString jsonStatus(const ProjectFileCheck &file, const QList<Finding> &findings)
+{
+    bool error = file.status == ProjectFileCheck::Status::Failed;
+    bool warning = false;
+    for (const Finding &finding : findings) {
+        if (finding.file == file.file) {
+            error = error || finding.severity == Finding::Severity::Error;
+            warning = true;
+        }
+    }
+    if (error)
+        return QStringLiteral("failed");
+    return warning ? QStringLiteral("warning") : statusText(file).toLower();
+}
+
 void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QList<Finding> &findings)
 {
     QJsonArray fileResults;
     for (const ProjectFileCheck &file : files) {
-        QJsonObject result {
-            {QStringLiteral("file"), file.file},
-            {QStringLiteral("status"),
-             file.status == ProjectFileCheck::Status::Failed ? QStringLiteral("failed") : statusText(file).toLower()}};
+        QJsonObject result {{QStringLiteral("file"), file.file},
+                            {QStringLiteral("status"), jsonStatus(file, findings)}};
         if (file.status == ProjectFileCheck::Status::Failed)
             result.insert(QStringLiteral("message"), file.message);
         fileResults.append(result);
     }
+    // The place as fields, so that a script never reads it out of the text.
     QJsonArray findingResults;
     for (const Finding &finding : findings) {
         QJsonObject result {{QStringLiteral("severity"), Finding::severityName(finding.severity)},
@@ -85,6 +73,10 @@ void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
                             {QStringLiteral("text"), finding.text()}};
         if (finding.row > 0)
             result.insert(QStringLiteral("row"), finding.row);
+        if (!finding.field.isEmpty())
+            result.insert(QStringLiteral("field"), finding.field);
+        if (!finding.image.isEmpty())
+            result.insert(QStringLiteral("image"), finding.image);
         findingResults.append(result);
     }
     const QJsonObject document {{QStringLiteral("files"), fileResults}, {QStringLiteral("findings"), findingResults}};
@@ -95,12 +87,21 @@ void printJson(QTextStream &out, const QList<ProjectFileCheck> &files, const QLi
 
 int runCheckCommand(CliContext &context)
 {
-    const std::optional<CheckOptions> options = parseOptions(context.arguments);
-    if (!options) {
-        context.err << Usage.toString();
-        return ExitUsage;
-    }
-    const std::optional<ActiveConfiguration> opened = configurationArgument(context, u"check", options->folder);
+    CommandLine line(context, QStringLiteral("<configuration folder> [--strict] [--format text|json]"),
+                     QStringLiteral("Checks each project file as its window checks it on OK, one line per file (OK, "
+                                    "absent, or the window's message),\nthen lists the findings of the configuration "
+                                    "report, one a line. Exit status 0 when all is well; 1 when a\nfile fails or a "
+                                    "finding is an error (with --strict, any finding); 2 for wrong usage."));
+    line.addArgument(QStringLiteral("configuration folder"), QStringLiteral("the folder of the configuration"));
+    line.addFlag(QStringLiteral("strict"), QStringLiteral("a warning fails the check too"));
+    line.addChoice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
+                   QStringLiteral("lines for a person (the default) or one JSON document for a script"));
+    if (!line.parse())
+        return line.exitStatus();
+    const bool strict = line.isSet(QStringLiteral("strict"));
+    const bool json = line.value(QStringLiteral("format")) == u"json";
+    const std::optional<ActiveConfiguration> opened
+        = configurationArgument(context, line.argument(QStringLiteral("configuration folder")));
     if (!opened)
         return ExitUsage;
     const ActiveConfiguration &configuration = *opened;
@@ -108,12 +109,12 @@ int runCheckCommand(CliContext &context)
     strings.buildDefaultTable();
 
     const JobFindings findings = JobFindings::gather(ProjectFileSet::loadAll(configuration), strings);
-    if (options->json)
+    if (json)
         printJson(context.out, findings.fileChecks(), findings.report().findings());
     else
         printText(context.out, findings.fileChecks(), findings.report().findings());
     context.out.flush();
-    return findings.fails(options->strict) ? 1 : 0;
+    return findings.fails(strict) ? 1 : 0;
 }
 
 } // namespace Tessaly::Cli

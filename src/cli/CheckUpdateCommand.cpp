@@ -1,5 +1,6 @@
 #include "cli/CheckUpdateCommand.h"
 
+#include "cli/CommandLine.h"
 #include "tessaly/options/NetworkTextSource.h"
 #include "tessaly/options/VersionCheck.h"
 #include "tessaly/options/VersionService.h"
@@ -10,10 +11,13 @@ namespace Tessaly::Cli {
 
 int runCheckUpdateCommand(CliContext &context)
 {
-    if (!context.arguments.isEmpty()) {
-        context.err << "usage: tessaly-cli check-update\n";
-        return ExitUsage;
-    }
+    CommandLine line(context, QString(),
+                     QStringLiteral("Asks the version service (TESSALY_VERSION_URL, else the maker's site) whether a "
+                                    "newer version is out,\nas the configurator does. Exit status 0 when it names a "
+                                    "newer version; 1 when there is none; 3 when\nthe service could not be asked (the "
+                                    "cause on standard error); 2 for wrong usage."));
+    if (!line.parse())
+        return line.exitStatus();
 
     NetworkTextSource http;
     VersionCheck check(http, VersionService::baseUrl());
@@ -30,8 +34,10 @@ int runCheckUpdateCommand(CliContext &context)
         context.out << "New version available: " << result.version << '\n';
         return 0;
     }
-    if (!result.failure.isEmpty())
-        context.err << "tessaly-cli check-update: " << result.failure << '\n';
+    if (!result.failure.isEmpty()) {
+        context.error() << "could not check: " << result.failure << '\n';
+        return ExitCouldNotCheck;
+    }
     context.out << "No update available\n";
     return 1;
 }

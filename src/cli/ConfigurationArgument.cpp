@@ -1,5 +1,6 @@
 #include "cli/ConfigurationArgument.h"
 
+#include "tessaly/common/PrintableText.h"
 #include "tessaly/project/ProjectFileSet.h"
 
 #include <QDir>
@@ -25,12 +26,10 @@ bool looksLikeConfiguration(const ActiveConfiguration &configuration)
 
 } // namespace
 
-std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
-                                                         const QString &folder)
+std::optional<ActiveConfiguration> configurationArgument(CliContext &context, const QString &folder)
 {
     const auto refuse = [&](const char *reason) {
-        context.err << "tessaly-cli " << command.toString() << ": " << QDir::toNativeSeparators(folder) << reason
-                    << '\n';
+        context.error() << printableText(QDir::toNativeSeparators(folder)) << reason << '\n';
         return std::nullopt;
     };
     const QFileInfo info(folder);

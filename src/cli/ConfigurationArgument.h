@@ -13,7 +13,6 @@ namespace Tessaly::Cli {
 // then exits with ExitUsage). Every command takes the same folders, whether it
 // writes into the bin folder (so that "compile /" cannot write into /bin) or only
 // reads: nothing here asks whether the folder may be written.
-std::optional<ActiveConfiguration> configurationArgument(CliContext &context, QStringView command,
-                                                         const QString &folder);
+std::optional<ActiveConfiguration> configurationArgument(CliContext &context, const QString &folder);
 
 } // namespace Tessaly::Cli

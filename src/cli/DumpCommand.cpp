@@ -1,20 +1,26 @@
 #include "cli/DumpCommand.h"
 
+#include "cli/CommandLine.h"
 #include "tessaly/output/ImageDump.h"
 
 namespace Tessaly::Cli {
 
 int runDumpCommand(CliContext &context)
 {
-    if (context.arguments.size() != 1) {
-        context.err << "usage: tessaly-cli dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>\n";
-        return ExitUsage;
-    }
+    CommandLine line(context, QStringLiteral("<bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>"),
+                     QStringLiteral("Lists every section, record and field of a device image in decimal and "
+                                    "hexadecimal, and verifies\nthe checksum of bank1. Exit status 0; 1 when the file "
+                                    "cannot be read, is none of the three images or\nis not consistent; 2 for wrong "
+                                    "usage."));
+    line.addArgument(QStringLiteral("image"), QStringLiteral("bank.bin, bank1_ESP32.bin or bank2_ESP32.bin"));
+    if (!line.parse())
+        return line.exitStatus();
     QString error;
     bool consistent = false;
-    const std::optional<QString> listing = ImageDump::listFile(context.arguments.first(), &error, &consistent);
+    const std::optional<QString> listing
+        = ImageDump::listFile(line.argument(QStringLiteral("image")), &error, &consistent);
     if (!listing) {
-        context.err << error << '\n';
+        context.error() << error << '\n';
         return 1;
     }
     context.out << *listing;

@@ -1,5 +1,6 @@
 #include "cli/EmulateCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
 #include "quillup/sequence/StopSignals.h"
@@ -18,48 +19,57 @@ namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage
-    = u"usage: tessaly-cli emulate <configuration folder> [--can PLUGIN:INTERFACE | --can list] "
-      u"[--modbus tcp:ADDRESS:PORT | --modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] [--log FILE] "
-      u"[--duration SECONDS]";
-
 struct Arguments
 {
     QString folder;
     bool listCan = false;
+    bool quiet = false;
     double durationSeconds = 0;
     GatewayEmulator::Options options;
 };
 
-// The arguments, or nothing with the reason printed.
-std::optional<Arguments> parse(CliContext &context)
+// The arguments, or nothing with the reason printed (or the help: exitStatus then says).
+std::optional<Arguments> parse(CommandLine &line)
 {
-    Arguments result;
+    const QString folderName = QStringLiteral("configuration folder");
+    line.addArgument(folderName, QStringLiteral("the folder of the configuration (not with --can list)"), false);
+    line.addOption(QStringLiteral("can"), QStringLiteral("PLUGIN:INTERFACE"),
+                   QStringLiteral("the CAN bus (default: virtualcan:can0); \"list\" prints the plugins and "
+                                  "interfaces"));
+    line.addOption(QStringLiteral("modbus"), QStringLiteral("tcp:ADDRESS:PORT|rtu:DEVICE"),
+                   QStringLiteral("the Modbus slave port (default: tcp:127.0.0.1:1502)"));
+    line.addFlag(QStringLiteral("simulate-nodes"),
+                 QStringLiteral("the CANopen nodes of the tables answer too, so no other device is needed"));
+    line.addOption(QStringLiteral("emcy"), QStringLiteral("NODE:CODE"),
+                   QStringLiteral("a simulated node sends this emergency (needs --simulate-nodes)"), {},
+                   CommandLine::Repeat::Collect);
+    line.addOption(QStringLiteral("log"), QStringLiteral("FILE"),
+                   QStringLiteral("every frame and request, one a line"));
+    line.addOption(QStringLiteral("duration"), QStringLiteral("SECONDS"),
+                   QStringLiteral("stop after this time (default: at SIGINT or SIGTERM)"));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("no status lines; errors only"), u'q');
+    if (!line.parse())
+        return std::nullopt;
     const auto refuse = [&](const QString &reason) -> std::optional<Arguments> {
-        context.err << "tessaly-cli emulate: " << reason << '\n' << Usage.toString() << '\n';
+        line.refuse(reason);
         return std::nullopt;
     };
-    QStringList arguments = context.arguments;
-    while (!arguments.isEmpty()) {
-        const QString argument = arguments.takeFirst();
-        const bool takesValue = argument == u"--can" || argument == u"--modbus" || argument == u"--log"
-            || argument == u"--duration" || argument == u"--emcy";
-        if (takesValue && arguments.isEmpty())
-            return refuse(argument + QStringLiteral(" needs a value"));
-        const QString value = takesValue ? arguments.takeFirst() : QString();
-        if (argument == u"--can") {
-            if (value == u"list") {
-                result.listCan = true;
-                continue;
-            }
-            if (!result.options.setCan(value))
-                return refuse(QStringLiteral("--can takes PLUGIN:INTERFACE, not %1").arg(value));
-        } else if (argument == u"--modbus") {
-            if (value.startsWith(u"rtu:") && value.size() > 4) {
-                result.options.rtu = true;
-                result.options.serialDevice = value.mid(4);
-                continue;
-            }
+
+    Arguments result;
+    result.folder = line.argument(folderName);
+    result.quiet = line.isSet(QStringLiteral("quiet"));
+    if (line.isSet(QStringLiteral("can"))) {
+        const QString value = line.value(QStringLiteral("can"));
+        result.listCan = value == u"list";
+        if (!result.listCan && !result.options.setCan(value))
+            return refuse(QStringLiteral("--can takes PLUGIN:INTERFACE, not %1").arg(value));
+    }
+    if (line.isSet(QStringLiteral("modbus"))) {
+        const QString value = line.value(QStringLiteral("modbus"));
+        if (value.startsWith(u"rtu:") && value.size() > 4) {
+            result.options.rtu = true;
+            result.options.serialDevice = value.mid(4);
+        } else {
             const qsizetype colon = value.lastIndexOf(u':');
             bool portOk = false;
             const int port = value.mid(colon + 1).toInt(&portOk);
@@ -70,30 +80,27 @@ std::optional<Arguments> parse(CliContext &context)
             result.options.rtu = false;
             result.options.tcpAddress = address;
             result.options.tcpPort = port;
-        } else if (argument == u"--log") {
-            result.options.logPath = value;
-        } else if (argument == u"--duration") {
-            bool ok = false;
-            result.durationSeconds = value.toDouble(&ok);
-            if (!ok || !(result.durationSeconds > 0) || result.durationSeconds > 1e6)
-                return refuse(QStringLiteral("--duration takes a number of seconds, not %1").arg(value));
-        } else if (argument == u"--emcy") {
-            const int node = ParseIntegerText(value.section(u':', 0, 0), -1);
-            const int code = ParseIntegerText(value.section(u':', 1), -1);
-            if (value.count(u':') != 1 || node < 1 || node > 127 || code < 0 || code > 0xFFFF)
-                return refuse(
-                    QStringLiteral("--emcy takes NODE:CODE (node 1 to 127, code 0 to 0xFFFF), not %1").arg(value));
-            result.options.emergencies.append({quint8(node), quint16(code)});
-        } else if (argument == u"--simulate-nodes") {
-            result.options.simulateNodes = true;
-        } else if (argument.startsWith(u"--") || !result.folder.isEmpty()) {
-            return refuse(QStringLiteral("unexpected argument %1").arg(argument));
-        } else {
-            result.folder = argument;
         }
     }
+    result.options.logPath = line.value(QStringLiteral("log"));
+    if (line.isSet(QStringLiteral("duration"))) {
+        const QString value = line.value(QStringLiteral("duration"));
+        bool ok = false;
+        result.durationSeconds = value.toDouble(&ok);
+        if (!ok || !(result.durationSeconds > 0) || result.durationSeconds > 1e6)
+            return refuse(QStringLiteral("--duration takes a number of seconds, not %1").arg(value));
+    }
+    for (const QString &value : line.values(QStringLiteral("emcy"))) {
+        const int node = ParseIntegerText(value.section(u':', 0, 0), -1);
+        const int code = ParseIntegerText(value.section(u':', 1), -1);
+        if (value.count(u':') != 1 || node < 1 || node > 127 || code < 0 || code > 0xFFFF)
+            return refuse(
+                QStringLiteral("--emcy takes NODE:CODE (node 1 to 127, code 0 to 0xFFFF), not %1").arg(value));
+        result.options.emergencies.append({quint8(node), quint16(code)});
+    }
+    result.options.simulateNodes = line.isSet(QStringLiteral("simulate-nodes"));
     if (!result.listCan && result.folder.isEmpty())
-        return refuse(QStringLiteral("no configuration folder"));
+        return refuse(QStringLiteral("the configuration folder is missing"));
     if (!result.options.emergencies.isEmpty() && !result.options.simulateNodes)
         return refuse(QStringLiteral("--emcy asks the simulated nodes: it needs --simulate-nodes"));
     return result;
@@ -118,59 +125,69 @@ int listCanInterfaces(CliContext &context)
 
 int runEmulateCommand(CliContext &context)
 {
-    const std::optional<Arguments> arguments = parse(context);
+    CommandLine line(context,
+                     QStringLiteral("<configuration folder> [--can PLUGIN:INTERFACE | --can list] [--modbus "
+                                    "tcp:ADDRESS:PORT | --modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] "
+                                    "[--log FILE] [--duration SECONDS] [-q]"),
+                     QStringLiteral("Compiles the configuration in memory and plays its gateway from the decoded "
+                                    "image: a CANopen node on the\nCAN bus and a Modbus slave on the port, until "
+                                    "SIGINT or SIGTERM (exit 0) or for the duration. The status\ngoes to standard "
+                                    "error once a second when it changed. Exit status 1 when the compile stops or a "
+                                    "port\nor bus cannot be opened; 2 for wrong usage."));
+    const std::optional<Arguments> arguments = parse(line);
     if (!arguments)
-        return ExitUsage;
+        return line.exitStatus();
     if (arguments->listCan)
         return listCanInterfaces(context);
 
-    const std::optional<ActiveConfiguration> configuration
-        = configurationArgument(context, u"emulate", arguments->folder);
+    const std::optional<ActiveConfiguration> configuration = configurationArgument(context, arguments->folder);
     if (!configuration)
         return ExitUsage;
     const QString &logPath = arguments->options.logPath;
     if (!logPath.isEmpty() && ProjectFileSet::isProjectFile(*configuration, logPath)) {
-        context.err << "tessaly-cli emulate: " << QDir::toNativeSeparators(logPath)
-                    << " is a project file of the configuration: the log is not written over it\n";
+        context.error() << QDir::toNativeSeparators(logPath)
+                        << " is a project file of the configuration: the log is not written over it\n";
         return ExitUsage;
     }
 
     // The CAN plugins report every connection of the virtual bus.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus*.debug=false\nqt.canbus*.info=false"));
 
-    PrintingPrompter prompter(context.err);
+    PrintingPrompter prompter(context);
     QString error;
     std::optional<EmulatedConfiguration> emulated = EmulatedConfiguration::compile(
         ProjectFileSet::loadAll(*configuration), prompter, CompileDiagnostics::MissingFiles::Show, &error);
     if (!emulated) {
         if (!error.isEmpty())
-            context.err << "tessaly-cli emulate: " << error << '\n';
+            context.error() << error << '\n';
         return 1;
     }
 
     GatewayEmulator emulator(std::move(emulated->image), emulated->claims, arguments->options);
     if (!emulator.open(&error)) {
-        context.err << "tessaly-cli emulate: " << error << '\n';
+        context.error() << error << '\n';
         return 1;
     }
-    context.err << "tessaly-cli emulate: " << configuration->projectName() << ": " << emulator.description() << '\n';
-    context.err.flush();
+    if (!arguments->quiet) {
+        context.error() << configuration->projectName() << ": " << emulator.description() << '\n';
+        context.err.flush();
+    }
 
     int exitCode = 0;
     QString lastStatus;
     const auto printStatus = [&] {
         const QString status = emulator.status();
-        if (status == lastStatus)
+        if (arguments->quiet || status == lastStatus)
             return;
         lastStatus = status;
-        context.err << status << '\n';
+        context.error() << status << '\n';
         context.err.flush();
     };
     QTimer statusTimer;
     QObject::connect(&statusTimer, &QTimer::timeout, printStatus);
     statusTimer.start(1000);
     QObject::connect(&emulator, &GatewayEmulator::failed, [&](const QString &reason) {
-        context.err << "tessaly-cli emulate: " << reason << '\n';
+        context.error() << reason << '\n';
         exitCode = 1;
         QCoreApplication::quit();
     });

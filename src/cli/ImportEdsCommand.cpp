@@ -1,5 +1,6 @@
 #include "cli/ImportEdsCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
 
@@ -21,13 +22,6 @@ namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage
-    = u"usage: tessaly-cli import-eds <configuration folder> <file.eds> --node N [--objects LIST | --pdos "
-      u"[--map-registers]] [--start-register R] [--word-order high-first|low-first] [--dry-run]\n"
-      u"  LIST: indices, each with an optional sub-index in hexadecimal as the EDS names its sections, "
-      u"as 0x6041,0x6064,0x2000sub3; an ARRAY or RECORD named whole gives its sub-indices 1 to N.\n"
-      u"  Without --objects or --pdos the objects and PDOs of the file are listed.\n";
-
 struct ImportOptions
 {
     QString folder;
@@ -41,61 +35,56 @@ struct ImportOptions
     bool dryRun = false;
 };
 
-// The options, or nothing once the reason and the usage are printed.
-std::optional<ImportOptions> parseOptions(CliContext &context)
+// The options, or nothing once the reason (or the help) is printed.
+std::optional<ImportOptions> parseOptions(CommandLine &line)
 {
+    line.addArgument(QStringLiteral("configuration folder"), QStringLiteral("the folder of the configuration"));
+    line.addArgument(QStringLiteral("file.eds"), QStringLiteral("the slave's EDS (or DCF) file"));
+    line.addOption(QStringLiteral("node"), QStringLiteral("N"),
+                   QStringLiteral("the node ID (1 to 127) of the device the EDS file describes; needed"));
+    line.addOption(QStringLiteral("objects"), QStringLiteral("LIST"),
+                   QStringLiteral("indices, each with an optional sub-index in hexadecimal as the EDS names its "
+                                  "sections, as\n0x6041,0x6064,0x2000sub3; an ARRAY or RECORD named whole gives its "
+                                  "sub-indices 1 to N"));
+    line.addFlag(QStringLiteral("pdos"), QStringLiteral("the PDOs of the file into the PDO tables"));
+    line.addFlag(QStringLiteral("map-registers"), QStringLiteral("with --pdos, the PDOs' bytes onto Modbus registers"));
+    line.addOption(QStringLiteral("start-register"), QStringLiteral("R"),
+                   QStringLiteral("the first Modbus register to use (0 to 65535; default 0)"));
+    line.addChoice(QStringLiteral("word-order"), {QStringLiteral("high-first"), QStringLiteral("low-first")},
+                   QStringLiteral("the register order of a 32-bit value (default: high-first)"));
+    line.addFlag(QStringLiteral("dry-run"), QStringLiteral("print what would be added, write nothing"));
+    if (!line.parse())
+        return std::nullopt;
     const auto refuse = [&](const QString &reason) -> std::optional<ImportOptions> {
-        context.err << "tessaly-cli import-eds: " << printableText(reason) << '\n' << Usage.toString();
+        line.refuse(printableText(reason));
         return std::nullopt;
     };
-    const QStringList &arguments = context.arguments;
     ImportOptions options;
-    bool objectsGiven = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const bool takesValue = argument == u"--node" || argument == u"--objects" || argument == u"--start-register"
-            || argument == u"--word-order";
-        if (takesValue && i + 1 == arguments.size())
-            return refuse(argument + QStringLiteral(" needs a value"));
-        if (argument == u"--node") {
-            options.nodeId = ParseIntegerText(arguments.at(++i), 0);
-            if (options.nodeId < 1 || options.nodeId > 127)
-                return refuse(QStringLiteral("--node takes a node ID from 1 to 127, not %1").arg(arguments.at(i)));
-        } else if (argument == u"--objects" && !objectsGiven) {
-            objectsGiven = true;
-            options.objects = arguments.at(++i).split(u',', Qt::SkipEmptyParts);
-            if (options.objects.isEmpty())
-                return refuse(QStringLiteral("--objects names no object"));
-        } else if (argument == u"--pdos") {
-            options.pdos = true;
-        } else if (argument == u"--map-registers") {
-            options.mapRegisters = true;
-        } else if (argument == u"--start-register") {
-            options.startRegister = ParseIntegerText(arguments.at(++i), -1);
-            if (options.startRegister < 0 || options.startRegister > 65535)
-                return refuse(
-                    QStringLiteral("--start-register takes a register from 0 to 65535, not %1").arg(arguments.at(i)));
-        } else if (argument == u"--word-order") {
-            const QString &order = arguments.at(++i);
-            if (order != u"high-first" && order != u"low-first")
-                return refuse(QStringLiteral("--word-order takes high-first or low-first, not %1").arg(order));
-            options.wordOrder = order == u"low-first" ? EdsWordOrder::LowFirst : EdsWordOrder::HighFirst;
-        } else if (argument == u"--dry-run") {
-            options.dryRun = true;
-        } else if (!argument.startsWith(u"--") && options.folder.isNull()) {
-            options.folder = argument;
-        } else if (!argument.startsWith(u"--") && options.edsFile.isNull()) {
-            options.edsFile = argument;
-        } else {
-            return refuse(QStringLiteral("unexpected argument %1").arg(argument));
-        }
-    }
-    if (options.edsFile.isNull())
-        return refuse(options.folder.isNull() ? QStringLiteral("no configuration folder and EDS file")
-                                              : QStringLiteral("no EDS file"));
-    if (options.nodeId == 0)
+    options.folder = line.argument(QStringLiteral("configuration folder"));
+    options.edsFile = line.argument(QStringLiteral("file.eds"));
+    if (!line.isSet(QStringLiteral("node")))
         return refuse(QStringLiteral("--node is needed: the node ID of the device the EDS file describes"));
-    if (objectsGiven && options.pdos)
+    options.nodeId = ParseIntegerText(line.value(QStringLiteral("node")), 0);
+    if (options.nodeId < 1 || options.nodeId > 127)
+        return refuse(
+            QStringLiteral("--node takes a node ID from 1 to 127, not %1").arg(line.value(QStringLiteral("node"))));
+    if (line.isSet(QStringLiteral("objects"))) {
+        options.objects = line.value(QStringLiteral("objects")).split(u',', Qt::SkipEmptyParts);
+        if (options.objects.isEmpty())
+            return refuse(QStringLiteral("--objects names no object"));
+    }
+    options.pdos = line.isSet(QStringLiteral("pdos"));
+    options.mapRegisters = line.isSet(QStringLiteral("map-registers"));
+    if (line.isSet(QStringLiteral("start-register"))) {
+        options.startRegister = ParseIntegerText(line.value(QStringLiteral("start-register")), -1);
+        if (options.startRegister < 0 || options.startRegister > 65535)
+            return refuse(QStringLiteral("--start-register takes a register from 0 to 65535, not %1")
+                              .arg(line.value(QStringLiteral("start-register"))));
+    }
+    if (line.value(QStringLiteral("word-order")) == u"low-first")
+        options.wordOrder = EdsWordOrder::LowFirst;
+    options.dryRun = line.isSet(QStringLiteral("dry-run"));
+    if (line.isSet(QStringLiteral("objects")) && options.pdos)
         return refuse(QStringLiteral("--objects and --pdos go one at a time"));
     if (options.mapRegisters && !options.pdos)
         return refuse(QStringLiteral("--map-registers goes with --pdos"));
@@ -140,16 +129,15 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
         else if (object)
             named = {eds.entry(parsed->index, parsed->subIndex)};
         if (named.isEmpty() || named.contains(nullptr)) {
-            context.err << "tessaly-cli import-eds: " << printableText(name) << " is not an object of "
-                        << printableText(file) << '\n';
+            context.error() << printableText(name) << " is not an object of " << printableText(file) << '\n';
             refused = true;
             continue;
         }
         for (const EdsEntry *entry : named) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
             if (!refusal.isEmpty()) {
-                context.err << "tessaly-cli import-eds: " << printableText(EdsImport::entryName(*entry))
-                            << " cannot be chosen: " << printableText(refusal) << '\n';
+                context.error() << printableText(EdsImport::entryName(*entry)) << " cannot be chosen: "
+                                << printableText(refusal) << '\n';
                 refused = true;
             } else if (!entries.contains(entry)) {
                 entries.append(entry);
@@ -202,22 +190,29 @@ void listFile(QTextStream &out, const EdsFile &eds, int nodeId)
 
 int runImportEdsCommand(CliContext &context)
 {
-    const std::optional<ImportOptions> options = parseOptions(context);
+    CommandLine line(context,
+                     QStringLiteral("<configuration folder> <file.eds> --node N [--objects LIST | --pdos "
+                                    "[--map-registers]] [--start-register R] [--word-order high-first|low-first] "
+                                    "[--dry-run]"),
+                     QStringLiteral("Fills the tables from a slave's electronic data sheet, as the \"Import from "
+                                    "EDS...\" button does. Without\n--objects or --pdos the objects and PDOs of the "
+                                    "file are listed. Exit status 0; 1 when the file cannot be\nread or the import is "
+                                    "refused (nothing is written then); 2 for wrong usage."));
+    const std::optional<ImportOptions> options = parseOptions(line);
     if (!options)
-        return ExitUsage;
-    const std::optional<ActiveConfiguration> configuration
-        = configurationArgument(context, u"import-eds", options->folder);
+        return line.exitStatus();
+    const std::optional<ActiveConfiguration> configuration = configurationArgument(context, options->folder);
     if (!configuration)
         return ExitUsage;
     const EdsFile eds = EdsFile::read(options->edsFile);
     if (eds.status() != EdsFile::Status::Read) {
-        context.err << "tessaly-cli import-eds: " << eds.error() << '\n';
+        context.error() << eds.error() << '\n';
         return 1;
     }
     const QString edsName = QFileInfo(options->edsFile).fileName();
     for (const IniNote &note : eds.notes())
-        context.err << "note: " << printableText(edsName) << " line " << note.line << ": "
-                    << printableText(note.text.toEnglish()) << '\n';
+        context.error() << "note: " << printableText(edsName) << " line " << note.line << ": "
+                        << printableText(note.text.toEnglish()) << '\n';
     if (options->objects.isEmpty() && !options->pdos) {
         listFile(context.out, eds, options->nodeId);
         context.out.flush();
@@ -236,14 +231,14 @@ int runImportEdsCommand(CliContext &context)
         request.objects = *entries;
     }
     const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
-    PrintingPrompter prompter(context.err);
+    PrintingPrompter prompter(context);
     if (!files.reportUnreadable(prompter))
         return 1;
     const EdsImportJob job = EdsImportJob::run(eds, files, *configuration, request);
     for (const TableText &note : job.notes())
-        context.err << "note: " << printableText(note.toEnglish()) << '\n';
+        context.error() << "note: " << printableText(note.toEnglish()) << '\n';
     if (job.refused()) {
-        context.err << "tessaly-cli import-eds: " << job.refusal().toEnglish() << "; nothing was written\n";
+        context.error() << job.refusal().toEnglish() << "; nothing was written\n";
         return 1;
     }
     // The set is written by renaming new files over the old ones, which replaces a
@@ -254,8 +249,7 @@ int runImportEdsCommand(CliContext &context)
         const QFileDevice::Permissions writable
             = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!options->dryRun && info.exists() && (!info.isWritable() || !(info.permissions() & writable))) {
-            context.err << "tessaly-cli import-eds: " << QDir::toNativeSeparators(file.path)
-                        << " is read-only; nothing was written\n";
+            context.error() << QDir::toNativeSeparators(file.path) << " is read-only; nothing was written\n";
             return 1;
         }
     }
@@ -266,7 +260,7 @@ int runImportEdsCommand(CliContext &context)
         return 0;
     QString error;
     if (!FileSetWriter().write(job.outputFiles(), &error)) {
-        context.err << "tessaly-cli import-eds: " << error << '\n';
+        context.error() << error << '\n';
         return 1;
     }
     return 0;

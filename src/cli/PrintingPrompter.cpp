@@ -2,8 +2,8 @@
 
 namespace Tessaly::Cli {
 
-PrintingPrompter::PrintingPrompter(QTextStream &stream)
-    : m_stream(stream)
+PrintingPrompter::PrintingPrompter(const CliContext &context)
+    : m_context(context)
 {
 }
 
@@ -30,8 +30,8 @@ bool PrintingPrompter::confirm(const QString &text)
 
 void PrintingPrompter::print(const QString &text)
 {
-    m_stream << text << '\n';
-    m_stream.flush();
+    m_context.error() << text << '\n';
+    m_context.err.flush();
 }
 
 } // namespace Tessaly::Cli

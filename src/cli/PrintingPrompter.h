@@ -1,18 +1,18 @@
 #pragma once
 
+#include "cli/CliCommand.h"
 #include "tessaly/common/Prompter.h"
-
-#include <QTextStream>
 
 namespace Tessaly::Cli {
 
-// Prints every message on its own line, exactly as a message box would show it.
+// Prints every message on standard error, on its own line after the command's
+// prefix ("tessaly-cli compile: "), with the text a message box would show.
 // A question is printed too and answered No, the default button of the desktop's
 // questions, so that a command never does what the user was not asked about.
 class PrintingPrompter final : public Prompter
 {
 public:
-    explicit PrintingPrompter(QTextStream &stream);
+    explicit PrintingPrompter(const CliContext &context);
 
     void error(const QString &text) override;
     void information(const QString &text) override;
@@ -22,7 +22,7 @@ public:
 private:
     void print(const QString &text);
 
-    QTextStream &m_stream;
+    const CliContext &m_context;
 };
 
 } // namespace Tessaly::Cli

@@ -1,7 +1,10 @@
 #include "cli/UpdateCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
+#include "cli/FindingsBeforeCompile.h"
 #include "cli/PrintingPrompter.h"
+#include "quillup/link/LogLine.h"
 #include "quillup/sequence/StopSignals.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/common/ProjectXmlDocument.h"
@@ -34,70 +37,47 @@ namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage = u"usage: tessaly-cli update <configuration folder> (--port NAME | --ip ADDRESS) "
-                              u"[--option firmware+configuration|firmware|configuration] [--no-read-back]\n";
-
 struct UpdateArguments
 {
     QString folder;
     std::optional<QString> port;
     std::optional<QString> ip;
     UpdateChoice choice;
+    bool strict = false;
+    bool quiet = false;
 };
 
-std::optional<int> optionIndex(const QString &token)
+// Nothing, with the reason (or the help) printed, for arguments that do not fit the usage.
+std::optional<UpdateArguments> parseArguments(CommandLine &line)
 {
-    if (token == u"firmware+configuration")
-        return UpdateChoice::FirmwareAndConfiguration;
-    if (token == u"firmware")
-        return UpdateChoice::Firmware;
-    if (token == u"configuration")
-        return UpdateChoice::Configuration;
-    return std::nullopt;
-}
-
-// Nothing, with the reason printed, for arguments that do not fit the usage.
-std::optional<UpdateArguments> parseArguments(CliContext &context)
-{
+    const QString folderName = QStringLiteral("configuration folder");
+    line.addArgument(folderName, QStringLiteral("the folder of the configuration"));
+    line.addOption(QStringLiteral("port"), QStringLiteral("NAME"),
+                   QStringLiteral("the serial port of a device without Ethernet port (ttyUSB0 or /dev/ttyUSB0)"));
+    line.addOption(QStringLiteral("ip"), QStringLiteral("ADDRESS"),
+                   QStringLiteral("the address of a device with Ethernet port"));
+    line.addChoice(
+        QStringLiteral("option"),
+        {QStringLiteral("firmware+configuration"), QStringLiteral("firmware"), QStringLiteral("configuration")},
+        QStringLiteral("what is written (default: firmware+configuration)"));
+    line.addFlag(QStringLiteral("no-read-back"), QStringLiteral("do not read back and compare what was written"));
+    line.addFlag(QStringLiteral("strict"), QStringLiteral("any finding of check stops the update before the compile"));
+    line.addFlag(QStringLiteral("quiet"), QStringLiteral("no status lines and no progress bar; errors only"), u'q');
+    if (!line.parse())
+        return std::nullopt;
     UpdateArguments parsed;
-    std::optional<QString> folder;
-    bool optionGiven = false;
-    const QStringList &arguments = context.arguments;
-    const auto refuse = [&context](const QString &reason) {
-        context.err << "tessaly-cli update: " << reason << '\n';
-        return std::nullopt;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const bool takesValue = argument == u"--port" || argument == u"--ip" || argument == u"--option";
-        if (takesValue && i + 1 >= arguments.size())
-            return refuse(argument + QStringLiteral(" needs a value"));
-        // An empty name would open a folder (/dev/) or no device at all.
-        if (takesValue && arguments.at(i + 1).isEmpty())
-            return refuse(argument + QStringLiteral(" needs a value that is not empty"));
-        if (argument == u"--port" && !parsed.port) {
-            parsed.port = arguments.at(++i);
-        } else if (argument == u"--ip" && !parsed.ip) {
-            parsed.ip = arguments.at(++i);
-        } else if (argument == u"--option" && !optionGiven) {
-            const std::optional<int> option = optionIndex(arguments.at(++i));
-            if (!option)
-                return refuse(QStringLiteral("unknown option ") + arguments.at(i));
-            parsed.choice.option = *option;
-            optionGiven = true;
-        } else if (argument == u"--no-read-back") {
-            parsed.choice.readBack = false;
-        } else if (!argument.startsWith(u"--") && !folder) {
-            folder = argument;
-        } else if (takesValue) {
-            return refuse(argument + QStringLiteral(" is given twice"));
-        } else {
-            return refuse(QStringLiteral("unexpected argument ") + argument);
-        }
-    }
-    if (!folder)
-        return std::nullopt;
-    parsed.folder = *folder;
+    parsed.folder = line.argument(folderName);
+    if (line.isSet(QStringLiteral("port")))
+        parsed.port = line.value(QStringLiteral("port"));
+    if (line.isSet(QStringLiteral("ip")))
+        parsed.ip = line.value(QStringLiteral("ip"));
+    const QString option = line.value(QStringLiteral("option"), QStringLiteral("firmware+configuration"));
+    parsed.choice.option = option == u"firmware" ? UpdateChoice::Firmware
+        : option == u"configuration"             ? UpdateChoice::Configuration
+                                                 : UpdateChoice::FirmwareAndConfiguration;
+    parsed.choice.readBack = !line.isSet(QStringLiteral("no-read-back"));
+    parsed.strict = line.isSet(QStringLiteral("strict"));
+    parsed.quiet = line.isSet(QStringLiteral("quiet"));
     return parsed;
 }
 
@@ -115,16 +95,30 @@ bool stderrIsTerminal()
 class SerialProgressPrinter final
 {
 public:
-    explicit SerialProgressPrinter(QTextStream &err)
-        : m_err(err)
-        , m_bar(stderrIsTerminal())
+    SerialProgressPrinter(const CliContext &context, bool quiet)
+        : m_context(context)
+        , m_err(context.err)
+        , m_quiet(quiet)
+        , m_bar(!quiet && stderrIsTerminal())
     {
     }
 
+    // Quiet, only the last status is printed, and only when the update did not succeed.
     void status(const Quillup::Sequence::UpdateStatus &status)
     {
+        m_last = status;
+        if (m_quiet)
+            return;
         clearBar();
-        m_err << status.line() << '\n';
+        m_context.error() << status.line() << '\n';
+        m_err.flush();
+    }
+
+    void finished()
+    {
+        clearBar();
+        if (m_quiet && m_last && !m_last->succeeded())
+            m_context.error() << m_last->line() << '\n';
         m_err.flush();
     }
 
@@ -150,8 +144,11 @@ public:
     }
 
 private:
+    const CliContext &m_context;
     QTextStream &m_err;
+    const bool m_quiet;
     const bool m_bar;
+    std::optional<Quillup::Sequence::UpdateStatus> m_last;
     bool m_shown = false;
     int m_percent = -1;
 };
@@ -162,7 +159,7 @@ private:
 // status. A stop signal ends it after the block in flight, with the step under way
 // reported as interrupted.
 int updateOverSerialPort(CliContext &context, const QString &port, const ActiveConfiguration &configuration,
-                         const UpdateChoice &choice)
+                         const UpdateChoice &choice, bool quiet)
 {
     const UpdateFiles files(Workspace::fromEnvironment(), configuration);
     const UpdateOperations operations = choice.operations();
@@ -175,8 +172,9 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
     request.firmwareFile = files.masterFile(UpdateFiles::SerialFirmware);
     request.imageFile = files.binFile(BankBinLayout::FileName);
 
+    Quillup::setMessagePrefix(u"tessaly-cli " + context.command + u": ");
     Quillup::Sequence::UpdateSequence sequence(request);
-    SerialProgressPrinter printer(context.err);
+    SerialProgressPrinter printer(context, quiet);
     QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::statusChanged,
                      [&printer](const Quillup::Sequence::UpdateStatus &status) { printer.status(status); });
     QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::progressChanged,
@@ -194,15 +192,15 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
     sequence.start();
     if (sequence.isRunning())
         loop.exec();
-    printer.clearBar();
-    if (stoppedBy) {
-        context.err.flush();
+    printer.finished();
+    if (stoppedBy)
         return Quillup::Sequence::StopSignals::exitStatus(*stoppedBy);
-    }
     const int outcome = int(sequence.status().outcome());
     StringTable strings;
     strings.buildDefaultTable();
-    context.err << "tessaly-cli update: " << UpdateVerdict::ofQuillup(strings, outcome) << '\n';
+    // Quiet, a good update says nothing.
+    if (!quiet || outcome != 0)
+        context.error() << UpdateVerdict::ofQuillup(strings, outcome) << '\n';
     context.err.flush();
     return outcome;
 }
@@ -232,7 +230,7 @@ int updateOverEthernet(CliContext &context, Prompter &prompter, const QString &a
             return;
         stoppedBy = signalNumber;
         if (run.isRunning()) {
-            context.err << "tessaly-cli update: interrupted; ending Netloft\n";
+            context.error() << "interrupted; ending Netloft\n";
             context.err.flush();
             run.stop();
         }
@@ -242,13 +240,13 @@ int updateOverEthernet(CliContext &context, Prompter &prompter, const QString &a
     if (update.isRunning())
         loop.exec();
     if (stoppedBy) {
-        context.err << "tessaly-cli update: interrupted\n";
+        context.error() << "interrupted\n";
         return Quillup::Sequence::StopSignals::exitStatus(*stoppedBy);
     }
     if (outcome != EthernetUpdate::Outcome::Ran)
         return 1;
     if (!run.exitCode()) {
-        context.err << "tessaly-cli update: Netloft ended abnormally\n";
+        context.error() << "Netloft ended abnormally\n";
         return 1;
     }
     return *run.exitCode();
@@ -262,18 +260,18 @@ bool addressFitsDevice(CliContext &context, int deviceType, const UpdateArgument
     if (deviceType == DeviceWithoutEthernet) {
         if (arguments.port && !arguments.ip)
             return true;
-        context.err << "tessaly-cli update: the configuration is for a device without Ethernet port: "
-                       "give its serial port with --port NAME, and no --ip\n";
+        context.error() << "the configuration is for a device without Ethernet port: "
+                           "give its serial port with --port NAME, and no --ip\n";
         return false;
     }
     if (deviceType == DeviceWithEthernet) {
         if (arguments.ip && !arguments.port)
             return true;
-        context.err << "tessaly-cli update: the configuration is for a device with Ethernet port: "
-                       "give its address with --ip ADDRESS, and no --port\n";
+        context.error() << "the configuration is for a device with Ethernet port: "
+                           "give its address with --ip ADDRESS, and no --port\n";
         return false;
     }
-    context.err << "tessaly-cli update: the configuration's device type " << deviceType << " has no update path\n";
+    context.error() << "the configuration's device type " << deviceType << " has no update path\n";
     return false;
 }
 
@@ -281,13 +279,20 @@ bool addressFitsDevice(CliContext &context, int deviceType, const UpdateArgument
 
 int runUpdateCommand(CliContext &context)
 {
-    const std::optional<UpdateArguments> arguments = parseArguments(context);
-    if (!arguments) {
-        context.err << Usage.toString();
-        return ExitUsage;
-    }
-    const std::optional<ActiveConfiguration> configuration
-        = configurationArgument(context, u"update", arguments->folder);
+    CommandLine line(context,
+                     QStringLiteral("<configuration folder> (--port NAME | --ip ADDRESS) [--option "
+                                    "firmware+configuration|firmware|configuration] [--no-read-back] [--strict] [-q]"),
+                     QStringLiteral("Compiles the configuration as compile does, then updates the device as the "
+                                    "update dialog would: over\nthe serial port in this process, or over Ethernet "
+                                    "through Netloft. Status lines go to standard error.\nINT, TERM and HUP end the "
+                                    "update after the block in flight. Exit status 0 when every step ended OK\n"
+                                    "(Netloft: its own); 1 when the compile stopped, a step failed or the device did "
+                                    "not answer; 2 for\nwrong usage; 128 + the signal's number when a signal ended "
+                                    "it."));
+    const std::optional<UpdateArguments> arguments = parseArguments(line);
+    if (!arguments)
+        return line.exitStatus();
+    const std::optional<ActiveConfiguration> configuration = configurationArgument(context, arguments->folder);
     if (!configuration)
         return ExitUsage;
 
@@ -299,15 +304,17 @@ int runUpdateCommand(CliContext &context)
     if (!parGen.isUnreadable() && !addressFitsDevice(context, readDeviceType(parGen), *arguments))
         return ExitUsage;
 
-    PrintingPrompter prompter(context.err);
+    if (!printFindingsBeforeCompile(context, files, arguments->strict))
+        return 1;
+    PrintingPrompter prompter(context);
     const std::optional<int> deviceType
-        = OutputBuilder(prompter).compileDeviceImages(*configuration, files, CompileDiagnostics::MissingFiles::Show);
+        = OutputBuilder(prompter).compileDeviceImages(*configuration, files, CompileDiagnostics::MissingFiles::Skip);
     if (!deviceType)
         return 1;
     if (!addressFitsDevice(context, *deviceType, *arguments))
         return ExitUsage;
     if (*deviceType == DeviceWithoutEthernet)
-        return updateOverSerialPort(context, *arguments->port, *configuration, arguments->choice);
+        return updateOverSerialPort(context, *arguments->port, *configuration, arguments->choice, arguments->quiet);
     return updateOverEthernet(context, prompter, *arguments->ip, *configuration, arguments->choice);
 }
 

@@ -7,7 +7,7 @@ namespace Tessaly::Cli {
 int runVersionCommand(CliContext &context)
 {
     if (!context.arguments.isEmpty()) {
-        context.err << "usage: tessaly-cli --version\n";
+        context.err << "tessaly-cli: --version takes no arguments\n";
         return ExitUsage;
     }
     context.out << "Tessaly " << ProductIdentity::SoftwareVersion.toString() << '\n';

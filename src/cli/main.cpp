@@ -7,16 +7,18 @@
 #include "cli/EmulateCommand.h"
 #include "cli/ImportEdsCommand.h"
 #include "cli/MapCommand.h"
+#include "cli/StandardOutput.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VersionCommand.h"
+#include "tessaly/common/PrintableText.h"
 #include "tessaly/project/Workspace.h"
 
 #include <QCoreApplication>
 
 #include <array>
-#include <cstdio>
 
+using namespace Tessaly;
 using namespace Tessaly::Cli;
 
 namespace {
@@ -24,39 +26,49 @@ namespace {
 struct Command
 {
     QStringView name;
-    QStringView usage;
+    QStringView summary;
     int (*run)(CliContext &);
 };
 
+// In the order a configuration goes through them; "tessaly-cli --help" lists them so.
 const std::array commands = {
-    Command {u"strings", u"strings [--language NAME]", runStringsCommand},
-    Command {u"compile", u"compile <configuration folder>", runCompileCommand},
-    Command {u"eds", u"eds <configuration folder> -o <file.eds>", runEdsCommand},
-    Command {u"dump", u"dump <bank.bin | bank1_ESP32.bin | bank2_ESP32.bin>", runDumpCommand},
-    Command {u"check", u"check <configuration folder> [--strict] [--format text|json]", runCheckCommand},
-    Command {u"map", u"map <configuration folder> [--format text|csv|json]", runMapCommand},
-    Command {u"update",
-             u"update <configuration folder> (--port NAME | --ip ADDRESS) [--option "
-             u"firmware+configuration|firmware|configuration] "
-             u"[--no-read-back]",
-             runUpdateCommand},
-    Command {u"emulate",
-             u"emulate <configuration folder> [--can PLUGIN:INTERFACE | --can list] [--modbus tcp:ADDRESS:PORT | "
-             u"--modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] [--log FILE] [--duration SECONDS]",
-             runEmulateCommand},
-    Command {u"import-eds",
-             u"import-eds <configuration folder> <file.eds> --node N [--objects LIST | --pdos [--map-registers]] "
-             u"[--start-register R] [--word-order high-first|low-first] [--dry-run]",
-             runImportEdsCommand},
-    Command {u"--version", u"--version", runVersionCommand},
-    Command {u"check-update", u"check-update", runCheckUpdateCommand},
+    Command {u"check", u"check a configuration's files and list what the configuration report finds", runCheckCommand},
+    Command {u"compile", u"write the device images bank.bin, bank1_ESP32.bin and bank2_ESP32.bin", runCompileCommand},
+    Command {u"eds", u"write the configuration's EDS file", runEdsCommand},
+    Command {u"dump", u"list the sections, records and fields of a device image", runDumpCommand},
+    Command {u"map", u"list the Modbus registers the configuration uses", runMapCommand},
+    Command {u"import-eds", u"fill the tables from a slave's EDS file", runImportEdsCommand},
+    Command {u"emulate", u"play the configuration's gateway on a CAN bus and a Modbus port", runEmulateCommand},
+    Command {u"update", u"compile and update a device over a serial port or Ethernet", runUpdateCommand},
+    Command {u"strings", u"print the string table in a language, as a language file", runStringsCommand},
+    Command {u"check-update", u"ask whether a newer version of Tessaly is out", runCheckUpdateCommand},
 };
 
-int usage(QTextStream &err)
+void printOverview(QTextStream &stream)
 {
-    err << "usage: tessaly-cli <command> [arguments]\ncommands:\n";
+    stream << "usage: tessaly-cli <command> [arguments]\n"
+              "       tessaly-cli help <command> | --help | --version\n\n"
+              "commands:\n";
     for (const Command &command : commands)
-        err << "  " << command.usage.toString() << '\n';
+        stream << "  " << command.name.toString().leftJustified(15) << command.summary.toString() << '\n';
+    stream << "\nRun 'tessaly-cli help <command>' or 'tessaly-cli <command> --help' for a command's options.\n"
+              "The workspace is TESSALY_HOME when set, else the folder of the executable when it holds one, else\n"
+              "~/.local/share/tessaly.\n";
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+int unknownCommand(QTextStream &err, const QString &name)
+{
+    err << "tessaly-cli: unknown command '" << printableText(name) << "'\n"
+        << "Run 'tessaly-cli --help' for the list of commands.\n";
     return ExitUsage;
 }
 
@@ -68,22 +80,34 @@ int main(int argc, char *argv[])
     // Shares the configurator's per-user workspace, which the first start of either creates.
     QCoreApplication::setApplicationName(QStringLiteral("tessaly"));
     Tessaly::Workspace::fromEnvironment();
-    QTextStream out(stdout);
+    StandardOutput standardOutput;
+    QTextStream &out = standardOutput.stream();
     QTextStream err(stderr);
 
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.isEmpty())
-        return usage(err);
-    const QString name = arguments.takeFirst();
-    for (const Command &command : commands) {
-        if (command.name == name) {
-            if (arguments == QStringList {QStringLiteral("--help")}) {
-                out << "usage: tessaly-cli " << command.usage.toString() << '\n';
-                return 0;
-            }
-            CliContext context {arguments, out, err};
-            return command.run(context);
-        }
+    if (arguments.isEmpty()) {
+        printOverview(err);
+        return ExitUsage;
     }
-    return usage(err);
+    QString name = arguments.takeFirst();
+    if (name == u"--help" || name == u"-h" || (name == u"help" && arguments.isEmpty())) {
+        printOverview(out);
+        return standardOutput.finish(err, QStringLiteral("tessaly-cli"));
+    }
+    if (name == u"help") {
+        name = arguments.takeFirst();
+        arguments = {QStringLiteral("--help")};
+    }
+    if (name == u"--version") {
+        CliContext context {QStringLiteral("--version"), arguments, out, err};
+        const int status = runVersionCommand(context);
+        return status != 0 ? status : standardOutput.finish(err, QStringLiteral("tessaly-cli"));
+    }
+    const Command *command = findCommand(name);
+    if (!command)
+        return unknownCommand(err, name);
+    CliContext context {name, arguments, out, err};
+    const int status = command->run(context);
+    const int written = standardOutput.finish(err, u"tessaly-cli " + name);
+    return status != 0 ? status : written;
 }

@@ -3,14 +3,18 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
 // Runs tessaly-cli with arguments and, when home is given, that workspace as
-// TESSALY_HOME; exit code -1 when it did not end normally within the time.
+// TESSALY_HOME; exit code -1 when it did not end normally within the time. The
+// test's event loop runs meanwhile, so a server of the test can answer it. Every
+// command-line test starts the program through here.
 struct CliRun
 {
     int exitCode = -1;
@@ -20,7 +24,22 @@ struct CliRun
     static CliRun of(const QStringList &arguments, const QString &home = {}, const QProcessEnvironment &extra = {},
                      int timeoutMs = 60000)
     {
+        return run(arguments, home, extra, timeoutMs, {});
+    }
+
+    // With standard output going into outputFile (/dev/full: a disk that is full).
+    static CliRun intoFile(const QStringList &arguments, const QString &outputFile)
+    {
+        return run(arguments, {}, {}, 60000, outputFile);
+    }
+
+private:
+    static CliRun run(const QStringList &arguments, const QString &home, const QProcessEnvironment &extra,
+                      int timeoutMs, const QString &outputFile)
+    {
         QProcess process;
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile, QIODevice::Append);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!home.isEmpty())
             environment.insert(QStringLiteral("TESSALY_HOME"), home);
@@ -29,8 +48,18 @@ struct CliRun
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TESSALY_CLI), arguments);
         CliRun result;
-        if (!process.waitForFinished(timeoutMs))
+        if (!process.waitForStarted(timeoutMs))
             return result;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = process.readAllStandardOutput();
         result.err = process.readAllStandardError();
@@ -44,6 +73,7 @@ struct CliRun
 };
 
 // Copies the project files of a golden configuration (its input folder) to folder.
+#ifdef GOLDEN_FOLDERS
 inline bool copyGoldenConfiguration(const QString &golden, const QString &folder)
 {
     if (!QDir().mkpath(folder))
@@ -57,3 +87,4 @@ inline bool copyGoldenConfiguration(const QString &golden, const QString &folder
     }
     return true;
 }
+#endif

@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void findingsDecideTheExitStatus();
     void checkFailsWhereCompileStops_data();
     void checkFailsWhereCompileStops();
+    void compileWarnsOfNarrowedValues();
     void jsonHoldsFilesAndFindings();
     void wrongUsage_data();
     void wrongUsage();
@@ -67,12 +69,9 @@ QByteArray report(const QMap<QString, QString> &lines, const QStringList &findin
 
 QByteArray tst_CheckCommand::run(const QStringList &arguments, int *exitCode)
 {
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("check")} + arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    *exitCode = process.exitCode();
-    return process.readAllStandardOutput();
+    const CliRun result = CliRun::of(QStringList {QStringLiteral("check")} + arguments);
+    *exitCode = result.exitCode;
+    return result.out;
 }
 
 void tst_CheckCommand::checksEveryFile_data()
@@ -310,10 +309,50 @@ void tst_CheckCommand::checkFailsWhereCompileStops()
     int checked = -1;
     run({folder.path()}, &checked);
     QCOMPARE(checked, exitCode);
-    QProcess compile;
-    compile.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("compile"), folder.path()});
-    QVERIFY(compile.waitForFinished(30000));
-    QCOMPARE(compile.exitCode(), exitCode);
+    QCOMPARE(CliRun::of({QStringLiteral("compile"), folder.path()}).exitCode, exitCode);
+
+    // The finding names the project file and row as fields, the image it stops in
+    // beside them, and the file's entry agrees.
+    const QJsonDocument document = QJsonDocument::fromJson(run({folder.path(), "--format=json"}, &checked));
+    const QJsonArray findings = document["findings"].toArray();
+    QCOMPARE(findings.size(), exitCode);
+    if (exitCode == 0)
+        return;
+    const QJsonObject finding = findings.first().toObject();
+    QCOMPARE(finding["file"], "emcyword.xml");
+    QCOMPARE(finding["row"], 1);
+    QCOMPARE(finding["image"], "bank.bin");
+    QCOMPARE(document["files"].toArray().at(FileOrder.indexOf("emcyword.xml")).toObject()["status"], "failed");
+}
+
+// A value the image stores narrowed: check fails on it with the field named;
+// compile prints the same finding and goes on, unless --strict.
+void tst_CheckCommand::compileWarnsOfNarrowedValues()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeFile(folder.filePath("ParGen.xml"), NoEthernet));
+    QVERIFY(writeFile(folder.filePath("sdo.xml"),
+                      "<sdo><row conf=\"50\" IndexA=\"100\" devIDB=\"5\" IndexB=\"0x2000\" SubindexB=\"1\" "
+                      "nbyteB=\"300\"/></sdo>"));
+    int exitCode = -1;
+    const QJsonDocument document = QJsonDocument::fromJson(run({folder.path(), "--format", "json"}, &exitCode));
+    QCOMPARE(exitCode, 1);
+    const QJsonObject finding = document["findings"].toArray().first().toObject();
+    QCOMPARE(finding["field"], "nbyteB");
+    QCOMPARE(finding["row"], 1);
+    const QByteArray sentence = finding["text"].toString().toUtf8();
+    QVERIFY2(sentence.contains("stored as 44"), sentence.constData());
+
+    const CliRun compiled = CliRun::of({QStringLiteral("compile"), folder.path()});
+    QCOMPARE(compiled.exitCode, 0);
+    QVERIFY2(compiled.err.contains(QByteArray("tessaly-cli compile: error: sdo.xml row 1: " + sentence + "\n")),
+             compiled.err.constData());
+    QVERIFY(QFile::remove(folder.filePath("bin/bank.bin")));
+
+    const CliRun strict = CliRun::of({QStringLiteral("compile"), QStringLiteral("--strict"), folder.path()});
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY2(strict.err.contains(sentence), strict.err.constData());
+    QVERIFY(!QFile::exists(folder.filePath("bin/bank.bin")));
 }
 
 void tst_CheckCommand::jsonHoldsFilesAndFindings()
@@ -334,7 +373,8 @@ void tst_CheckCommand::jsonHoldsFilesAndFindings()
 
     const QJsonArray fileResults = document["files"].toArray();
     QCOMPARE(fileResults.size(), FileOrder.size());
-    QCOMPARE(fileResults.at(1).toObject(), QJsonObject({{"file", "sdo.xml"}, {"status", "ok"}}));
+    // The file's own check passes, but a finding is an error in it.
+    QCOMPARE(fileResults.at(1).toObject(), QJsonObject({{"file", "sdo.xml"}, {"status", "failed"}}));
     QCOMPARE(fileResults.at(2).toObject(), QJsonObject({{"file", "rpdodef.xml"}, {"status", "absent"}}));
     QCOMPARE(fileResults.at(5).toObject(),
              QJsonObject({{"file", "NodeGuard.xml"},
@@ -370,12 +410,10 @@ void tst_CheckCommand::wrongUsage()
 void tst_CheckCommand::folderThatIsNoConfigurationIsRefused()
 {
     QTemporaryDir folder;
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), {QStringLiteral("check"), folder.path()});
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    QVERIFY(process.readAllStandardError().contains(" is not a configuration folder"));
+    const CliRun result = CliRun::of({QStringLiteral("check"), folder.path()});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY(result.err.contains(" is not a configuration folder"));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void servesTheDemo();
     void endsOnTerminationSignal();
     void listsCanInterfaces();
+    void quietPrintsNothingButErrors();
     void refusesWrongUsage_data();
     void refusesWrongUsage();
     void reportsWhatCannotBeOpened();
@@ -134,6 +135,16 @@ void tst_EmulateCommand::endsOnTerminationSignal()
     QCOMPARE(emulator.exitCode(), 0);
 }
 
+// A run as a service would start it: no banner and no status lines.
+void tst_EmulateCommand::quietPrintsNothingButErrors()
+{
+    const CliRun run = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                                   canArgument(), QStringLiteral("--modbus=") + modbusArgument(), QStringLiteral("-q"),
+                                   QStringLiteral("--duration"), QStringLiteral("1.5")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+}
+
 void tst_EmulateCommand::listsCanInterfaces()
 {
     const CliRun run = CliRun::of({QStringLiteral("emulate"), QStringLiteral("--can"), QStringLiteral("list")});
@@ -146,7 +157,7 @@ void tst_EmulateCommand::refusesWrongUsage_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     const QString demo = QStringLiteral(DEMO_FOLDER);
-    QTest::newRow("no folder") << QStringList {} << "no configuration folder";
+    QTest::newRow("no folder") << QStringList {} << "the configuration folder is missing";
     QTest::newRow("no folder but a file")
         << QStringList {demo + QStringLiteral("/sdo.xml")} << "is not a configuration folder";
     QTest::newRow("CAN without interface")

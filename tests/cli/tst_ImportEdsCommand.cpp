@@ -85,7 +85,7 @@ void tst_ImportEdsCommand::importsObjects()
     const CliRun result
         = import({SampleEds, "--node", "5", "--objects", "0x1018,0x2001,0x2002,0x2004", "--start-register", "100"});
     // The one line of the file that cannot be read is named.
-    QCOMPARE(result.err, "note: sample.eds line 907: ARRAY 0x3003 has no sub-indices\n");
+    QCOMPARE(result.err, "tessaly-cli import-eds: note: sample.eds line 907: ARRAY 0x3003 has no sub-indices\n");
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, expectation("objects.txt"));
     // The file holds exactly the printed rows.
@@ -141,15 +141,20 @@ void tst_ImportEdsCommand::refusals_data()
         << QStringList {SampleEds, "--node", "5", "--objects", "0x2001,0x2000"} << 1
         << "0x2000 (Writable string) cannot be chosen: its data type VISIBLE_STRING is not of 1, 2 or 4 bytes";
     QTest::newRow("missing EDS file") << QStringList {"none.eds", "--node", "5", "--pdos"} << 1 << "none.eds";
-    QTest::newRow("no node") << QStringList {SampleEds, "--pdos"} << 2 << "usage:";
-    QTest::newRow("node 128") << QStringList {SampleEds, "--node", "128", "--pdos"} << 2 << "usage:";
+    QTest::newRow("no node") << QStringList {SampleEds, "--pdos"} << 2
+                             << "tessaly-cli import-eds: --node is needed: the node ID of the device";
+    QTest::newRow("node 128") << QStringList {SampleEds, "--node", "128", "--pdos"} << 2
+                              << "--node takes a node ID from 1 to 127, not 128";
     QTest::newRow("objects and PDOs") << QStringList {SampleEds, "--node", "5", "--pdos", "--objects", "0x2001"} << 2
-                                      << "usage:";
-    QTest::newRow("mapping without PDOs") << QStringList {SampleEds, "--node", "5", "--map-registers"} << 2 << "usage:";
+                                      << "--objects and --pdos go one at a time";
+    QTest::newRow("mapping without PDOs")
+        << QStringList {SampleEds, "--node", "5", "--map-registers"} << 2 << "--map-registers goes with --pdos";
     QTest::newRow("start register 65536")
-        << QStringList {SampleEds, "--node", "5", "--pdos", "--start-register", "65536"} << 2 << "usage:";
+        << QStringList {SampleEds, "--node", "5", "--pdos", "--start-register", "65536"} << 2
+        << "--start-register takes a register from 0 to 65535, not 65536";
     QTest::newRow("word order") << QStringList {SampleEds, "--node", "5", "--pdos", "--word-order", "middle"} << 2
-                                << "usage:";
+                                << "--word-order takes high-first|low-first, not 'middle'\n"
+                                   "Try 'tessaly-cli import-eds --help' for its usage.";
 }
 
 void tst_ImportEdsCommand::refusals()

@@ -1,5 +1,6 @@
+#include "CliRun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,23 +16,11 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Result
+    static CliRun run(const QStringList &arguments)
     {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Result run(const QStringList &arguments);
+        return CliRun::of(QStringList {QStringLiteral("map")} + arguments);
+    }
 };
-
-tst_MapCommand::Result tst_MapCommand::run(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("map")} + arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 void tst_MapCommand::printsEachFormat_data()
 {
@@ -49,7 +38,7 @@ void tst_MapCommand::printsEachFormat()
 
     QFile file(QStringLiteral(MAP_DATA) + u'/' + expected);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const Result result = run(QStringList {QStringLiteral(MAP_DATA "/map")} + options);
+    const CliRun result = run(QStringList {QStringLiteral(MAP_DATA "/map")} + options);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, file.readAll());
 }
@@ -62,7 +51,7 @@ void tst_MapCommand::unreadableFileFails()
     file.write("<sdopdo><row");
     file.close();
 
-    const Result result = run({folder.path(), "--format", "json"});
+    const CliRun result = run({folder.path(), "--format", "json"});
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains("sdopdo.xml"), result.err.constData());
@@ -80,7 +69,7 @@ void tst_MapCommand::wrongUsage_data()
 void tst_MapCommand::wrongUsage()
 {
     QFETCH(QStringList, arguments);
-    const Result result = run(arguments);
+    const CliRun result = run(arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.out.isEmpty());
 }

@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,36 +34,28 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    static Run run(const QStringList &arguments);
+    static CliRun run(const QStringList &arguments) { return CliRun::of(arguments); }
     static QByteArray golden(const QString &file);
+    static QByteArray prefixed(const QByteArray &lines);
 
     QTemporaryDir m_dir;
     QString m_configuration;
 };
 
-tst_OutputCommands::Run tst_OutputCommands::run(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSALY_CLI), arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 QByteArray tst_OutputCommands::golden(const QString &file)
 {
     QFile expected(QStringLiteral(GOLDEN_FOLDERS) + u"/device0_full/expected/"_s + file);
     return expected.open(QIODevice::ReadOnly) ? expected.readAll() : QByteArray();
+}
+
+QByteArray tst_OutputCommands::prefixed(const QByteArray &lines)
+{
+    QByteArray result;
+    for (const QByteArray &line : lines.split('\n')) {
+        if (!line.isEmpty())
+            result += "tessaly-cli compile: " + line + '\n';
+    }
+    return result;
 }
 
 void tst_OutputCommands::init()
@@ -80,13 +74,18 @@ void tst_OutputCommands::init()
 
 void tst_OutputCommands::compileWritesTheImagesAndPrintsTheMessages()
 {
-    const Run result = run({u"compile"_s, m_configuration});
+    const CliRun result = run({u"compile"_s, m_configuration});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray("0\n"));
     // The messages without their kinds, as a message box shows them.
     QByteArray expected = golden(u"messages.txt"_s);
     expected.replace("information: ", "").replace("warning: ", "").replace("result: 0\n", "");
-    QCOMPARE(result.err, expected);
+    // First what check finds, as the wizard lists it before the compile; then the
+    // compile's own messages, every line with the command's name.
+    QVERIFY2(result.err.startsWith("tessaly-cli compile: error: sdo.xml: Error row 1!! "), result.err.constData());
+    QVERIFY2(result.err.contains("\ntessaly-cli compile: error: sdo.xml row 2: Device ID 127 is the gateway's own "),
+             result.err.constData());
+    QVERIFY2(result.err.endsWith(prefixed(expected)), result.err.constData());
     for (const QString &image : {u"bank.bin"_s, u"bank1_ESP32.bin"_s, u"bank2_ESP32.bin"_s}) {
         QFile written(m_configuration + u"/bin/"_s + image);
         QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(image));
@@ -101,17 +100,18 @@ void tst_OutputCommands::compileThatStopsExitsWithOne()
     definitions.write("<EMCY><row ID_EMCY=\"five\"/></EMCY><!--SW_VERSION = 2.001-->");
     definitions.close();
 
-    const Run result = run({u"compile"_s, m_configuration});
+    const CliRun result = run({u"compile"_s, m_configuration});
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QByteArray());
-    QCOMPARE(result.err, QByteArray("Error in conversion string\n'five' is not a valid integer value\n"));
+    QVERIFY2(result.err.endsWith(prefixed("Error in conversion string\n'five' is not a valid integer value\n")),
+             result.err.constData());
     QVERIFY(!QFileInfo::exists(m_configuration + u"/bin/bank.bin"_s));
 }
 
 void tst_OutputCommands::edsWritesTheDataSheet()
 {
     const QString eds = m_dir.filePath(u"plant.eds"_s);
-    const Run result = run({u"eds"_s, m_configuration, u"-o"_s, eds});
+    const CliRun result = run({u"eds"_s, m_configuration, u"-o"_s, eds});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QByteArray());
 
@@ -129,7 +129,7 @@ void tst_OutputCommands::dumpListsEachImage()
 {
     QCOMPARE(run({u"compile"_s, m_configuration}).exitCode, 0);
 
-    Run result = run({u"dump"_s, m_configuration + u"/bin/bank.bin"_s});
+    CliRun result = run({u"dump"_s, m_configuration + u"/bin/bank.bin"_s});
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.startsWith("bank.bin: packed configuration image (device without Ethernet port), 195 bytes\n"));
     QVERIFY(result.out.contains("\n    sync_time                            1000 (0x000003E8)\n"));
@@ -167,7 +167,7 @@ void tst_OutputCommands::dumpOfABrokenImageExitsWithOne()
     QFile file(m_configuration + u"/bin/"_s + image);
     QVERIFY(file.resize(keptBytes));
 
-    const Run result = run({u"dump"_s, file.fileName()});
+    const CliRun result = run({u"dump"_s, file.fileName()});
     QCOMPARE(result.exitCode, 1);
     // The findings are still listed.
     QVERIFY(result.out.startsWith(QByteArray(image.toUtf8() + ": ")));
@@ -192,7 +192,7 @@ void tst_OutputCommands::edsIsNeverWrittenOverAProjectFile()
     const QByteArray content = original.readAll();
     original.close();
 
-    const Run result = run({u"eds"_s, m_configuration, u"-o"_s, path});
+    const CliRun result = run({u"eds"_s, m_configuration, u"-o"_s, path});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains("is a project file of the configuration"), result.err.constData());
     QVERIFY(original.open(QIODevice::ReadOnly));
@@ -209,7 +209,7 @@ void tst_OutputCommands::folderThatIsNoConfigurationIsRefused()
 
     for (const QStringList &arguments :
          {QStringList {u"compile"_s, unrelated}, QStringList {u"eds"_s, unrelated, u"-o"_s, unrelated + u"/x.eds"_s}}) {
-        const Run result = run(arguments);
+        const CliRun result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains("is not a configuration folder"), result.err.constData());
     }
@@ -220,7 +220,7 @@ void tst_OutputCommands::emptyNewConfigurationIsCompiled()
 {
     const QString created = m_dir.filePath(u"New plant"_s);
     QVERIFY(QDir().mkpath(created + u"/bin"_s));
-    const Run result = run({u"compile"_s, created});
+    const CliRun result = run({u"compile"_s, created});
     QCOMPARE(result.exitCode, 0);
     QVERIFY(QFileInfo::exists(created + u"/bin/bank.bin"_s));
 }
@@ -235,7 +235,7 @@ void tst_OutputCommands::helpPrintsTheUsage_data()
 void tst_OutputCommands::helpPrintsTheUsage()
 {
     QFETCH(QString, command);
-    const Run result = run({command, u"--help"_s});
+    const CliRun result = run({command, u"--help"_s});
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.startsWith(QByteArray("usage: tessaly-cli " + command.toUtf8())), result.out.constData());
 }
@@ -253,7 +253,7 @@ void tst_OutputCommands::wrongUsage_data()
 void tst_OutputCommands::wrongUsage()
 {
     QFETCH(QStringList, arguments);
-    const Run result = run(arguments);
+    const CliRun result = run(arguments);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QVERIFY(!result.err.isEmpty());

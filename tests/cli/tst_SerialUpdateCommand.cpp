@@ -30,6 +30,7 @@ private Q_SLOTS:
     void firmwareOnlyWithoutReadBack();
     void failureEndsWithItsOutcome_data();
     void failureEndsWithItsOutcome();
+    void quietPrintsOnlyAFailure();
     void wrongUsage_data();
     void wrongUsage();
     void stopSignalEndsTheUpdateCleanly_data();
@@ -83,8 +84,9 @@ void tst_SerialUpdateCommand::updateWritesAndReadsBackBothAreas()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray());
     // The compile's messages come first, then the sequence's status lines.
-    QVERIFY2(result.err.contains("\nINIT: Waiting... | FIRMWARE: Waiting... | PROJECT: Waiting...\n"),
-             result.err.constData());
+    QVERIFY2(
+        result.err.contains("\ntessaly-cli update: INIT: Waiting... | FIRMWARE: Waiting... | PROJECT: Waiting...\n"),
+        result.err.constData());
     QVERIFY2(result.err.contains("INIT: OK | FIRMWARE: Read in Progress... | PROJECT: Waiting...\n"),
              result.err.constData());
     QVERIFY2(result.err.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\ntessaly-cli update: Update ended OK\n"),
@@ -131,6 +133,21 @@ void tst_SerialUpdateCommand::failureEndsWithItsOutcome_data()
     QTest::newRow("no firmware") << u"no firmware"_s << 10
                                  << QByteArray("INIT: OK | FIRMWARE: File Firmware not found | PROJECT: Waiting...\n"
                                                "tessaly-cli update: Update failed: FIRMWARE file not found\n");
+}
+
+void tst_SerialUpdateCommand::quietPrintsOnlyAFailure()
+{
+    CliRun result = run({m_configuration, u"--port"_s, m_device->portName(), u"-q"_s});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(!result.err.contains("INIT:"), result.err.constData());
+
+    m_device->withDevice([](BootLoaderDevice &device) { device.setProtectionWord(5); });
+    result = run({m_configuration, u"--quiet"_s, u"--port"_s, m_device->portName()});
+    QCOMPARE(result.exitCode, 4);
+    QCOMPARE(result.err.count("INIT:"), 1);
+    QVERIFY2(result.err.endsWith("tessaly-cli update: INIT: PROTECTION | FIRMWARE: PROTECTION | PROJECT: PROTECTION\n"
+                                 "tessaly-cli update: Update failed: the device is protected\n"),
+             result.err.constData());
 }
 
 void tst_SerialUpdateCommand::failureEndsWithItsOutcome()

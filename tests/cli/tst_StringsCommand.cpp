@@ -1,9 +1,10 @@
+#include "CliRun.h"
+
 #include "tessaly/common/OutsideFile.h"
 #include "tessaly/i18n/StringTable.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,17 +34,11 @@ private:
 
 QByteArray tst_StringsCommand::run(const QStringList &arguments, int *exitCode, QByteArray *errors)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TESSALY_HOME"), m_home.path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), QStringList {QStringLiteral("strings")} + arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    *exitCode = process.exitCode();
+    const CliRun result = CliRun::of(QStringList {QStringLiteral("strings")} + arguments, m_home.path());
+    *exitCode = result.exitCode;
     if (errors)
-        *errors = process.readAllStandardError();
-    return process.readAllStandardOutput();
+        *errors = result.err;
+    return result.out;
 }
 
 void tst_StringsCommand::init()

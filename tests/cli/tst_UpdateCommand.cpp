@@ -167,9 +167,10 @@ void tst_UpdateCommand::wrongUsage_data()
     QTest::newRow("Ethernet with both") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--port"_s, u"ttyUSB0"_s}
                                         << QByteArray("--ip ADDRESS");
     QTest::newRow("unknown option") << true << QStringList {u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"eds"_s}
-                                    << QByteArray("unknown option eds");
+                                    << QByteArray(
+                                           "--option takes firmware+configuration|firmware|configuration, not 'eds'");
     QTest::newRow("--ip without value") << true << QStringList {u"--ip"_s} << QByteArray("--ip needs a value");
-    QTest::newRow("two folders") << true << QStringList {u"other"_s} << QByteArray("unexpected argument other");
+    QTest::newRow("two folders") << true << QStringList {u"other"_s} << QByteArray("unexpected argument 'other'");
     QTest::newRow("empty port") << false << QStringList {u"--port"_s, QString()}
                                 << QByteArray("--port needs a value that is not empty");
     QTest::newRow("port twice") << false << QStringList {u"--port"_s, u"ttyUSB0"_s, u"--port"_s, u"ttyUSB1"_s}

@@ -1,44 +1,24 @@
 #include "LocalHttpServer.h"
 
-#include <QEventLoop>
-#include <QProcess>
+#include "CliRun.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs tessaly-cli while this test's event loop keeps serving the local server.
-Run runCli(const QStringList &arguments, const QUrl &service = QUrl())
+CliRun runCli(const QStringList &arguments, const QUrl &service = QUrl())
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
+    // An empty proxy is none; the addresses are local.
     for (const QString &proxy :
          {u"http_proxy"_s, u"https_proxy"_s, u"all_proxy"_s, u"HTTP_PROXY"_s, u"HTTPS_PROXY"_s, u"ALL_PROXY"_s})
-        environment.remove(proxy);
+        environment.insert(proxy, QString());
     // Never the maker's site: without a local server the address leads nowhere.
     environment.insert(u"TESSALY_VERSION_URL"_s, service.isEmpty() ? u"http://127.0.0.1:9"_s : service.toString());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSALY_CLI), arguments);
-    Run run;
-    if (!process.waitForStarted())
-        return run;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return CliRun::of(arguments, {}, environment);
 }
 
 } // namespace
@@ -57,7 +37,7 @@ private Q_SLOTS:
 
 void tst_VersionCommands::printsItsVersion()
 {
-    const Run run = runCli({u"--version"_s});
+    const CliRun run = runCli({u"--version"_s});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, "Tessaly 2.001\n"_ba);
 }
@@ -80,9 +60,9 @@ void tst_VersionCommands::checkUpdate_data()
                                                   << 0 << "New version available: 2 002\n"_ba << QByteArray();
     QTest::newRow("same") << 200 << "VER. 2.001"_ba << 1 << "No update available\n"_ba << QByteArray();
     QTest::newRow("none known") << 200 << "VER. 0.000"_ba << 1 << "No update available\n"_ba << QByteArray();
-    QTest::newRow("error status") << 503 << "VER. 9.999"_ba << 1 << "No update available\n"_ba
-                                  << "status 503"_ba;
-    QTest::newRow("answer too long") << 200 << QByteArray(5000, 'V') << 1 << "No update available\n"_ba
+    // A check that could not be made is no "up to date": a status of its own.
+    QTest::newRow("error status") << 503 << "VER. 9.999"_ba << 3 << QByteArray() << "status 503"_ba;
+    QTest::newRow("answer too long") << 200 << QByteArray(5000, 'V') << 3 << QByteArray()
                                      << "longer than 4096 bytes"_ba;
 }
 
@@ -98,7 +78,7 @@ void tst_VersionCommands::checkUpdate()
     QVERIFY(server.isListening());
     server.status = status;
     server.body = body;
-    const Run run = runCli({u"check-update"_s}, server.baseUrl());
+    const CliRun run = runCli({u"check-update"_s}, server.baseUrl());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);
     if (cause.isEmpty())
@@ -115,9 +95,9 @@ void tst_VersionCommands::checkUpdateWithoutServer()
         LocalHttpServer closed;
         base = closed.baseUrl();
     }
-    const Run run = runCli({u"check-update"_s}, base);
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, "No update available\n"_ba);
+    const CliRun run = runCli({u"check-update"_s}, base);
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.toLower().contains("refused"), run.err.constData());
 }
 
@@ -130,9 +110,9 @@ void tst_VersionCommands::checkUpdateFollowsNoRedirect()
     service.status = 302;
     service.headers = "Location: " + elsewhere.baseUrl().toEncoded() + "/home/download/GetversionSW.asp\r\n";
 
-    const Run run = runCli({u"check-update"_s}, service.baseUrl());
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, "No update available\n"_ba);
+    const CliRun run = runCli({u"check-update"_s}, service.baseUrl());
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.contains("status 302"), run.err.constData());
     QCOMPARE(service.requests.size(), 1);
     QCOMPARE(elsewhere.connections, 0);

@@ -19,6 +19,18 @@ cli="$work/out/tessaly-cli_2.001_$arch.deb"
 gui="$work/out/tessaly_2.001_$arch.deb"
 [ "$paths" = "$(printf '%s\n' "$gui" "$cli" | sort)" ] || fail "tools/package.sh printed: $paths"
 
+# Reproducible: packaged again a second later, the packages are the same bytes, their
+# files stamped with the changelog's date.
+sleep 1
+bash "$source_dir/tools/package.sh" "$build" "$work/again" > /dev/null 2> "$work/cpack-again.log" \
+    || { cat "$work/cpack-again.log" >&2; fail "tools/package.sh failed the second time"; }
+for package in "$cli" "$gui"; do
+    cmp -s "$package" "$work/again/$(basename "$package")" || fail "$(basename "$package") differs when packaged again"
+done
+released=$(date -u -d "@$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Timestamp)" '+%Y-%m-%d %H:%M')
+stamps=$(dpkg-deb --fsys-tarfile "$cli" | tar -tv --utc | awk '{print $4" "$5}' | sort -u)
+[ "$stamps" = "$released" ] || fail "tessaly-cli's files are not stamped $released: $stamps"
+
 field() { dpkg-deb --field "$1" "$2"; }
 for package in "$cli" "$gui"; do
     name=$(basename "$package" | cut -d_ -f1)
@@ -50,14 +62,16 @@ expect() {
     done
 }
 expect cli ./usr/bin/tessaly-cli ./usr/bin/quillup-sim \
-    ./usr/share/tessaly/LANGUAGE/English.lng ./usr/share/tessaly/LANGUAGE/Deutsch.lng \
-    ./usr/share/tessaly/LANGUAGE/DefaultFlag.bmp ./usr/share/tessaly/PROJECTS/Demo/sdo.xml \
-    ./usr/share/tessaly/Tessaly.xml ./usr/share/man/man1/tessaly-cli.1.gz ./usr/share/man/man1/quillup-sim.1.gz \
+    ./usr/share/tessaly-seed/LANGUAGE/English.lng ./usr/share/tessaly-seed/LANGUAGE/Deutsch.lng \
+    ./usr/share/tessaly-seed/LANGUAGE/DefaultFlag.bmp ./usr/share/tessaly-seed/PROJECTS/Demo/sdo.xml \
+    ./usr/share/tessaly-seed/Tessaly.xml ./usr/share/bash-completion/completions/tessaly-cli \
+    ./usr/share/man/man1/tessaly-cli.1.gz ./usr/share/man/man1/quillup-sim.1.gz \
     ./usr/share/doc/tessaly-cli/copyright ./usr/share/doc/tessaly-cli/changelog.gz
 expect gui ./usr/bin/tessaly ./usr/bin/quillup ./usr/share/applications/tessaly.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/tessaly.svg ./usr/share/man/man1/tessaly.1.gz \
+    ./usr/share/icons/hicolor/scalable/apps/tessaly.svg ./usr/share/metainfo/example.norvane.tessaly.metainfo.xml \
+    ./usr/share/man/man1/tessaly.1.gz \
     ./usr/share/man/man1/quillup.1.gz ./usr/share/doc/tessaly/copyright ./usr/share/doc/tessaly/changelog.gz
-[ "$(wc -l < "$work/gui.files")" -eq 8 ] || fail "the tessaly package holds more: $(cat "$work/gui.files")"
+[ "$(wc -l < "$work/gui.files")" -eq 9 ] || fail "the tessaly package holds more: $(cat "$work/gui.files")"
 shared=$(comm -12 "$work/cli.files" "$work/gui.files")
 [ -z "$shared" ] || fail "files in both packages: $shared"
 # Nothing outside /usr, and no build or test leftovers.
@@ -93,6 +107,23 @@ grep -qx libqt6core6 <<< "$pulled" || fail "apt-cache did not resolve tessaly-cl
 gui_pulled=$(grep -E "$gui_libraries" <<< "$pulled" || true)
 [ -z "$gui_pulled" ] || fail "tessaly-cli pulls in GUI packages: $(paste -sd' ' <<< "$gui_pulled")"
 echo "tessaly-cli alone pulls in $(wc -l <<< "$pulled") packages, none of them graphical: $(paste -sd' ' <<< "$pulled")"
+
+# The AppStream metainfo and the desktop entry, as software centres and menus read them.
+gui_root="$work/gui-root"
+dpkg-deb -x "$gui" "$gui_root"
+if command -v appstreamcli > /dev/null; then
+    appstreamcli validate --no-net "$gui_root/usr/share/metainfo/example.norvane.tessaly.metainfo.xml" > "$work/appstream.log" \
+        || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+else
+    fail "appstreamcli is not installed (bash tools/install-packages.sh)"
+fi
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$gui_root/usr/share/applications/tessaly.desktop" || fail "desktop-file-validate"
+fi
+for language in de it; do
+    grep -q "^Comment\[$language\]=" "$gui_root/usr/share/applications/tessaly.desktop" \
+        || fail "the desktop entry has no Comment[$language]"
+done
 
 if [ "$hardened" = 1 ]; then
     if command -v hardening-check > /dev/null && command -v lintian > /dev/null; then

@@ -4,7 +4,7 @@
 #   Tessaly-VERSION-portable.zip  a folder to run from anywhere: the programs, their
 #                                 DLLs and plugins, and the workspace beside them
 #   Tessaly-VERSION-setup.exe     installs into Program Files (programs in bin, the
-#                                 shipped workspace in share\tessaly, which each user's
+#                                 shipped workspace in share\tessaly-seed, which each user's
 #                                 first start copies to %APPDATA%\tessaly), with Start
 #                                 menu entries for Tessaly and Quillup and an
 #                                 uninstaller that leaves %APPDATA%\tessaly alone
@@ -25,7 +25,7 @@ cmake --build "$build" --parallel "$(nproc)" --target "${programs[@]}" workspace
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 stage=$build/stage
 rm -rf "$stage"
-mkdir -p "$stage/bin" "$stage/share/tessaly"
+mkdir -p "$stage/bin" "$stage/share/tessaly-seed"
 for program in "${programs[@]}"; do
     x86_64-w64-mingw32-strip -o "$stage/bin/$program.exe" "$build/bin/$program.exe"
 done
@@ -37,14 +37,14 @@ for kind in platforms styles tls imageformats; do
     cp "$qt/plugins/$kind/"*.dll "$stage/bin/$kind/"
 done
 windows_copy_dlls "$qt" "$stage/bin" "$stage/bin/"*/*.dll
-cp -r "$repo/data/LANGUAGE" "$repo/data/PROJECTS" "$repo/data/Tessaly.xml" "$stage/share/tessaly/"
+cp -r "$repo/data/LANGUAGE" "$repo/data/PROJECTS" "$repo/data/Tessaly.xml" "$stage/share/tessaly-seed/"
 
 # The portable folder: the same files, with the workspace beside the programs, where
 # they take it as theirs.
 portable=$build/Tessaly-$version
 rm -rf "$portable" "$build/Tessaly-$version-portable.zip"
 cp -r "$stage/bin" "$portable"
-cp -r "$stage/share/tessaly/." "$portable/"
+cp -r "$stage/share/tessaly-seed/." "$portable/"
 mkdir -p "$portable/MASTER"
 (cd "$build" && zip -qr9 "Tessaly-$version-portable.zip" "Tessaly-$version")
 

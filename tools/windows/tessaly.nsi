@@ -28,8 +28,8 @@ Section "Tessaly"
     SetShellVarContext all
     SetOutPath "$INSTDIR\bin"
     File /r "${STAGE}\bin\*.*"
-    SetOutPath "$INSTDIR\share\tessaly"
-    File /r "${STAGE}\share\tessaly\*.*"
+    SetOutPath "$INSTDIR\share\tessaly-seed"
+    File /r "${STAGE}\share\tessaly-seed\*.*"
     SetOutPath "$INSTDIR\bin"
 
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"

@@ -72,11 +72,9 @@ rm -rf "$setup_prefix"
 rm -rf "$setup_prefix"
 
 # 1. The test programs. Left out: the package tests, which install and package the
-# Linux tree, and those that do not pass under wine yet (57 of 72 pass):
-#  - tst_OutputCommands, tst_CheckCommand, tst_MapCommand, tst_StringsCommand,
-#    tst_VersionCommands, tst_UpdateCommand: they compare the command line's output
-#    byte for byte with "\n" line ends, where Windows' text-mode streams write "\r\n"
-#    (step 2 compares the same commands with the line ends made alike)
+# Linux tree, and those that do not pass under wine yet:
+#  - tst_UpdateCommand: compares the command line's output byte for byte with "\n"
+#    line ends (step 2 compares the same commands with the line ends made alike)
 #  - tst_UpdateOptions, tst_NetloftParameterFile: their golden files hold "/" where the
 #    Windows build writes the native "\" into Quillup's arguments and Netloft's file
 #  - tst_TFOpenConf, tst_ConfiguratorForms, tst_ConfigurationFolders, tst_LanguagePages:
@@ -85,7 +83,9 @@ rm -rf "$setup_prefix"
 #  - tst_EchoCheck: passes under wine run by run (the echo through IcmpSendEcho2 answers
 #    on loopback), but about one start in eight ends at once with status 1 and no output
 #  - tst_ProgramRun: not examined yet
-wine_failures='^(tst_OutputCommands|tst_CheckCommand|tst_MapCommand|tst_StringsCommand|tst_VersionCommands|tst_UpdateCommand'
+# The other command-line tests start tessaly-cli through tests/cli/CliRun.h, which
+# reads Windows' "\r\n" line ends as "\n", and run here.
+wine_failures='^(tst_UpdateCommand'
 wine_failures+='|tst_UpdateOptions|tst_NetloftParameterFile|tst_TFOpenConf|tst_ConfiguratorForms|tst_ConfigurationFolders'
 wine_failures+='|tst_LanguagePages|tst_QtTranslation|tst_ProgramRun|tst_EchoCheck)$'
 echo "== the test programs under wine"

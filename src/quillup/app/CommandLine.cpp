@@ -73,4 +73,9 @@ bool CommandLine::asksForHelp(int argc, const char *const argv[])
     return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
 }
 
+bool CommandLine::asksForVersion(int argc, const char *const argv[])
+{
+    return argc == 2 && std::strcmp(argv[1], "--version") == 0;
+}
+
 } // namespace Quillup::Ui

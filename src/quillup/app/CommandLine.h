@@ -44,13 +44,16 @@ struct CommandLine
 
     // "--help" or "-h" as the only argument: print Usage and end, without a window.
     static bool asksForHelp(int argc, const char *const argv[]);
+    // "--version" as the only argument: print "Quillup 1.101" and end, without a window.
+    static bool asksForVersion(int argc, const char *const argv[]);
     static constexpr char Usage[]
         = "usage: quillup PORT FW|- FR|- PW|- PR|- FIRMWARE IMAGE_FOLDER/\n"
           "Updates the SW40917 gateway over the serial port PORT: FW writes the firmware file\n"
           "FIRMWARE, FR reads it back and compares it; PW writes IMAGE_FOLDER/bank.bin, PR reads\n"
           "it back and compares it. Any other word leaves the step out. The window shows the\n"
           "steps INIT, FIRMWARE and PROJECT; each change is also printed on standard error.\n"
-          "Without arguments the window opens without function. See quillup(1).\n";
+          "Without arguments the window opens without function. quillup --version prints its\n"
+          "version. See quillup(1).\n";
 };
 
 } // namespace Quillup::Ui

@@ -1,5 +1,7 @@
 #include "quillup/app/TFUpdate.h"
 
+#include "quillup/link/QuillupVersion.h"
+
 #include "quillup/link/LogLine.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/common/Prompter.h"
@@ -89,7 +91,7 @@ void TFUpdate::buildPanels()
     GPB->setObjectName(QStringLiteral("GPB"));
     GPB->setRange(0, 100);
     grid->addWidget(GPB, 3, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Ver. 1.101"), Panel_Auto), 4, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(u"Ver. " + Quillup::Version.toString(), Panel_Auto), 4, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
 
     // Kept from the maker's service layout; it offers nothing to the user.

@@ -1,4 +1,5 @@
 #include "quillup/app/TFUpdate.h"
+#include "quillup/link/QuillupVersion.h"
 #include "quillup/link/SerialTransport.h"
 #include "quillup/sequence/StopSignals.h"
 #include "tessaly/common/MessageBoxPrompter.h"
@@ -13,7 +14,11 @@ int main(int argc, char *argv[])
     // Answered before any window exists, so it works without a display too.
     if (Quillup::Ui::CommandLine::asksForHelp(argc, argv)) {
         std::fputs(Quillup::Ui::CommandLine::Usage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (Quillup::Ui::CommandLine::asksForVersion(argc, argv)) {
+        std::printf("Quillup %s\n", qPrintable(Quillup::Version.toString()));
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     QApplication app(argc, argv);
     Tessaly::Ui::MessageBoxPrompter prompter;

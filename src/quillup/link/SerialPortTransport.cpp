@@ -21,6 +21,11 @@ SerialPortTransport::~SerialPortTransport() = default;
 bool SerialPortTransport::open(const QString &portName)
 {
     close();
+    // An empty name would open /dev/ (a folder) and say only "Is a directory".
+    if (portName.isEmpty()) {
+        writeMessage(QStringLiteral("cannot open the port: its name is empty"));
+        return false;
+    }
     m_port = std::make_unique<QSerialPort>();
     QObject::connect(m_port.get(), &QSerialPort::errorOccurred, m_port.get(),
                      [this](QSerialPort::SerialPortError error) { onError(error); });
@@ -33,7 +38,7 @@ bool SerialPortTransport::open(const QString &portName)
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite)) {
-        writeLogLine(QStringLiteral("quillup: cannot open the port %1: %2").arg(portName, m_port->errorString()));
+        writeMessage(QStringLiteral("cannot open the port %1: %2").arg(portName, m_port->errorString()));
         m_port.reset();
         return false;
     }
@@ -42,7 +47,7 @@ bool SerialPortTransport::open(const QString &portName)
     // A pseudo-terminal and some USB adapters have no modem-control lines; the
     // boot loader does not need DTR on those, so the port stays in use.
     if (!m_port->setDataTerminalReady(true)) {
-        writeLogLine(QStringLiteral("quillup: the port %1 cannot assert DTR (%2); going on without it")
+        writeMessage(QStringLiteral("the port %1 cannot assert DTR (%2); going on without it")
                          .arg(portName, m_port->errorString()));
         m_port->clearError();
     }
@@ -115,7 +120,7 @@ void SerialPortTransport::onError(QSerialPort::SerialPortError error)
     m_lost = true;
     // When the far end closes, the error text is often a stale one ("Inappropriate
     // ioctl for device"); the kind of error is what tells that the port is gone.
-    writeLogLine(QStringLiteral("quillup: lost the port %1 (%2)").arg(m_port->portName(), m_port->errorString()));
+    writeMessage(QStringLiteral("lost the port %1 (%2)").arg(m_port->portName(), m_port->errorString()));
 }
 
 std::unique_ptr<ByteTransport> makeSerialTransport()

@@ -100,14 +100,14 @@ Tarm_SER::StartResult Tarm_SER::Start_Write(int area, const QString &fileName, q
 
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadOnly)) {
-        writeLogLine(QStringLiteral("quillup: cannot read %1: %2").arg(fileName, file->errorString()));
+        writeMessage(QStringLiteral("cannot read %1: %2").arg(fileName, file->errorString()));
         return StartResult::Refused;
     }
     const qint64 size = file->size();
     // Writing past the area would overwrite whatever follows it in flash; an empty
     // file would still send one block of zeros over the area's start.
     if (size <= 0 || size > target->size()) {
-        writeLogLine(QStringLiteral("quillup: %1 holds %2 bytes, area %3 takes 1 to %4 bytes: not written")
+        writeMessage(QStringLiteral("%1 holds %2 bytes, area %3 takes 1 to %4 bytes: not written")
                          .arg(fileName)
                          .arg(size)
                          .arg(area)
@@ -131,7 +131,7 @@ Tarm_SER::StartResult Tarm_SER::Start_Read(int area, qint32 size, const QString 
 
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        writeLogLine(QStringLiteral("quillup: cannot create %1: %2").arg(fileName, file->errorString()));
+        writeMessage(QStringLiteral("cannot create %1: %2").arg(fileName, file->errorString()));
         return StartResult::Refused;
     }
     m_file = std::move(file);
@@ -146,7 +146,7 @@ void Tarm_SER::finish(bool failed)
 {
     if (m_file) {
         if (!m_file->flush() && !failed) {
-            writeLogLine(QStringLiteral("quillup: cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            writeMessage(QStringLiteral("cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
             failed = true;
         }
         m_file->close();
@@ -192,7 +192,7 @@ void Tarm_SER::readPass()
     m_answered = false;
     if (Send_Request(address) && Receive_Block()) {
         if (m_file->write(m_block) != m_block.size()) {
-            writeLogLine(QStringLiteral("quillup: cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            writeMessage(QStringLiteral("cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
             finish(true);
             return;
         }
@@ -211,7 +211,7 @@ void Tarm_SER::writePass()
         // The last block of a file is padded with zeros.
         m_block.fill('\0', BlockSize);
         if (m_file->read(m_block.data(), BlockSize) < 0) {
-            writeLogLine(QStringLiteral("quillup: cannot read %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            writeMessage(QStringLiteral("cannot read %1: %2").arg(m_file->fileName(), m_file->errorString()));
             finish(true);
             return;
         }
@@ -247,13 +247,12 @@ void Tarm_SER::protectionPass()
 bool Tarm_SER::giveUpOnFailure(qint32 address)
 {
     if (isInterruptionRequested()) {
-        writeLogLine(QStringLiteral("quillup: block %1: the update was stopped").arg(hexAddress(address)));
+        writeMessage(QStringLiteral("block %1: the update was stopped").arg(hexAddress(address)));
         finish(true);
         return true;
     }
     if (lineGone()) {
-        writeLogLine(
-            QStringLiteral("quillup: block %1: the port is gone; the operation has failed").arg(hexAddress(address)));
+        writeMessage(QStringLiteral("block %1: the port is gone; the operation has failed").arg(hexAddress(address)));
         finish(true);
         return true;
     }
@@ -276,13 +275,13 @@ bool Tarm_SER::giveUpOnFailure(qint32 address)
         return true;
     }
     ++m_failures;
-    writeLogLine(QStringLiteral("quillup: block %1 failed (%2), attempt %3 of %4")
+    writeMessage(QStringLiteral("block %1 failed (%2), attempt %3 of %4")
                      .arg(hexAddress(address), m_fault)
                      .arg(m_failures)
                      .arg(m_timings.maxBlockFailures));
     if (m_failures < m_timings.maxBlockFailures)
         return false;
-    writeLogLine(QStringLiteral("quillup: block %1 keeps failing; the operation has failed").arg(hexAddress(address)));
+    writeMessage(QStringLiteral("block %1 keeps failing; the operation has failed").arg(hexAddress(address)));
     finish(true);
     return true;
 }

@@ -98,9 +98,13 @@ QStringList WinComTransport::systemPorts()
 bool WinComTransport::open(const QString &portName)
 {
     close();
+    if (portName.isEmpty()) {
+        writeMessage(QStringLiteral("cannot open the port: its name is empty"));
+        return false;
+    }
     const HANDLE handle = openPort(portName);
     if (handle == INVALID_HANDLE_VALUE) {
-        writeLogLine(QStringLiteral("quillup: cannot open the port %1: %2").arg(portName, lastError()));
+        writeMessage(QStringLiteral("cannot open the port %1: %2").arg(portName, lastError()));
         return false;
     }
     m_handle = handle;
@@ -109,7 +113,7 @@ bool WinComTransport::open(const QString &portName)
     DCB dcb {};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(handle, &dcb)) {
-        writeLogLine(QStringLiteral("quillup: %1 is no serial port: %2").arg(portName, lastError()));
+        writeMessage(QStringLiteral("%1 is no serial port: %2").arg(portName, lastError()));
         close();
         return false;
     }
@@ -135,13 +139,11 @@ bool WinComTransport::open(const QString &portName)
         dcb.fDtrControl = DTR_CONTROL_DISABLE;
         dcb.fRtsControl = RTS_CONTROL_DISABLE;
         if (!::SetCommState(handle, &dcb)) {
-            writeLogLine(
-                QStringLiteral("quillup: cannot set the port %1 to 115200 bit/s 8N1: %2").arg(portName, reason));
+            writeMessage(QStringLiteral("cannot set the port %1 to 115200 bit/s 8N1: %2").arg(portName, reason));
             close();
             return false;
         }
-        writeLogLine(
-            QStringLiteral("quillup: the port %1 cannot assert DTR (%2); going on without it").arg(portName, reason));
+        writeMessage(QStringLiteral("the port %1 cannot assert DTR (%2); going on without it").arg(portName, reason));
     }
 
     // Writes end within the send time-out; the reads' time-outs are set per wait.
@@ -149,7 +151,7 @@ bool WinComTransport::open(const QString &portName)
     timeouts.ReadIntervalTimeout = ReadGapMs;
     timeouts.WriteTotalTimeoutConstant = SendTimeoutMs;
     if (!::SetCommTimeouts(handle, &timeouts)) {
-        writeLogLine(QStringLiteral("quillup: cannot set the time-outs of the port %1: %2").arg(portName, lastError()));
+        writeMessage(QStringLiteral("cannot set the time-outs of the port %1: %2").arg(portName, lastError()));
         close();
         return false;
     }
@@ -270,7 +272,7 @@ void WinComTransport::markLost(const QString &action)
         return;
     const QString reason = lastError();
     m_lost = true;
-    writeLogLine(QStringLiteral("quillup: lost the port %1 (cannot %2 it: %3)").arg(m_portName, action, reason));
+    writeMessage(QStringLiteral("lost the port %1 (cannot %2 it: %3)").arg(m_portName, action, reason));
 }
 
 std::unique_ptr<ByteTransport> makeSerialTransport()

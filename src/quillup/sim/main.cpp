@@ -8,11 +8,12 @@
 #ifdef Q_OS_UNIX
 
 #include "quillup/link/DeviceArea.h"
+#include "quillup/link/QuillupVersion.h"
 #include "quillup/sim/PtyBootLoader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QSaveFile>
 
 #include <csignal>
 #include <pthread.h>
@@ -51,8 +52,22 @@ const Option CountOptions[] = {
 
 bool writeArea(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Wrong usage: named, with the way to the help, and exit status 2 as the manual says.
+int usageError(const QString &reason)
+{
+    std::fprintf(stderr, "quillup-sim: %s\nTry 'quillup-sim --help' for its options.\n", qPrintable(reason));
+    return 2;
+}
+
+// --help and --version print on standard output; a failed write is an error.
+int printed(const QString &text)
+{
+    std::fputs(qPrintable(text), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 } // namespace
@@ -61,11 +76,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillup-sim"));
+    QCoreApplication::setApplicationVersion(Quillup::Version.toString());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Plays the device's boot loader on a pseudo-terminal until interrupted (Ctrl+C)."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption timed(QStringLiteral("throttle"),
                                    QStringLiteral("Time the line as 115200 bit/s 8N1 (11520 characters a second)."));
     const QCommandLineOption protection(QStringLiteral("protection"),
@@ -80,7 +97,16 @@ int main(int argc, char *argv[])
     for (const Option &option : CountOptions)
         parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString::fromLatin1(option.help),
                                             QStringLiteral("count")));
-    parser.process(app);
+    // Not process(): it ends the program with status 1 on a wrong option, where the
+    // manual promises 2.
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return printed(parser.helpText());
+    if (parser.isSet(version))
+        return printed(QStringLiteral("quillup-sim (Quillup %1)\n").arg(Quillup::Version.toString()));
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     Quillup::Sim::BootLoaderDevice::Faults faults;
     for (const Option &option : CountOptions) {
@@ -89,18 +115,14 @@ int main(int argc, char *argv[])
             continue;
         bool ok = false;
         faults.*option.field = parser.value(name).toInt(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "quillup-sim: --%s needs a number\n", option.name);
-            return 2;
-        }
+        if (!ok)
+            return usageError(QStringLiteral("--%1 needs a number").arg(name));
     }
     faults.silentProtection = parser.isSet(silentProtection);
     bool ok = true;
     const quint32 word = parser.isSet(protection) ? parser.value(protection).toUInt(&ok, 0) : 0;
-    if (!ok) {
-        std::fprintf(stderr, "quillup-sim: --protection needs a number\n");
-        return 2;
-    }
+    if (!ok)
+        return usageError(QStringLiteral("--protection needs a number"));
 
     // Ctrl+C and termination are taken by sigwait below; every thread inherits the
     // mask. A shell starts background commands with SIGINT ignored, and an ignored

@@ -83,14 +83,20 @@ bool OutputBuilder::Write_EDS_File(const ActiveConfiguration &configuration, con
                              .arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    const std::optional<QByteArray> text = edsText(configuration);
+    return text && writeFiles({{path, *text}});
+}
+
+std::optional<QByteArray> OutputBuilder::edsText(const ActiveConfiguration &configuration)
+{
     const ProjectFileSet files
         = ProjectFileSet::load(configuration, {ProjectFileSet::RpdoDef, ProjectFileSet::TransmitPdo});
     if (!files.reportUnreadable(m_prompter))
-        return false;
+        return std::nullopt;
     CompileDiagnostics diagnostics;
-    const std::optional<QByteArray> text = EdsWriter(files, diagnostics).edsText(m_clock());
+    std::optional<QByteArray> text = EdsWriter(files, diagnostics).edsText(m_clock());
     diagnostics.show(m_prompter);
-    return text && writeFiles({{path, *text}});
+    return text;
 }
 
 bool OutputBuilder::prepareBinFolder(const ActiveConfiguration &configuration)

@@ -66,6 +66,9 @@ public:
     // the configuration's project files. False when it was not written; the cause
     // has been shown.
     bool Write_EDS_File(const ActiveConfiguration &configuration, const QString &path);
+    // The EDS file's text, for a caller that writes it elsewhere (tessaly-cli eds -o -);
+    // nothing when it cannot be made, the cause shown.
+    std::optional<QByteArray> edsText(const ActiveConfiguration &configuration);
 
 private:
     bool prepareBinFolder(const ActiveConfiguration &configuration);

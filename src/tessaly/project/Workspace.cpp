@@ -22,9 +22,16 @@ Workspace Workspace::fromEnvironment()
     // The programs name themselves "tessaly", so this is ~/.local/share/tessaly on
     // Linux and %APPDATA%/tessaly on Windows.
     const QString perUserFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const Workspace workspace(chooseFolder(qEnvironmentVariable("TESSALY_HOME"), executableFolder, perUserFolder));
-    if (workspace.programFolder() == QDir::cleanPath(perUserFolder)) {
-        const QStringList failures = WorkspaceSeed::installed(executableFolder).fill(workspace);
+    const QString home = qEnvironmentVariable("TESSALY_HOME");
+    const Workspace workspace(chooseFolder(home, executableFolder, perUserFolder));
+    // The per-user workspace is kept up to date with the shipped one; a TESSALY_HOME
+    // is seeded only when it names a new folder, so a folder a user or a test laid
+    // out is left as it is.
+    const bool seeded = workspace.programFolder() == QDir::cleanPath(perUserFolder)
+        || (!home.isEmpty()
+            && QDir(home).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    if (seeded) {
+        const QStringList failures = WorkspaceSeed::forProgram(executableFolder).fill(workspace);
         for (const QString &failure : failures)
             std::fprintf(stderr, "tessaly: %s\n", qPrintable(failure));
     }

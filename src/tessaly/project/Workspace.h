@@ -12,10 +12,11 @@ class Workspace final
 public:
     explicit Workspace(const QString &programFolder);
 
-    // TESSALY_HOME when set; else the executable's folder when it holds a workspace
-    // (a build tree, a portable copy, a Windows install); else the per-user data
-    // folder (~/.local/share/tessaly), which is filled from the installed data
-    // first, since an installed program folder is read-only.
+    // TESSALY_HOME when set (seeded as below when it names a new or empty folder);
+    // else the executable's folder when it holds a workspace (a build tree, a
+    // portable copy, a Windows install); else the per-user data folder
+    // (~/.local/share/tessaly), which is filled from the installed data first, since
+    // an installed program folder is read-only.
     static Workspace fromEnvironment();
 
     // The choice fromEnvironment makes, given its three candidates.

@@ -55,6 +55,14 @@ WorkspaceSeed WorkspaceSeed::installed(const QString &executableFolder)
     return WorkspaceSeed(executableFolder + u'/' + QStringLiteral(TESSALY_INSTALLED_DATA));
 }
 
+WorkspaceSeed WorkspaceSeed::forProgram(const QString &executableFolder)
+{
+    const WorkspaceSeed install = installed(executableFolder);
+    if (Workspace::holdsWorkspace(install.dataFolder()) || !Workspace::holdsWorkspace(executableFolder))
+        return install;
+    return WorkspaceSeed(executableFolder);
+}
+
 QStringList WorkspaceSeed::fill(const Workspace &workspace) const
 {
     QStringList failures;

@@ -151,7 +151,7 @@ ConfigurationReport ConfigurationReport::build(const ProjectFileSet &files)
         File::fileName(File::EmcyWord),
     };
     const auto rank = [&fileOrder](const Finding &finding) {
-        const qsizetype position = fileOrder.indexOf(finding.file);
+        const qsizetype position = fileOrder.indexOf(finding.image.isEmpty() ? finding.file : finding.image);
         return position < 0 ? fileOrder.size() : position;
     };
     std::stable_sort(report.m_findings.begin(), report.m_findings.end(), [&rank](const Finding &a, const Finding &b) {
@@ -368,10 +368,14 @@ void ConfigurationReport::checkNarrowedValues(const ProjectFileSet &files)
         const qint64 largest = (qint64(1) << (8 * field.width)) - 1;
         if (!value || (*value >= 0 && *value <= largest))
             return;
-        add(Severity::Error, File::fileName(file), row,
-            TableText(FieldNarrowedEntry,
-                      {literal(field.name.toString()), number(*value), number(field.width), literal(image),
-                       number(quint32(*value) & quint32(largest))}));
+        m_findings.append({Severity::Error,
+                           File::fileName(file),
+                           row,
+                           TableText(FieldNarrowedEntry,
+                                     {literal(field.name.toString()), number(*value), number(field.width),
+                                      literal(image), number(quint32(*value) & quint32(largest))}),
+                           field.name.toString(),
+                           {}});
     };
     const QList<QStringView> registerAttributes = {ClientSdoFile::Address, TransmitPdoFile::AddressStart};
     const auto checkTable = [&](File::File file, const auto &rows, Fields tableFields) {
@@ -421,14 +425,14 @@ void ConfigurationReport::checkCompile(const ProjectFileSet &files)
         if (diagnostic.cause == CompileDiagnostic::Cause::MissingFile)
             m_missingFiles.append({Severity::Warning, diagnostic.file, 0, literal(diagnostic.text)});
         else if (diagnostic.severity != DiagnosticSeverity::Note)
-            add(Severity::Error, bankBin, 0, literal(diagnostic.text));
+            addCompileFinding(bankBin, diagnostic);
     }
     if (!packed) {
         CompileDiagnostics esp32Diagnostics;
         Esp32Banks(files, esp32Diagnostics).Compile_Bank_ESP32();
         for (const CompileDiagnostic &diagnostic : esp32Diagnostics.all()) {
             if (diagnostic.severity != DiagnosticSeverity::Note)
-                add(Severity::Error, Esp32Layout::Bank2FileName.toString(), 0, literal(diagnostic.text));
+                addCompileFinding(Esp32Layout::Bank2FileName.toString(), diagnostic);
         }
         return;
     }
@@ -443,6 +447,14 @@ void ConfigurationReport::checkCompile(const ProjectFileSet &files)
 void ConfigurationReport::add(Severity severity, const QString &file, int row, const TableText &sentence)
 {
     m_findings.append({severity, file, row, sentence});
+}
+
+void ConfigurationReport::addCompileFinding(const QString &image, const CompileDiagnostic &diagnostic)
+{
+    // The diagnostic names the project file and row it stops on, where it has them,
+    // so a script finds them without reading the sentence.
+    const QString file = diagnostic.file.isEmpty() ? image : diagnostic.file;
+    m_findings.append({Severity::Error, file, diagnostic.row, literal(diagnostic.text), {}, image});
 }
 
 } // namespace Tessaly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/output/CompileDiagnostics.h"
 #include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/registers/RegisterClaims.h"
 #include "tessaly/report/Finding.h"
@@ -36,6 +37,7 @@ private:
     void checkNarrowedValues(const ProjectFileSet &files);
     void checkCompile(const ProjectFileSet &files);
     void add(Finding::Severity severity, const QString &file, int row, const TableText &sentence);
+    void addCompileFinding(const QString &image, const CompileDiagnostic &diagnostic);
 
     RegisterClaims m_claims;
     QList<Finding> m_findings;

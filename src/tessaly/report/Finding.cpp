@@ -18,7 +18,7 @@ TableText Finding::severityText(Severity severity)
 
 QString Finding::line() const
 {
-    return severityName(severity) + u": " + rowPlace(file, row).toEnglish() + u": " + text();
+    return severityName(severity) + u": " + shownPlace() + u": " + text();
 }
 
 } // namespace Tessaly

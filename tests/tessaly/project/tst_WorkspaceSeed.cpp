@@ -23,6 +23,7 @@ private Q_SLOTS:
     void firstStartCopiesEverythingShipped();
     void laterStartsAddOnlyWhatIsMissing();
     void reportsWhatCannotBeCopied();
+    void seedOfTheProgramIsTheInstallElseItsOwnWorkspace();
 #ifdef Q_OS_WIN
     void perUserWorkspaceIsInAppData();
 #endif
@@ -36,7 +37,7 @@ private:
 void tst_WorkspaceSeed::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
-    m_shipped = m_root->filePath(u"share/tessaly"_s);
+    m_shipped = m_root->filePath(u"share/tessaly-seed"_s);
     m_user = m_root->filePath(u"home/.local/share/tessaly"_s);
     QVERIFY(QDir().mkpath(m_shipped + u"/LANGUAGE"_s));
     QVERIFY(QDir().mkpath(m_shipped + u"/PROJECTS/Demo/bin"_s));
@@ -170,6 +171,19 @@ void tst_WorkspaceSeed::perUserWorkspaceIsInAppData()
              QDir::cleanPath(QDir::fromNativeSeparators(appData)) + u"/tessaly"_s);
 }
 #endif
+
+// A new workspace (a new TESSALY_HOME) is filled from the install beside the
+// executable, and from the executable's own workspace (a build tree) without one.
+void tst_WorkspaceSeed::seedOfTheProgramIsTheInstallElseItsOwnWorkspace()
+{
+    const QString installedBin = m_root->filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(installedBin));
+    QCOMPARE(WorkspaceSeed::forProgram(installedBin).dataFolder(), QDir::cleanPath(m_shipped));
+
+    const QString buildTree = m_root->filePath(u"build/bin"_s);
+    QVERIFY(QDir().mkpath(buildTree + u"/PROJECTS/Demo"_s));
+    QCOMPARE(WorkspaceSeed::forProgram(buildTree).dataFolder(), QDir::cleanPath(buildTree));
+}
 
 QTEST_GUILESS_MAIN(tst_WorkspaceSeed)
 #include "tst_WorkspaceSeed.moc"

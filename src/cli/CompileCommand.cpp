@@ -5,7 +5,7 @@
 #include "cli/FindingsBeforeCompile.h"
 #include "cli/PrintingPrompter.h"
 #include "tessaly/output/OutputBuilder.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 namespace Tessaly::Cli {
 

@@ -136,8 +136,8 @@ std::optional<QList<const EdsEntry *>> chosenEntries(CliContext &context, const 
         for (const EdsEntry *entry : named) {
             const QString refusal = EdsImport::objectRefusal(*entry).toEnglish();
             if (!refusal.isEmpty()) {
-                context.error() << printableText(EdsImport::entryName(*entry)) << " cannot be chosen: "
-                                << printableText(refusal) << '\n';
+                context.error() << printableText(EdsImport::entryName(*entry))
+                                << " cannot be chosen: " << printableText(refusal) << '\n';
                 refused = true;
             } else if (!entries.contains(entry)) {
                 entries.append(entry);

@@ -7,6 +7,7 @@
 #include "cli/EmulateCommand.h"
 #include "cli/ImportEdsCommand.h"
 #include "cli/MapCommand.h"
+#include "cli/RecoverCommand.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
 #include "cli/VersionCommand.h"
@@ -48,6 +49,7 @@ const std::array commands = {
              u"import-eds <configuration folder> <file.eds> --node N [--objects LIST | --pdos [--map-registers]] "
              u"[--start-register R] [--word-order high-first|low-first] [--dry-run]",
              runImportEdsCommand},
+    Command {u"recover", u"recover <bank.bin | bank1_ESP32.bin bank2_ESP32.bin> -o <new folder>", runRecoverCommand},
     Command {u"--version", u"--version", runVersionCommand},
     Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };

@@ -2,6 +2,7 @@
 #include "cli/CheckUpdateCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CompileCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/EmulateCommand.h"
@@ -50,6 +51,7 @@ const std::array commands = {
              u"[--start-register R] [--word-order high-first|low-first] [--dry-run]",
              runImportEdsCommand},
     Command {u"recover", u"recover <bank.bin | bank1_ESP32.bin bank2_ESP32.bin> -o <new folder>", runRecoverCommand},
+    Command {u"diff", u"diff <A> <B> [--format text|json]", runDiffCommand},
     Command {u"--version", u"--version", runVersionCommand},
     Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };

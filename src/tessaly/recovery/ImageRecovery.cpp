@@ -460,8 +460,10 @@ RecoveredConfiguration Esp32Reader::recover()
 
     // The timer is stored only for a PDO sent on its timer: 0 is a PDO that is not.
     TableFile transmit(transmitPdoTable(), ProjectFile::TransmitPdo);
+    int timerless = 0;
     for (int i = 0; i < count(TransmitPdoSlot); ++i) {
         const quint32 timer = entry(TransmitPdoSlot, i, 0);
+        timerless += timer == 0 ? 1 : 0;
         const auto yesNo = [](bool ticked) { return ticked ? QStringLiteral("Y") : QStringLiteral("N"); };
         transmit.addRow({{TransmitPdoFile::CobId, QString::number(entry(TransmitPdoSlot, i, 1))},
                          {TransmitPdoFile::Dimension, QString::number(entry(TransmitPdoSlot, i, 2))},
@@ -470,6 +472,12 @@ RecoveredConfiguration Esp32Reader::recover()
                          {TransmitPdoFile::Timer, timer != 0 ? numberText(timer, 4) : QString()}});
     }
     result.files[std::size_t(ProjectFile::TransmitPdo)] = transmit.write(result.notes);
+    if (timerless > 0) {
+        result.notes.append({Severity::Note, fileNameOf(ProjectFile::TransmitPdo), 0, TransmitPdoFile::Timer.toString(),
+                             QStringLiteral("the image holds no timer for the %1 PDOs not sent on their timer: left "
+                                            "empty")
+                                 .arg(timerless)});
+    }
 
     // A mapping entry names its frame by its 0-based row; the compile only ever
     // stores rows of frames the table has.
@@ -560,6 +568,10 @@ QByteArray Esp32Reader::parGen(QList<RecoveryNote> &notes) const
     if (settings.gatewayEnabled) {
         for (std::size_t i = 0; i < 4; ++i)
             settings.gateway[i] = text(Block::Gateway[i]);
+    } else {
+        notes.append({Severity::Note, fileNameOf(ProjectFile::ParGen), 0, QStringLiteral("Ethernet_GAT*"),
+                      QStringLiteral("the gateway is off, and the image holds no address for it: the settings' "
+                                     "default written")});
     }
     settings.modbusSerial = (block(Block::SerialFlags) & Block::Rs232Flag) != 0 ? 0 : 1;
     settings.canOpenNodeId = text(Block::NodeId);
@@ -576,8 +588,13 @@ QByteArray Esp32Reader::parGen(QList<RecoveryNote> &notes) const
     settings.syncProducer = block(Block::SyncEnable) != 0;
     settings.syncTime = thousandth(Block::SyncPeriod, ParGenFile::SyncTime);
     settings.inactivityTimeoutEnabled = block(Block::InactivityTimeout) != 0;
-    if (settings.inactivityTimeoutEnabled)
+    if (settings.inactivityTimeoutEnabled) {
         settings.inactivityTimeout = text(Block::InactivityTimeout);
+    } else {
+        notes.append({Severity::Note, fileNameOf(ProjectFile::ParGen), 0, ParGenFile::InactivityTimeout.toString(),
+                      QStringLiteral("the time-out is off, and the image holds no value for it: the settings' "
+                                     "default written")});
+    }
     return settings.toXml();
 }
 
@@ -715,13 +732,7 @@ QList<RecoveryNote> ImageRecovery::notCarried(int deviceType)
              QStringLiteral("mapping rows of frames beyond their table are not in the image")},
             note(ProjectFile::TransmitPdo, TransmitPdoFile::AddressStart,
                  QStringLiteral("not in the image of this device: left empty")),
-            note(ProjectFile::TransmitPdo, TransmitPdoFile::Timer,
-                 QStringLiteral("the image holds no timer for a PDO not sent on its timer: left empty")),
             note(ProjectFile::ParGen, ParGenFile::ModbusProtocol, defaultWritten),
-            note(ProjectFile::ParGen, u"Ethernet_GAT*",
-                 QStringLiteral("not in the image when the gateway is off: the settings' default written")),
-            note(ProjectFile::ParGen, ParGenFile::InactivityTimeout,
-                 QStringLiteral("not in the image when the time-out is off: the settings' default written")),
         };
     }
     return notes;

@@ -24,9 +24,9 @@ public:
     // the system's reason.
     static RecoveredConfiguration fromFiles(const QStringList &paths);
 
-    // What an image of each kind never carries, file by file and field by field,
-    // as the notes of a recovery name it; the comparison of a folder with an image
-    // leaves these out.
+    // What an image of each kind never carries, file by file and field by field
+    // (an empty field: the whole file; a field ending in "*": every field it begins),
+    // as the notes of a recovery name it; a comparison with an image leaves these out.
     static QList<RecoveryNote> notCarried(int deviceType);
 };
 

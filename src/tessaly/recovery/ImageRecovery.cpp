@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDomDocument>
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -120,6 +121,24 @@ QByteArray entryMapping(const MappingDescription &description, int frameCount,
     for (const MappingFile::NumberedRegister &row : registers)
         frames[row.frame - 1].Lista_Mod_Reg.append(row.reg);
     return MappingFile::write(description, frames);
+}
+
+// A row-per-register mapping in the image's order, which the compile keeps; the
+// editor writes the rows frame by frame, and says so when that moves any.
+QByteArray rowMapping(const MappingDescription &description, ProjectFile file,
+                      const QList<MappingFile::NumberedRegister> &rows, QList<RecoveryNote> &notes)
+{
+    const bool inFrameOrder
+        = std::is_sorted(rows.cbegin(), rows.cend(), [](const auto &a, const auto &b) { return a.frame < b.frame; });
+    if (!inFrameOrder) {
+        notes.append({Severity::Note,
+                      fileNameOf(file),
+                      0,
+                      {},
+                      QStringLiteral("the rows keep the image's order, which is not frame by frame: the mapping "
+                                     "editor puts them in frame order when it saves")});
+    }
+    return MappingFile::writeRows(description, rows);
 }
 
 // Where two byte strings first differ, or -1 when they are equal.
@@ -311,7 +330,8 @@ RecoveredConfiguration BankBinReader::recover()
         }
         mapping.append(mappedRegister(read(index, at), read(packed, at), frame));
     }
-    result.files[std::size_t(ProjectFile::SdoPdo)] = MappingFile::writeRows(receivePdoMapping(), mapping);
+    result.files[std::size_t(ProjectFile::SdoPdo)]
+        = rowMapping(receivePdoMapping(), ProjectFile::SdoPdo, mapping, result.notes);
     result.files[std::size_t(ProjectFile::TransmitPdoDefine)] = MappingFile::write(transmitPdoMapping(), {});
 
     TableFile emergency(emergencyTable(), ProjectFile::EmcyDef);
@@ -496,7 +516,7 @@ RecoveredConfiguration Esp32Reader::recover()
             rows.append(mappedRegister(entry(slot, i, 0), entry(slot, i, 1) * 16 + entry(slot, i, 2), frame,
                                        description.hasSendOnWrite() ? entry(slot, i, 4) : 0));
         }
-        result.files[std::size_t(file)] = MappingFile::writeRows(description, rows);
+        result.files[std::size_t(file)] = rowMapping(description, file, rows, result.notes);
     };
     pdoMapping(receivePdoMapping(), ProjectFile::SdoPdo, ReceivePdoMappingSlot, ReceivePdoSlot);
     pdoMapping(transmitPdoMapping(), ProjectFile::TransmitPdoDefine, TransmitPdoMappingSlot, TransmitPdoSlot);

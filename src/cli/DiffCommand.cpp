@@ -1,6 +1,7 @@
 #include "cli/DiffCommand.h"
 
 #include "cli/ConfigurationArgument.h"
+#include "cli/ReadCommand.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/recovery/ConfigurationComparison.h"
 #include "tessaly/recovery/ImageRecovery.h"
@@ -10,17 +11,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage = u"usage: tessaly-cli diff <A> <B> [--format text|json]\n"
-                              u"  A and B: a configuration folder, a bank.bin, or bank1_ESP32.bin bank2_ESP32.bin\n";
+constexpr QStringView Usage = u"usage: tessaly-cli diff <A> (<B> | --port NAME) [--format text|json]\n"
+                              u"  A and B: a configuration folder, a bank.bin, or bank1_ESP32.bin bank2_ESP32.bin;\n"
+                              u"  --port: B is what the device without Ethernet port on that serial port holds\n";
 
 struct DiffOptions
 {
     QList<QStringList> sides; // each: a folder, or one or two image files
+    QString port; // B is read from the device there
     bool json = false;
 };
 
@@ -41,6 +45,8 @@ std::optional<DiffOptions> parseOptions(const QStringList &arguments)
         if (argument == u"--format" && i + 1 < arguments.size()
             && (arguments.at(i + 1) == u"text" || arguments.at(i + 1) == u"json"))
             options.json = arguments.at(++i) == u"json";
+        else if (argument == u"--port" && i + 1 < arguments.size() && options.port.isEmpty())
+            options.port = arguments.at(++i);
         else if (argument.startsWith(u'-'))
             return std::nullopt;
         else
@@ -56,7 +62,7 @@ std::optional<DiffOptions> parseOptions(const QStringList &arguments)
             options.sides.append({paths.at(i)});
         }
     }
-    if (options.sides.size() != 2)
+    if (options.sides.size() != (options.port.isEmpty() ? 2 : 1))
         return std::nullopt;
     return options;
 }
@@ -117,7 +123,18 @@ int runDiffCommand(CliContext &context)
     const std::optional<ComparisonSource> a = source(context, options->sides.at(0));
     if (!a)
         return ExitUsage;
-    const std::optional<ComparisonSource> b = source(context, options->sides.at(1));
+    // The device's image goes into a folder of this run only.
+    QTemporaryDir readFolder;
+    QStringList sideB = options->sides.value(1);
+    if (!options->port.isEmpty()) {
+        const QString image = readFolder.filePath(QStringLiteral("bank.bin"));
+        if (!readFolder.isValid() || readDeviceImage(context, u"diff", options->port, image) != 0) {
+            context.err << "tessaly-cli diff: the configuration could not be read from the device\n";
+            return ExitUsage;
+        }
+        sideB = {image};
+    }
+    const std::optional<ComparisonSource> b = source(context, sideB);
     if (!b)
         return ExitUsage;
     QString error;

@@ -2,6 +2,7 @@
 
 #include "cli/ConfigurationArgument.h"
 #include "cli/PrintingPrompter.h"
+#include "cli/SerialSequenceRun.h"
 #include "quillup/sequence/StopSignals.h"
 #include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/common/ProjectXmlDocument.h"
@@ -22,12 +23,6 @@
 
 #include <cstdio>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace Tessaly::Cli {
 
@@ -100,61 +95,6 @@ std::optional<UpdateArguments> parseArguments(CliContext &context)
     return parsed;
 }
 
-bool stderrIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr));
-#else
-    return isatty(fileno(stderr));
-#endif
-}
-
-// What the serial updater prints: each status change as its line, and on a terminal
-// a progress bar below it that the next line replaces.
-class SerialProgressPrinter final
-{
-public:
-    explicit SerialProgressPrinter(QTextStream &err)
-        : m_err(err)
-        , m_bar(stderrIsTerminal())
-    {
-    }
-
-    void status(const Quillup::Sequence::UpdateStatus &status)
-    {
-        clearBar();
-        m_err << status.line() << '\n';
-        m_err.flush();
-    }
-
-    void progress(int percent)
-    {
-        if (!m_bar || percent == m_percent)
-            return;
-        m_percent = percent;
-        constexpr int Width = 40;
-        const int filled = percent * Width / 100;
-        m_err << "\r[" << QString(filled, u'#') << QString(Width - filled, u'.') << "] " << percent << '%';
-        m_err.flush();
-        m_shown = true;
-    }
-
-    void clearBar()
-    {
-        if (!m_shown)
-            return;
-        m_err << "\r" << QString(60, u' ') << '\r';
-        m_shown = false;
-        m_percent = -1;
-    }
-
-private:
-    QTextStream &m_err;
-    const bool m_bar;
-    bool m_shown = false;
-    int m_percent = -1;
-};
-
 // The serial updater's sequence in this process, with the configurator's files:
 // MASTER's firmware and the configuration's bank.bin. A stop signal ends it after
 // the block in flight, with the step under way reported as interrupted.
@@ -172,34 +112,7 @@ int updateOverSerialPort(CliContext &context, const QString &port, const ActiveC
     request.firmwareFile = files.masterFile(UpdateFiles::SerialFirmware);
     request.imageFile = files.binFile(BankBinLayout::FileName);
 
-    Quillup::Sequence::UpdateSequence sequence(request);
-    SerialProgressPrinter printer(context.err);
-    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::statusChanged,
-                     [&printer](const Quillup::Sequence::UpdateStatus &status) { printer.status(status); });
-    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::progressChanged,
-                     [&printer](int percent) { printer.progress(percent); });
-    bool succeeded = false;
-    QEventLoop loop;
-    QObject::connect(&sequence, &Quillup::Sequence::UpdateSequence::finished, &loop, [&](bool result) {
-        succeeded = result;
-        loop.quit();
-    });
-    std::optional<int> stoppedBy;
-    Quillup::Sequence::StopSignals stopSignals;
-    QObject::connect(&stopSignals, &Quillup::Sequence::StopSignals::received, &sequence, [&](int signalNumber) {
-        if (!stoppedBy)
-            stoppedBy = signalNumber;
-        printer.clearBar();
-        sequence.interrupt();
-    });
-    sequence.start();
-    if (sequence.isRunning())
-        loop.exec();
-    printer.clearBar();
-    context.err.flush();
-    if (stoppedBy)
-        return Quillup::Sequence::StopSignals::exitStatus(*stoppedBy);
-    return succeeded ? 0 : 1;
+    return runSerialSequence(context, request);
 }
 
 // The update dialog's job without its window: the echo check with its messages,

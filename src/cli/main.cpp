@@ -8,6 +8,7 @@
 #include "cli/EmulateCommand.h"
 #include "cli/ImportEdsCommand.h"
 #include "cli/MapCommand.h"
+#include "cli/ReadCommand.h"
 #include "cli/RecoverCommand.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
@@ -51,7 +52,8 @@ const std::array commands = {
              u"[--start-register R] [--word-order high-first|low-first] [--dry-run]",
              runImportEdsCommand},
     Command {u"recover", u"recover <bank.bin | bank1_ESP32.bin bank2_ESP32.bin> -o <new folder>", runRecoverCommand},
-    Command {u"diff", u"diff <A> <B> [--format text|json]", runDiffCommand},
+    Command {u"read", u"read --port NAME -o FILE", runReadCommand},
+    Command {u"diff", u"diff <A> (<B> | --port NAME) [--format text|json]", runDiffCommand},
     Command {u"--version", u"--version", runVersionCommand},
     Command {u"check-update", u"check-update", runCheckUpdateCommand},
 };

@@ -36,7 +36,8 @@ void tst_RecoveryCommands::recoverWritesANewFolderAndItsNotes()
     const CliRun run = CliRun::of({u"recover"_s, golden(u"bank.bin"_s), u"-o"_s, folder});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("0\n"));
-    QVERIFY2(run.err.contains("note: rpdodef.xml TimeOut: not in the image of this device: left empty\n"), run.err.constData());
+    QVERIFY2(run.err.contains("note: rpdodef.xml TimeOut: not in the image of this device: left empty\n"),
+             run.err.constData());
     QVERIFY(!run.err.contains("warning"));
     QVERIFY(QFileInfo(folder + u"/bin"_s).isDir());
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 9);
@@ -66,8 +67,9 @@ void tst_RecoveryCommands::recoverRefusesADamagedImageAndAnExistingFolder()
     const QString folder = m_dir.filePath(u"Damaged"_s);
     const CliRun run = CliRun::of({u"recover"_s, damaged, u"-o"_s, folder});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("tessaly-cli recover: bank.bin: the communication settings section holds 37 bytes, "
-                                 "not 40; nothing was written\n"));
+    QCOMPARE(run.err,
+             QByteArray("tessaly-cli recover: bank.bin: the communication settings section holds 37 bytes, "
+                        "not 40; nothing was written\n"));
     QVERIFY(!QFileInfo::exists(folder));
 
     const QString existing = m_dir.filePath(u"Existing"_s);
@@ -88,8 +90,9 @@ void tst_RecoveryCommands::diffOfTheDemoAndItsImagesAgrees()
         QVERIFY(QFile::copy(file, demo + u'/' + QFileInfo(file).fileName()));
     }
     QCOMPARE(CliRun::of({u"compile"_s, demo}).exitCode, 0);
-    for (const QStringList &images : {QStringList {demo + u"/bin/bank.bin"_s},
-                                      QStringList {demo + u"/bin/bank1_ESP32.bin"_s, demo + u"/bin/bank2_ESP32.bin"_s}}) {
+    for (const QStringList &images :
+         {QStringList {demo + u"/bin/bank.bin"_s},
+          QStringList {demo + u"/bin/bank1_ESP32.bin"_s, demo + u"/bin/bank2_ESP32.bin"_s}}) {
         const CliRun run = CliRun::of(QStringList {u"diff"_s, demo} + images);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("A and B agree\n"));
@@ -116,8 +119,8 @@ void tst_RecoveryCommands::diffNamesAChangedRow()
     table.close();
 
     const QString expected = QStringLiteral(GOLDEN_FOLDERS) + u"/device1_full/expected/"_s;
-    const CliRun run = CliRun::of(
-        {u"diff"_s, folder, expected + u"bank1_ESP32.bin"_s, expected + u"bank2_ESP32.bin"_s, u"--format"_s, u"json"_s});
+    const CliRun run = CliRun::of({u"diff"_s, folder, expected + u"bank1_ESP32.bin"_s, expected + u"bank2_ESP32.bin"_s,
+                                   u"--format"_s, u"json"_s});
     QCOMPARE(run.exitCode, 1);
     const QJsonArray differences = QJsonDocument::fromJson(run.out).object().value(u"differences"_s).toArray();
     QCOMPARE(differences.size(), 1);
@@ -137,7 +140,8 @@ void tst_RecoveryCommands::wrongUsage_data()
     QTest::newRow("diff of one") << QStringList {u"diff"_s, golden(u"bank.bin"_s)};
     QTest::newRow("diff with an unknown option")
         << QStringList {u"diff"_s, golden(u"bank.bin"_s), golden(u"bank.bin"_s), u"--fast"_s};
-    QTest::newRow("diff of a damaged image") << QStringList {u"diff"_s, golden(u"bank.bin"_s), golden(u"messages.txt"_s)};
+    QTest::newRow("diff of a damaged image")
+        << QStringList {u"diff"_s, golden(u"bank.bin"_s), golden(u"messages.txt"_s)};
 }
 
 void tst_RecoveryCommands::wrongUsage()

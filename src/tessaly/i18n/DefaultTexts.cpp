@@ -601,6 +601,16 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    {2000, u"From a device image..."},
+    {2001,
+     u"Make the new configuration from a device's images: bank.bin, or bank1_ESP32.bin and bank2_ESP32.bin together"},
+    {2002, u"Choose the device image (bank.bin, or both ESP32 banks)"},
+    {2003, u"Device images (*.bin);;All files (*)"},
+    {2004, u"The device image cannot be made into a configuration: %1"},
+    {2005, u"The configuration cannot be created: %1"},
+    {2006,
+     u"The configuration was made from the device image. What the image does not hold was written as a new row of the "
+     u"table has it:"},
 }};
 
 QString defaultText(int number)

@@ -615,7 +615,7 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {2008, u"Read the configuration from the device and compare it with this one; nothing is written to the device"},
     {2009, u"The device holds this configuration"},
     {2010, u"Comparison with the device"},
-    {2011, u"%1 differences between this configuration (A) and the device (B):"},
+    {2011, u"Differences between this configuration (A) and the device (B): %1"},
     {2012, u"Close"},
     {2013, u"Reading the configuration from the device..."},
     {2014, u"The configuration cannot be read from the device: %1"},

@@ -8,9 +8,9 @@
 #include "tessaly/mapping/ReceivePdoMapping.h"
 #include "tessaly/mapping/TransmitPdoMapping.h"
 #include "tessaly/output/BankBinCompiler.h"
-#include "tessaly/output/BankBinSections.h"
 #include "tessaly/output/Esp32Banks.h"
 #include "tessaly/output/ImageLayout.h"
+#include "tessaly/output/ImageRecords.h"
 #include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ProjectFileNames.h"
 #include "tessaly/settings/CommunicationSettings.h"
@@ -26,7 +26,6 @@
 #include <QDomDocument>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace Tessaly {
@@ -176,8 +175,9 @@ void noteNotCarried(RecoveredConfiguration &result)
 class BankBinReader
 {
 public:
-    explicit BankBinReader(const QByteArray &bytes)
+    BankBinReader(const QByteArray &bytes, const BankBinRecords &records)
         : m_bytes(bytes)
+        , m_records(records)
     {
     }
 
@@ -188,140 +188,41 @@ private:
     {
         return fieldValue(m_bytes.constData(), field.at(base));
     }
-    int start(int section) const { return m_bounds[section]; }
-    int length(int section) const { return m_bounds[section + 1] - m_bounds[section]; }
-    bool hasSettings() const { return length(BankBinLayout::CommunicationSettings) == BankBinLayout::Settings::Size; }
-    // The number of records of a section: the settings' count, which the section
-    // must hold whole, or without settings as many whole records as it holds.
-    std::optional<int> records(BankBinLayout::Section section, int size, QString *error) const;
-    bool readEmergency(QString *error);
     QByteArray parGen(QList<RecoveryNote> &notes) const;
 
     const QByteArray &m_bytes;
-    BankBinLayout::SectionBounds m_bounds {};
-    struct EmergencyValues
-    {
-        quint32 cob = 0;
-        quint32 errorCode = 0;
-        quint32 errorRegister = 0;
-    };
-    QList<EmergencyValues> m_emergencies;
-    QList<MappingFile::NumberedRegister> m_emergencyWords;
+    const BankBinRecords &m_records;
 };
-
-std::optional<int> BankBinReader::records(BankBinLayout::Section section, int size, QString *error) const
-{
-    using namespace BankBinLayout;
-    const int count = hasSettings()
-        ? int(read(Settings::countField(section), start(BankBinLayout::CommunicationSettings)))
-        : length(section) / size;
-    if (length(section) != count * size) {
-        *error = QStringLiteral("bank.bin: the %1 section holds %2 bytes, not %3 records of %4")
-                     .arg(SectionNames[section].toString())
-                     .arg(length(section))
-                     .arg(count)
-                     .arg(size);
-        return std::nullopt;
-    }
-    return count;
-}
-
-bool BankBinReader::readEmergency(QString *error)
-{
-    using namespace BankBinLayout;
-    const std::optional<int> wordCount = records(RegisterWords, RegisterWord::Size, error);
-    if (!wordCount)
-        return false;
-    const int end = start(BankBinLayout::Emergency) + length(BankBinLayout::Emergency);
-    for (int at = start(BankBinLayout::Emergency); at < end;) {
-        using namespace EmergencyRecord;
-        const int row = int(m_emergencies.size()) + 1;
-        const int words = at + HeadSize <= end ? int(read(WordCount, at)) : -1;
-        if (words < 0 || at + HeadSize + words * WordSize > end) {
-            *error = QStringLiteral("bank.bin: emergency record %1 is cut short").arg(row);
-            return false;
-        }
-        m_emergencies.append({read(Cob, at), read(ErrorCode, at), read(ErrorRegister, at)});
-        for (int word = 0; word < words; ++word) {
-            const int wordAt = at + HeadSize + word * WordSize;
-            const int entry = int(read(WordIndex, wordAt));
-            if (entry >= *wordCount) {
-                *error = QStringLiteral("bank.bin: emergency record %1 names register word %2, but the list holds %3")
-                             .arg(row)
-                             .arg(entry)
-                             .arg(*wordCount);
-                return false;
-            }
-            const int entryAt = start(RegisterWords) + entry * RegisterWord::Size;
-            m_emergencyWords.append(
-                mappedRegister(read(RegisterWord::Register, entryAt), read(WordBytes, wordAt), row));
-        }
-        at += HeadSize + words * WordSize;
-    }
-    if (hasSettings()) {
-        const int counted
-            = int(read(Settings::countField(BankBinLayout::Emergency), start(BankBinLayout::CommunicationSettings)));
-        if (counted != m_emergencies.size()) {
-            *error = QStringLiteral("bank.bin: the emergency section holds %1 records, but the settings count %2")
-                         .arg(m_emergencies.size())
-                         .arg(counted);
-            return false;
-        }
-    }
-    return true;
-}
 
 RecoveredConfiguration BankBinReader::recover()
 {
     using namespace BankBinLayout;
-    const std::optional<SectionBounds> bounds = sectionBounds(m_bytes);
-    if (!bounds) {
-        return refuse(QStringLiteral("bank.bin: the header does not give %1 sections in order inside the file's "
-                                     "%2 bytes")
-                          .arg(SectionCount)
-                          .arg(m_bytes.size()));
-    }
-    m_bounds = *bounds;
-    if (length(BankBinLayout::CommunicationSettings) != 0 && !hasSettings()) {
-        return refuse(QStringLiteral("bank.bin: the communication settings section holds %1 bytes, not %2")
-                          .arg(length(BankBinLayout::CommunicationSettings))
-                          .arg(Settings::Size));
-    }
-    QString error;
-    const std::optional<int> sdoCount = records(ClientSdo, SdoRecord.size, &error);
-    const std::optional<int> receiveCount = sdoCount ? records(ReceivePdo, ReceivePdoRecord.size, &error) : 0;
-    const std::optional<int> mappingCount
-        = receiveCount ? records(ReceivePdoMapping, ReceivePdoMappingRecord.size, &error) : 0;
-    const std::optional<int> transmitCount = mappingCount ? records(TransmitPdo, TransmitPdoRecord.size, &error) : 0;
-    const std::optional<int> guardCount = transmitCount ? records(NodeGuarding, NodeGuardingRecord.size, &error) : 0;
-    if (!error.isEmpty() || !readEmergency(&error))
-        return refuse(error);
-
     RecoveredConfiguration result;
     result.deviceType = DeviceWithoutEthernet;
     const char *bytes = m_bytes.constData();
     const auto fixedTable
-        = [&](const AccessTableDescription &description, ProjectFile file, const RecordLayout &layout, int count) {
+        = [&](const AccessTableDescription &description, ProjectFile file, const RecordLayout &layout) {
               TableFile table(description, file);
-              for (int i = 0; i < count; ++i)
-                  table.addRow(recordAttributes(bytes, layout.fields, start(layout.section) + i * layout.size));
+              for (int i = 0; i < m_records.count(layout.section); ++i)
+                  table.addRow(recordAttributes(bytes, layout.fields, m_records.recordAt(layout, i)));
               result.files[std::size_t(file)] = table.write(result.notes);
           };
-    fixedTable(clientSdoTable(), ProjectFile::Sdo, SdoRecord, *sdoCount);
-    for (int i = 0; i < *sdoCount; ++i)
-        noteAccessByte(read(SdoRecordFields[0], start(ClientSdo) + i * SdoRecord.size), i + 1, result.notes);
-    fixedTable(receivePdoTable(), ProjectFile::RpdoDef, ReceivePdoRecord, *receiveCount);
-    fixedTable(transmitPdoTable(), ProjectFile::TransmitPdo, TransmitPdoRecord, *transmitCount);
-    fixedTable(nodeGuardTable(), ProjectFile::NodeGuard, NodeGuardingRecord, *guardCount);
+    fixedTable(clientSdoTable(), ProjectFile::Sdo, SdoRecord);
+    for (int i = 0; i < m_records.count(ClientSdo); ++i)
+        noteAccessByte(read(SdoRecordFields[0], m_records.recordAt(SdoRecord, i)), i + 1, result.notes);
+    fixedTable(receivePdoTable(), ProjectFile::RpdoDef, ReceivePdoRecord);
+    fixedTable(transmitPdoTable(), ProjectFile::TransmitPdo, TransmitPdoRecord);
+    fixedTable(nodeGuardTable(), ProjectFile::NodeGuard, NodeGuardingRecord);
 
     // The mapping keeps the image's order and its rows that name no receive PDO, so
     // that it compiles to the same records.
     QList<MappingFile::NumberedRegister> mapping;
-    for (int i = 0; i < *mappingCount; ++i) {
-        const int at = start(ReceivePdoMapping) + i * ReceivePdoMappingRecord.size;
+    const int receiveCount = m_records.count(ReceivePdo);
+    for (int i = 0; i < m_records.count(ReceivePdoMapping); ++i) {
+        const int at = m_records.recordAt(ReceivePdoMappingRecord, i);
         const auto &[index, pdo, packed] = ReceivePdoMappingRecordFields;
         const int frame = int(read(pdo, at));
-        if (frame < 1 || frame > *receiveCount) {
+        if (frame < 1 || frame > receiveCount) {
             result.notes.append({Severity::Note, fileNameOf(ProjectFile::SdoPdo), i + 1,
                                  ReceivePdoMappingFile::PdoNumber.toString(),
                                  QStringLiteral("names receive PDO %1, which the table does not have: the mapping "
@@ -335,16 +236,21 @@ RecoveredConfiguration BankBinReader::recover()
     result.files[std::size_t(ProjectFile::TransmitPdoDefine)] = MappingFile::write(transmitPdoMapping(), {});
 
     TableFile emergency(emergencyTable(), ProjectFile::EmcyDef);
-    for (const EmergencyValues &record : m_emergencies) {
-        emergency.addRow({{EmergencyFile::DeviceId, QString::number(record.cob)},
-                          {EmergencyFile::ErrorCode, QString::number(record.errorCode)},
-                          {EmergencyFile::ErrorRegister, QString::number(record.errorRegister)}});
+    QList<MappingFile::NumberedRegister> words;
+    for (qsizetype row = 0; row < m_records.emergencies().size(); ++row) {
+        using namespace EmergencyRecord;
+        const BankBinRecords::Emergency &record = m_records.emergencies().at(row);
+        emergency.addRow({{EmergencyFile::DeviceId, QString::number(read(Cob, record.at))},
+                          {EmergencyFile::ErrorCode, QString::number(read(ErrorCode, record.at))},
+                          {EmergencyFile::ErrorRegister, QString::number(read(ErrorRegister, record.at))}});
+        for (const BankBinRecords::Word &word : record.words)
+            words.append(mappedRegister(word.registerNumber, word.bytes, int(row) + 1));
     }
     result.files[std::size_t(ProjectFile::EmcyDef)] = emergency.write(result.notes);
     result.files[std::size_t(ProjectFile::EmcyWord)]
-        = entryMapping(emergencyMapping(), int(m_emergencies.size()), m_emergencyWords);
+        = entryMapping(emergencyMapping(), int(m_records.emergencies().size()), words);
 
-    if (hasSettings())
+    if (m_records.hasSettings())
         result.files[std::size_t(ProjectFile::ParGen)] = parGen(result.notes);
     else
         result.notes.append({Severity::Note,
@@ -376,7 +282,7 @@ QString canBaudItem(quint32 kbits)
 QByteArray BankBinReader::parGen(QList<RecoveryNote> &notes) const
 {
     using namespace BankBinLayout::Settings;
-    const int base = start(BankBinLayout::CommunicationSettings);
+    const int base = m_records.settingsStart();
     const auto value = [&](const ImageField &field) { return read(field, base); };
     const auto text = [&](const ImageField &field) { return numberText(value(field), field.width); };
 
@@ -433,33 +339,9 @@ private:
 RecoveredConfiguration Esp32Reader::recover()
 {
     using namespace Esp32Layout;
-    if (m_bank1.size() != ConfigBlockSize || m_bank2.size() != TablesSize) {
-        return refuse(QStringLiteral("%1 must be %2 bytes and %3 %4 bytes, not %5 and %6")
-                          .arg(Bank1FileName.toString())
-                          .arg(ConfigBlockSize)
-                          .arg(Bank2FileName.toString())
-                          .arg(TablesSize)
-                          .arg(m_bank1.size())
-                          .arg(m_bank2.size()));
-    }
-    const auto *blockBytes = reinterpret_cast<const unsigned char *>(m_bank1.constData());
-    const quint32 sum = std::accumulate(blockBytes, blockBytes + Block::Checksum.offset, quint32(0));
-    if (sum != block(Block::Checksum)) {
-        return refuse(QStringLiteral("%1: the checksum is 0x%2, but the bytes before it sum to 0x%3")
-                          .arg(Bank1FileName.toString())
-                          .arg(block(Block::Checksum), 8, 16, QLatin1Char('0'))
-                          .arg(sum, 8, 16, QLatin1Char('0')));
-    }
-    for (int slot = 0; slot < int(Slots.size()); ++slot) {
-        const quint32 counted = block(Block::slotCountField(slot));
-        if (counted > quint32(Slots[slot].capacity)) {
-            return refuse(QStringLiteral("%1 counts %2 entries in the %3 table, which holds %4")
-                              .arg(Bank1FileName.toString())
-                              .arg(counted)
-                              .arg(Slots[slot].name.toString())
-                              .arg(Slots[slot].capacity));
-        }
-    }
+    QString error;
+    if (!esp32BanksAreWhole(m_bank1, m_bank2, &error))
+        return refuse(error);
 
     RecoveredConfiguration result;
     result.deviceType = DeviceWithEthernet;
@@ -667,9 +549,12 @@ std::optional<QByteArray> readImage(const QString &path, QString *error)
 
 RecoveredConfiguration ImageRecovery::fromBankBin(const QByteArray &bytes)
 {
-    RecoveredConfiguration result = BankBinReader(bytes).recover();
-    if (!result.refused())
-        verify(result, {bytes, {}});
+    QString error;
+    const std::optional<BankBinRecords> records = BankBinRecords::read(bytes, &error);
+    if (!records)
+        return refuse(error);
+    RecoveredConfiguration result = BankBinReader(bytes, *records).recover();
+    verify(result, {bytes, {}});
     return result;
 }
 

@@ -130,8 +130,8 @@ void tst_NewProjectFromImage::damagedImageCreatesNothing()
     QCOMPARE(m_prompter.messages().size(), 1);
     QCOMPARE(m_prompter.messages().first().kind, RecordingPrompter::Kind::Error);
     QCOMPARE(m_prompter.messages().first().text,
-             u"The device image cannot be made into a configuration: bank.bin: the header does not give 8 sections "
-             u"in order inside the file's 20 bytes"_s);
+             u"The device image cannot be made into a configuration: bank.bin: the header is not valid: it does not "
+             u"give 8 sections in order inside the file's 20 bytes"_s);
     QVERIFY(!QFileInfo::exists(m_workspace->projectsFolder() + u"/Line 7"_s));
 }
 

@@ -222,9 +222,10 @@ void tst_ImageRecovery::damagedImageIsRefused_data()
     };
     const quint32 settingsAt = qFromLittleEndian<quint32>(bank.constData() + 28);
     QTest::newRow("header cut short") << bank.left(20) << QByteArray() << QByteArray()
-                                      << u"bank.bin: the header does not give 8 sections"_s;
-    QTest::newRow("section beyond the end") << withWord(bank, 28, quint32(bank.size() + 1)) << QByteArray()
-                                            << QByteArray() << u"bank.bin: the header does not give 8 sections"_s;
+                                      << u"bank.bin: the header is not valid: it does not give 8 sections"_s;
+    QTest::newRow("section beyond the end")
+        << withWord(bank, 28, quint32(bank.size() + 1)) << QByteArray() << QByteArray()
+        << u"bank.bin: the header is not valid: it does not give 8 sections"_s;
     QTest::newRow("settings cut short") << bank.chopped(1) << QByteArray() << QByteArray()
                                         << u"the communication settings section holds 39 bytes, not 40"_s;
     QByteArray miscounted = bank;
@@ -235,7 +236,8 @@ void tst_ImageRecovery::damagedImageIsRefused_data()
         << QByteArray() << bank1.left(2000) << bank2 << u"bank1_ESP32.bin must be 2048 bytes"_s;
     QByteArray wrongSum = bank1;
     wrongSum[0x09C] = char(wrongSum.at(0x09C) + 1);
-    QTest::newRow("ESP32 checksum") << QByteArray() << wrongSum << bank2 << u"bank1_ESP32.bin: the checksum is 0x"_s;
+    QTest::newRow("ESP32 checksum") << QByteArray() << wrongSum << bank2
+                                    << u"bank1_ESP32.bin: the checksum is wrong: it is 0x"_s;
     // 2000 SDO entries, checksum made right again.
     QByteArray overfull = withWord(bank1, 0x0B8, 2000);
     quint32 sum = 0;

@@ -17,16 +17,17 @@ int runRecoverCommand(CliContext &context)
 {
     QStringList images;
     QString folder;
+    bool valid = true;
     const QStringList &arguments = context.arguments;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    for (qsizetype i = 0; valid && i < arguments.size(); ++i) {
         if (arguments.at(i) == u"-o" && i + 1 < arguments.size() && folder.isEmpty())
             folder = arguments.at(++i);
-        else if (!arguments.at(i).startsWith(u'-'))
-            images.append(arguments.at(i));
+        else if (arguments.at(i).startsWith(u'-'))
+            valid = false;
         else
-            images.clear(), folder.clear(), i = arguments.size();
+            images.append(arguments.at(i));
     }
-    if (folder.isEmpty() || images.isEmpty() || images.size() > 2) {
+    if (!valid || folder.isEmpty() || images.isEmpty() || images.size() > 2) {
         context.err << Usage;
         return ExitUsage;
     }

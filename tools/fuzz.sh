@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
-    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_version_answer fuzz_eds_file)
+    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_recover fuzz_version_answer fuzz_eds_file)
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
@@ -22,7 +22,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 # Seeds are made afresh from the repository's files each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_version_answer,fuzz_eds_file}
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_recover,fuzz_version_answer,fuzz_eds_file}
 marker=$'\n--next-file--\n'
 n=0
 for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
@@ -90,6 +90,9 @@ for expected in tests/tessaly/output/golden/*/expected; do
     { printf '\x01'; cat "$expected/bank1_ESP32.bin"; } >"$seeds/fuzz_image_dump/$name-bank1"
     { printf '\x02'; cat "$expected/bank2_ESP32.bin"; printf '%s' "$marker"; cat "$expected/bank1_ESP32.bin"; } \
         >"$seeds/fuzz_image_dump/$name-bank2"
+    { printf '\x00'; cat "$expected/bank.bin"; } >"$seeds/fuzz_recover/$name-bank"
+    { printf '\x01'; cat "$expected/bank1_ESP32.bin"; printf '%s' "$marker"; cat "$expected/bank2_ESP32.bin"; } \
+        >"$seeds/fuzz_recover/$name-esp32"
 done
 
 declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
@@ -109,6 +112,8 @@ for harness in "${harnesses[@]}"; do
     # Without it the largest seed (130 KB) would cap the inputs, below what many keys
     # or compact arrays need to show a slow or greedy reader.
     [ "$harness" != fuzz_eds_file ] || options+=(-max_len=1048576)
+    # The two ESP32 banks and the marker between them.
+    [ "$harness" != fuzz_recover ] || options+=(-max_len=32800)
     echo "== $harness: $seconds s"
     log="$build/artifacts/$harness.log"
     # New inputs go into the first folder, which is kept between runs.

@@ -2,11 +2,14 @@
 #include "cli/CheckUpdateCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CompileCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EdsCommand.h"
 #include "cli/EmulateCommand.h"
 #include "cli/ImportEdsCommand.h"
 #include "cli/MapCommand.h"
+#include "cli/ReadCommand.h"
+#include "cli/RecoverCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StringsCommand.h"
 #include "cli/UpdateCommand.h"
@@ -40,6 +43,9 @@ const std::array commands = {
     Command {u"import-eds", u"fill the tables from a slave's EDS file", runImportEdsCommand},
     Command {u"emulate", u"play the configuration's gateway on a CAN bus and a Modbus port", runEmulateCommand},
     Command {u"update", u"compile and update a device over a serial port or Ethernet", runUpdateCommand},
+    Command {u"read", u"read the configuration image back from a device over a serial port", runReadCommand},
+    Command {u"recover", u"make a configuration folder back from its device images", runRecoverCommand},
+    Command {u"diff", u"compare two configurations, images or a device, by meaning", runDiffCommand},
     Command {u"strings", u"print the string table in a language, as a language file", runStringsCommand},
     Command {u"check-update", u"ask whether a newer version of Tessaly is out", runCheckUpdateCommand},
 };

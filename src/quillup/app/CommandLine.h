@@ -26,7 +26,7 @@ struct CommandLine
     Sequence::UpdateRequest request() const
     {
         return {portName,          writeFirmware, readFirmware, writeConfiguration,
-                readConfiguration, firmwareFile,  imageFile()};
+                readConfiguration, firmwareFile,  imageFile(),  {}};
     }
 
     // arguments: port, FW, FR, PW, PR, firmware file, image folder (missing ones

@@ -17,6 +17,13 @@ struct UpdateRequest
     QString firmwareFile;
     // The configuration image (bank.bin).
     QString imageFile;
+    // When set, the update writes nothing: it reads the configuration image back
+    // from the device into this file, as long as the image's header, read first,
+    // says, and the four operations above are ignored. The file is replaced only
+    // once the image has been read whole.
+    QString readConfigurationInto;
+
+    bool readsOnly() const { return !readConfigurationInto.isEmpty(); }
 };
 
 } // namespace Quillup::Sequence

@@ -1,12 +1,15 @@
 #include "quillup/sequence/UpdateSequence.h"
 
+#include "quillup/link/DeviceArea.h"
 #include "quillup/link/SerialTransport.h"
 #include "quillup/link/Tarm_SER.h"
+#include "quillup/sequence/ConfigurationImageHeader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -80,8 +83,8 @@ void UpdateSequence::start()
         return;
     m_running = true;
     m_status.init = InitWaiting;
-    m_status.firmware = m_request.writeFirmware ? Waiting : NotUsed;
-    m_status.project = m_request.writeConfiguration ? Waiting : NotUsed;
+    m_status.firmware = m_request.writeFirmware && !m_request.readsOnly() ? Waiting : NotUsed;
+    m_status.project = m_request.writeConfiguration || m_request.readsOnly() ? Waiting : NotUsed;
     if (!report())
         return;
 
@@ -201,7 +204,83 @@ void UpdateSequence::startConfiguration()
     }
     m_area = Area::Configuration;
     Q_EMIT progressChanged(0);
-    writeArea();
+    if (m_request.readsOnly())
+        readImageHeader();
+    else
+        writeArea();
+}
+
+void UpdateSequence::readImageHeader()
+{
+    areaStatus() = Reading;
+    if (!report())
+        return;
+    m_readBack = newReadBackFile(QLatin1String("ParGen_"));
+    if (m_readBack.isEmpty()
+        || m_link->Start_Read(ConfigurationArea, ConfigurationImageHeader::Size, m_readBack)
+            != Tarm_SER::StartResult::Started) {
+        failRead(QStringLiteral("a temporary file for the read cannot be created"));
+        return;
+    }
+    waitForTransfer(&UpdateSequence::afterImageHeader);
+}
+
+void UpdateSequence::afterImageHeader()
+{
+    if (m_link->lastOperationFailed()) {
+        failRead(QStringLiteral("the device did not send the configuration area's first block"));
+        return;
+    }
+    QFile header(m_readBack);
+    const QByteArray bytes = header.open(QIODevice::ReadOnly) ? header.readAll() : QByteArray();
+    header.close();
+    dropReadBack();
+    const std::optional<qint32> length
+        = ConfigurationImageHeader::imageLength(bytes, DeviceArea::byNumber(ConfigurationArea)->size());
+    if (!length) {
+        failRead(QStringLiteral("the configuration area does not start with the header of a configuration image"));
+        return;
+    }
+    m_length = *length;
+    m_readBack = newReadBackFile(QLatin1String("ParGen_"));
+    if (m_readBack.isEmpty()
+        || m_link->Start_Read(ConfigurationArea, m_length, m_readBack) != Tarm_SER::StartResult::Started) {
+        failRead(QStringLiteral("a temporary file for the read cannot be created"));
+        return;
+    }
+    waitForTransfer(&UpdateSequence::afterImageRead);
+}
+
+void UpdateSequence::afterImageRead()
+{
+    if (m_link->lastOperationFailed()) {
+        failRead(QStringLiteral("a block of the configuration image kept failing"));
+        return;
+    }
+    // The worker reads whole blocks; the image ends where its header says.
+    QFile readBack(m_readBack);
+    const QByteArray image = readBack.open(QIODevice::ReadOnly) ? readBack.read(m_length) : QByteArray();
+    readBack.close();
+    dropReadBack();
+    QSaveFile file(m_request.readConfigurationInto);
+    if (image.size() != m_length || !file.open(QIODevice::WriteOnly) || file.write(image) != image.size()
+        || !file.commit()) {
+        failRead(QStringLiteral("%1 cannot be written: %2")
+                     .arg(QDir::toNativeSeparators(m_request.readConfigurationInto), file.errorString()));
+        return;
+    }
+    m_status.project = Done;
+    report();
+    end();
+}
+
+void UpdateSequence::failRead(const QString &reason)
+{
+    dropReadBack();
+    m_failureReason = reason;
+    m_status.project = Failed;
+    report();
+    end();
 }
 
 void UpdateSequence::writeArea()

@@ -19,7 +19,8 @@ namespace Quillup::Sequence {
 
 // One automatic update over the serial boot loader: open the link, check the
 // device's protection word, write the firmware and the configuration image, read
-// each back when asked and compare it with its file. It needs an event loop but
+// each back when asked and compare it with its file. Asked only to read, it reads
+// the configuration image into a file and writes nothing to the device. It needs an event loop but
 // no window; every wait ends on the worker's answer, after at least the pause the
 // device has always been given.
 //
@@ -56,6 +57,8 @@ public:
 
     bool isRunning() const { return m_running; }
     UpdateStatus status() const { return m_status; }
+    // Why a read of the configuration image failed, for the one who asked for it.
+    const QString &failureReason() const { return m_failureReason; }
 
 Q_SIGNALS:
     void statusChanged(const Quillup::Sequence::UpdateStatus &status);
@@ -73,6 +76,10 @@ private:
     void afterFirmware();
     void startConfiguration();
     void writeArea();
+    void readImageHeader();
+    void afterImageHeader();
+    void afterImageRead();
+    void failRead(const QString &reason);
     void afterWrite();
     void afterReadBack();
     void areaEnded();
@@ -111,6 +118,7 @@ private:
     Area m_area = Area::Firmware;
     qint32 m_length = 0;
     QString m_readBack;
+    QString m_failureReason;
 
     QTimer m_pause;
     QTimer m_limit;

@@ -9,6 +9,8 @@
 #include "tessaly/options/TFSoftOptions.h"
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
+#include "tessaly/recovery/ImageRecovery.h"
+#include "tessaly/recovery/ImageRecovery.h"
 #include "tessaly/settings/TFParGen.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/TFEMCYAccess.h"
@@ -42,7 +44,9 @@ void attachConfiguratorForms(TFTessaloFirmWare &window, Prompter &prompter)
     };
 
     window.attachForm(Form::About, new TFAbout(window.urlOpener(), &window));
-    window.attachForm(Form::NewProject, new TFNew_Project(strings, prompter, window.workspace(), &window));
+    window.attachForm(
+        Form::NewProject,
+        new TFNew_Project(strings, prompter, window.workspace(), &window, {}, &ImageRecovery::intoNewFolder));
     window.attachForm(Form::OpenConf, new TFOpenConf(strings, window.workspace(), configuration, &window));
     window.attachForm(Form::SoftOptions,
                       new TFSoftOptions(

@@ -363,8 +363,12 @@ void TFTessaloFirmWare::Create_New_Project()
         return;
     m_state.openProject(dialog->projectName());
     showConfigurationBox();
-    // A new configuration has no communication settings yet.
-    m_state.setDeviceType(0);
+    // A new configuration has no communication settings yet; a recovered one has
+    // those of its device.
+    if (dialog->isRecovered())
+        m_state.checkHardwareVersion();
+    else
+        m_state.setDeviceType(0);
     HardwareChange();
 }
 

@@ -86,20 +86,27 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
         return result;
 
     const QString shownPath = QDir::toNativeSeparators(path);
-    result.m_status = Status::Unreadable;
     if (file.status() == OutsideFile::Status::Unreadable) {
+        result.m_status = Status::Unreadable;
         result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, file.reason());
         return result;
     }
-    if (const std::optional<QString> problem = xmlNestingProblem(file.bytes(), OutsideFile::NestingDepthLimit)) {
+    return parse(file.bytes(), shownPath);
+}
+
+ProjectXmlDocument ProjectXmlDocument::parse(const QByteArray &bytes, const QString &shownPath)
+{
+    ProjectXmlDocument result;
+    result.m_status = Status::Unreadable;
+    if (const std::optional<QString> problem = xmlNestingProblem(bytes, OutsideFile::NestingDepthLimit)) {
         result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, *problem);
         return result;
     }
 
     // Qt's check runs word by word over plain ASCII; the slow scan only looks for the
     // place to name once that check failed.
-    if (readAsUtf8(file.bytes()) && !file.bytes().isValidUtf8()) {
-        if (const std::optional<QString> problem = firstBytesThatAreNoUtf8(file.bytes())) {
+    if (readAsUtf8(bytes) && !bytes.isValidUtf8()) {
+        if (const std::optional<QString> problem = firstBytesThatAreNoUtf8(bytes)) {
             result.m_error = QStringLiteral("Cannot read %1: %2").arg(shownPath, *problem);
             return result;
         }
@@ -108,7 +115,7 @@ ProjectXmlDocument ProjectXmlDocument::load(const QString &path)
     QString parserMessage;
     int line = 0;
     int column = 0;
-    if (!result.m_document.setContent(file.bytes(), &parserMessage, &line, &column)) {
+    if (!result.m_document.setContent(bytes, &parserMessage, &line, &column)) {
         // The parser leaves the part it read in the document; none of it may be used.
         result.m_document = QDomDocument();
         // The parser ends some of its messages with a full stop; the position follows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
@@ -16,6 +17,9 @@ public:
     enum class Status { Missing, Loaded, Unreadable };
 
     static ProjectXmlDocument load(const QString &path);
+    // The same checks and parse for bytes that were made or read elsewhere (a
+    // configuration recovered from an image); shownPath names them in the error.
+    static ProjectXmlDocument parse(const QByteArray &bytes, const QString &shownPath);
 
     Status status() const { return m_status; }
     bool isLoaded() const { return m_status == Status::Loaded; }

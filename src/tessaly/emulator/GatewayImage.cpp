@@ -1,12 +1,10 @@
 #include "tessaly/emulator/GatewayImage.h"
 
-#include "tessaly/output/BankBinSections.h"
 #include "tessaly/output/ImageLayout.h"
+#include "tessaly/output/ImageRecords.h"
 #include "tessaly/output/OutputBuilder.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/settings/DeviceType.h"
-
-#include <numeric>
 
 namespace Tessaly {
 
@@ -56,35 +54,19 @@ std::optional<GatewayImage> GatewayImage::decode(const DeviceImages &images, QSt
 std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes, QString *error)
 {
     using namespace BankBinLayout;
-    const std::optional<SectionBounds> bounds = sectionBounds(bytes);
-    if (!bounds) {
-        fail(error, QStringLiteral("bank.bin: the header is not valid"));
+    QString reason;
+    const std::optional<BankBinRecords> records = BankBinRecords::read(bytes, &reason);
+    if (!records) {
+        fail(error, reason);
         return std::nullopt;
     }
-    const auto start = [&](int section) { return (*bounds)[section]; };
-    const auto length = [&](int section) { return (*bounds)[section + 1] - (*bounds)[section]; };
-    if (length(BankBinLayout::CommunicationSettings) != Settings::Size) {
+    if (!records->hasSettings()) {
         fail(error, QStringLiteral("bank.bin holds no communication settings: ParGen.xml is missing"));
         return std::nullopt;
     }
     const Reader read(bytes);
-    const int settings = start(BankBinLayout::CommunicationSettings);
+    const int settings = records->settingsStart();
     const auto setting = [&](const ImageField &field) { return read(field, settings); };
-
-    // A fixed-size section must hold whole records, as many as the settings count.
-    const auto records = [&](const RecordLayout &layout) -> std::optional<int> {
-        const int count = int(setting(Settings::countField(layout.section)));
-        if (length(layout.section) != count * layout.size) {
-            fail(error,
-                 QStringLiteral("bank.bin: the %1 section holds %2 bytes, not %3 records of %4")
-                     .arg(SectionNames[layout.section].toString())
-                     .arg(length(layout.section))
-                     .arg(count)
-                     .arg(layout.size));
-            return std::nullopt;
-        }
-        return count;
-    };
 
     GatewayImage image;
     image.deviceType = DeviceWithoutEthernet;
@@ -105,81 +87,59 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
     image.syncProducer = setting(Settings::SyncEnable) != 0;
     image.syncPeriodMs = setting(Settings::SyncTime);
 
-    const auto sdoCount = records(SdoRecord);
-    const auto receiveCount = records(ReceivePdoRecord);
-    const auto mappingCount = records(ReceivePdoMappingRecord);
-    const auto transmitCount = records(TransmitPdoRecord);
-    const auto guardCount = records(NodeGuardingRecord);
-    if (!sdoCount || !receiveCount || !mappingCount || !transmitCount || !guardCount)
-        return std::nullopt;
-
-    for (int i = 0; i < *sdoCount; ++i) {
-        const int at = start(ClientSdo) + i * SdoRecord.size;
+    const int sdoCount = records->count(ClientSdo);
+    const int receiveCount = records->count(ReceivePdo);
+    const int mappingCount = records->count(ReceivePdoMapping);
+    const int transmitCount = records->count(TransmitPdo);
+    const int guardCount = records->count(NodeGuarding);
+    for (int i = 0; i < sdoCount; ++i) {
+        const int at = records->recordAt(SdoRecord, i);
         const quint32 conf = read(SdoRecordFields[0], at);
         image.sdoRows.append({quint16(read(SdoRecordFields[1], at)), quint8(conf >> 5), quint8(conf & 0x0F),
                               (conf & 0x10) != 0, quint8(read(SdoRecordFields[2], at)),
                               quint16(read(SdoRecordFields[3], at)), quint8(read(SdoRecordFields[4], at)),
                               quint8(read(SdoRecordFields[5], at))});
     }
-    for (int i = 0; i < *receiveCount; ++i) {
-        const int at = start(ReceivePdo) + i * ReceivePdoRecord.size;
+    for (int i = 0; i < receiveCount; ++i) {
+        const int at = records->recordAt(ReceivePdoRecord, i);
         Pdo pdo;
         pdo.cobId = quint16(read(ReceivePdoRecordFields[0], at));
         pdo.size = quint8(read(ReceivePdoRecordFields[1], at));
         image.receivePdos.append(pdo);
     }
-    for (int i = 0; i < *mappingCount; ++i) {
-        const int at = start(ReceivePdoMapping) + i * ReceivePdoMappingRecord.size;
+    for (int i = 0; i < mappingCount; ++i) {
+        const int at = records->recordAt(ReceivePdoMappingRecord, i);
         const int pdo = int(read(ReceivePdoMappingRecordFields[1], at));
         const quint32 bytesOf = read(ReceivePdoMappingRecordFields[2], at);
         // A mapping that names no receive PDO reaches no frame.
-        if (pdo >= 1 && pdo <= *receiveCount)
+        if (pdo >= 1 && pdo <= receiveCount)
             image.receiveMapping.append({quint16(read(ReceivePdoMappingRecordFields[0], at)), quint8(bytesOf >> 4),
                                          quint8(bytesOf & 0x0F), pdo - 1, false});
     }
-    for (int i = 0; i < *transmitCount; ++i) {
-        const int at = start(TransmitPdo) + i * TransmitPdoRecord.size;
+    for (int i = 0; i < transmitCount; ++i) {
+        const int at = records->recordAt(TransmitPdoRecord, i);
         Pdo pdo;
         pdo.cobId = quint16(read(TransmitPdoRecordFields[0], at));
         pdo.size = quint8(read(TransmitPdoRecordFields[1], at));
         pdo.startRegister = quint16(read(TransmitPdoRecordFields[2], at));
         image.transmitPdos.append(pdo);
     }
-    for (int i = 0; i < *guardCount; ++i) {
-        const int at = start(NodeGuarding) + i * NodeGuardingRecord.size;
+    for (int i = 0; i < guardCount; ++i) {
+        const int at = records->recordAt(NodeGuardingRecord, i);
         image.guards.append({quint8(read(NodeGuardingRecordFields[0], at)),
                              quint16(read(NodeGuardingRecordFields[1], at)),
                              quint8(read(NodeGuardingRecordFields[2], at))});
     }
 
     // The emergency records name their registers through the register word list.
-    const int wordCount = length(RegisterWords) / RegisterWord::Size;
-    const EmergencyRecords walk = emergencyRecords(bytes, *bounds);
-    if (walk.cut != EmergencyRecords::Cut::None) {
-        fail(error, QStringLiteral("bank.bin: emergency record %1 is cut short").arg(walk.records.size()));
-        return std::nullopt;
-    }
-    for (const EmergencyRecordPlace &record : walk.records) {
+    for (const BankBinRecords::Emergency &record : records->emergencies()) {
         using namespace EmergencyRecord;
         const int row = int(image.emergencies.size());
         image.emergencies.append({quint8(read(Cob, record.at)), quint16(read(ErrorCode, record.at)),
                                   quint8(read(ErrorRegister, record.at))});
-        for (int word = 0; word < record.words; ++word) {
-            const int wordAt = record.wordAt(word);
-            const int entry = int(read(WordIndex, wordAt));
-            if (entry >= wordCount) {
-                fail(error,
-                     QStringLiteral("bank.bin: emergency record %1 names register word %2 of %3")
-                         .arg(row)
-                         .arg(entry)
-                         .arg(wordCount));
-                return std::nullopt;
-            }
-            const quint32 bytesOf = read(WordBytes, wordAt);
-            const int entryAt = start(RegisterWords) + entry * RegisterWord::Size;
+        for (const BankBinRecords::Word &word : record.words)
             image.emergencyMapping.append(
-                {quint16(read(RegisterWord::Register, entryAt)), quint8(bytesOf >> 4), quint8(bytesOf & 0x0F), row});
-        }
+                {quint16(word.registerNumber), quint8(word.bytes >> 4), quint8(word.bytes & 0x0F), row});
     }
     return image;
 }
@@ -187,21 +147,12 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
 std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, const QByteArray &bank2, QString *error)
 {
     using namespace Esp32Layout;
-    if (bank1.size() != ConfigBlockSize || bank2.size() != TablesSize) {
-        fail(error,
-             QStringLiteral("%1 must be %2 bytes and %3 %4 bytes")
-                 .arg(Bank1FileName.toString())
-                 .arg(ConfigBlockSize)
-                 .arg(Bank2FileName.toString())
-                 .arg(TablesSize));
+    QString reason;
+    if (!esp32BanksAreWhole(bank1, bank2, &reason)) {
+        fail(error, reason);
         return std::nullopt;
     }
     const Reader block(bank1);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(bank1.constData());
-    if (std::accumulate(bytes, bytes + Block::Checksum.offset, quint32(0)) != block(Block::Checksum)) {
-        fail(error, QStringLiteral("%1: the checksum is wrong").arg(Bank1FileName.toString()));
-        return std::nullopt;
-    }
 
     GatewayImage image;
     image.deviceType = DeviceWithEthernet;
@@ -226,19 +177,8 @@ std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, c
     image.syncPeriodMs = block(Block::SyncPeriod) / 1000;
 
     std::array<int, Slots.size()> counts {};
-    for (int slot = 0; slot < int(Slots.size()); ++slot) {
-        const quint32 count = block(Block::slotCountField(slot));
-        if (count > quint32(Slots[slot].capacity)) {
-            fail(error,
-                 QStringLiteral("%1 counts %2 entries in the %3 table, which holds %4")
-                     .arg(Bank1FileName.toString())
-                     .arg(count)
-                     .arg(Slots[slot].name.toString())
-                     .arg(Slots[slot].capacity));
-            return std::nullopt;
-        }
-        counts[slot] = int(count);
-    }
+    for (int slot = 0; slot < int(Slots.size()); ++slot)
+        counts[slot] = int(block(Block::slotCountField(slot)));
     const Reader tables(bank2);
     // Calls take(fields of entry i at its offset) for each counted entry of the slot.
     const auto forEntries = [&](Slot slot, auto take) {

@@ -668,6 +668,25 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1934, u"[%1] names no sub-index; skipped"},
     {1935, u"[%1] names a sub-index beyond 0xFE; skipped"},
     {1940, u"Cannot read %1: %2"},
+    {2000, u"From a device image..."},
+    {2001,
+     u"Make the new configuration from a device's images: bank.bin, or bank1_ESP32.bin and bank2_ESP32.bin together"},
+    {2002, u"Choose the device image (bank.bin, or both ESP32 banks)"},
+    {2003, u"Device images (*.bin);;All files (*)"},
+    {2004, u"The device image cannot be made into a configuration: %1"},
+    {2005, u"The configuration cannot be created: %1"},
+    {2006,
+     u"The configuration was made from the device image. What the image does not hold was written as a new row of the "
+     u"table has it:"},
+    {2007, u"Compare with device"},
+    {2008, u"Read the configuration from the device and compare it with this one; nothing is written to the device"},
+    {2009, u"The device holds this configuration"},
+    {2010, u"Comparison with the device"},
+    {2011, u"Differences between this configuration (A) and the device (B): %1"},
+    {2012, u"Close"},
+    {2013, u"Reading the configuration from the device..."},
+    {2014, u"The configuration cannot be read from the device: %1"},
+    {2015, u"The configuration cannot be compared with the device: %1"},
 }};
 
 QString defaultText(int number)

@@ -65,25 +65,35 @@ QList<int> MappingFile::readRegisters(const MappingDescription &description, con
 
 QByteArray MappingFile::write(const MappingDescription &description, const QList<MappingFrame> &frames)
 {
+    if (description.layout == MappingLayout::RowPerRegister) {
+        QList<NumberedRegister> rows;
+        for (int i = 0; i < frames.size(); ++i) {
+            for (const TMod_Reg &reg : frames.at(i).Lista_Mod_Reg)
+                rows.append({i + 1, reg});
+        }
+        return writeRows(description, rows);
+    }
     ProjectXmlWriter writer(description.rootName);
     for (int i = 0; i < frames.size(); ++i) {
-        const MappingFrame &frame = frames.at(i);
-        if (description.layout == MappingLayout::EntryPerFrame) {
-            // Every frame gets its entry, so that the n-th entry stays the n-th frame's.
-            writer.startElement(description.rowElement);
-            for (const TMod_Reg &reg : frame.Lista_Mod_Reg) {
-                writer.startElement(description.registerElement);
-                writeRegister(description, reg, i + 1, writer);
-                writer.endElement();
-            }
-            writer.endElement();
-            continue;
-        }
-        for (const TMod_Reg &reg : frame.Lista_Mod_Reg) {
-            writer.startElement(description.rowElement);
+        // Every frame gets its entry, so that the n-th entry stays the n-th frame's.
+        writer.startElement(description.rowElement);
+        for (const TMod_Reg &reg : frames.at(i).Lista_Mod_Reg) {
+            writer.startElement(description.registerElement);
             writeRegister(description, reg, i + 1, writer);
             writer.endElement();
         }
+        writer.endElement();
+    }
+    return writer.finish();
+}
+
+QByteArray MappingFile::writeRows(const MappingDescription &description, const QList<NumberedRegister> &rows)
+{
+    ProjectXmlWriter writer(description.rootName);
+    for (const NumberedRegister &row : rows) {
+        writer.startElement(description.rowElement);
+        writeRegister(description, row.reg, row.frame, writer);
+        writer.endElement();
     }
     return writer.finish();
 }

@@ -29,6 +29,17 @@ public:
 
     // The whole file in the common form: frames in order, registers in list order.
     static QByteArray write(const MappingDescription &description, const QList<MappingFrame> &frames);
+
+    // A register and the 1-based number of the frame a row names.
+    struct NumberedRegister
+    {
+        int frame = 0;
+        TMod_Reg reg;
+    };
+    // A file of one row per register (RowPerRegister) in the given order, each
+    // naming its frame by the number given, also one that names no frame: what a
+    // device image holds when its rows are not in frame order.
+    static QByteArray writeRows(const MappingDescription &description, const QList<NumberedRegister> &rows);
 };
 
 } // namespace Tessaly

@@ -22,9 +22,9 @@ ConfigurationDialog::ConfigurationDialog(const StringTable &strings, const Texts
 {
     m_label->setObjectName(QStringLiteral("Label1"));
 
-    auto *buttons = new DialogButtonPanel(this);
-    m_ok = buttons->ok();
-    m_cancel = buttons->cancel();
+    m_buttons = new DialogButtonPanel(this);
+    m_ok = m_buttons->ok();
+    m_cancel = m_buttons->cancel();
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *bodyPanel = new QWidget(this);
@@ -33,7 +33,12 @@ ConfigurationDialog::ConfigurationDialog(const StringTable &strings, const Texts
     m_body->setSpacing(4);
     m_body->addWidget(m_label);
 
-    stackDialog(this, m_title, bodyPanel, buttons);
+    stackDialog(this, m_title, bodyPanel, m_buttons);
+}
+
+QPushButton *ConfigurationDialog::addLeftButton(const QString &name)
+{
+    return m_buttons->addLeftButton(name);
 }
 
 void ConfigurationDialog::setField(QWidget *field, FieldGrowth growth)

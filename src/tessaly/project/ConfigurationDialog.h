@@ -12,6 +12,7 @@ class StringTable;
 
 namespace Tessaly::Ui {
 
+class DialogButtonPanel;
 class TitlePanel;
 
 // What the new-configuration and open-configuration dialogs share: the title panel,
@@ -47,6 +48,8 @@ protected:
     void setField(QWidget *field, FieldGrowth growth);
 
     QPushButton *okButton() const { return m_ok; }
+    // A further button at the left of the button band.
+    QPushButton *addLeftButton(const QString &name);
 
     void showEvent(QShowEvent *event) override;
 
@@ -56,6 +59,7 @@ private:
     QWidget *m_field = nullptr;
 
     TitlePanel *m_title;
+    DialogButtonPanel *m_buttons;
     QLabel *m_label;
     QVBoxLayout *m_body;
     QPushButton *m_ok;

@@ -46,15 +46,22 @@ bool isSafeConfigurationName(QStringView name)
     return isPlainFileName(name);
 }
 
-NewConfigurationResult createConfigurationFolder(const QString &projectsFolder, const QString &name)
+NewConfigurationResult checkNewConfigurationName(const QString &projectsFolder, const QString &name)
 {
     if (name.isEmpty())
         return NewConfigurationResult::EmptyName;
     if (!isSafeConfigurationName(name))
         return NewConfigurationResult::NotValid;
-
     if (configurationFolderExists(projectsFolder, name))
         return NewConfigurationResult::AlreadyExists;
+    return NewConfigurationResult::Created;
+}
+
+NewConfigurationResult createConfigurationFolder(const QString &projectsFolder, const QString &name)
+{
+    if (const NewConfigurationResult check = checkNewConfigurationName(projectsFolder, name);
+        check != NewConfigurationResult::Created)
+        return check;
     if (!QDir(projectsFolder).mkdir(name))
         return NewConfigurationResult::NotValid;
     QDir(projectsFolder + u'/' + name).mkpath(QStringLiteral("bin"));

@@ -20,6 +20,10 @@ enum class NewConfigurationResult {
     NotValid, // the name is unsafe or the file system refused it
 };
 
+// Whether name could be created under projectsFolder, as createConfigurationFolder
+// judges it before creating anything: Created when it could.
+NewConfigurationResult checkNewConfigurationName(const QString &projectsFolder, const QString &name);
+
 // Creates projectsFolder/name (one level) and an empty "bin" inside it. The name
 // is used exactly as typed. A "bin" that cannot be created is not a failure: the
 // image compile reports the missing folder when it needs it.

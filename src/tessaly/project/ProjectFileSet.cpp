@@ -47,6 +47,16 @@ ProjectFileSet ProjectFileSet::loadAll(const ActiveConfiguration &configuration)
     return set;
 }
 
+ProjectFileSet ProjectFileSet::fromContents(const std::array<QByteArray, ProjectFileCount> &contents)
+{
+    ProjectFileSet set;
+    for (std::size_t file = 0; file < ProjectFileCount; ++file) {
+        if (!contents[file].isEmpty())
+            set.m_documents[file] = ProjectXmlDocument::parse(contents[file], fileName(File(file)));
+    }
+    return set;
+}
+
 bool ProjectFileSet::reportUnreadable(Prompter &prompter) const
 {
     QStringList errors;

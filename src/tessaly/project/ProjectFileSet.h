@@ -35,6 +35,9 @@ public:
     // Loads all nine: what a job that checks, reports on and compiles a configuration
     // reads once and hands along.
     static ProjectFileSet loadAll(const ActiveConfiguration &configuration);
+    // Files made in memory, by file; an empty entry counts as missing. What a job
+    // compiles before anything of it is on disk.
+    static ProjectFileSet fromContents(const std::array<QByteArray, ProjectFileCount> &contents);
 
     // Shows one error naming every file that exists but could not be read; true when
     // there was none.

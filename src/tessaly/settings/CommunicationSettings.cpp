@@ -1,5 +1,6 @@
 #include "tessaly/settings/CommunicationSettings.h"
 
+#include "tessaly/common/AtomicWrite.h"
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/common/ProjectXmlDocument.h"
 #include "tessaly/common/ProjectXmlWriter.h"
@@ -153,6 +154,11 @@ QString CommunicationSettings::validate(const StringTable &strings) const
 
 bool CommunicationSettings::save(const QString &path, QString *error) const
 {
+    return writeFileAtomically(path, toXml(), error);
+}
+
+QByteArray CommunicationSettings::toXml() const
+{
     ProjectXmlWriter writer(ParGenFile::Root.toString());
     writer.textElement(ParGenFile::DeviceType.toString(), QString::number(deviceType));
     writer.textElement(ParGenFile::CanId.toString(), canOpenNodeId);
@@ -196,7 +202,7 @@ bool CommunicationSettings::save(const QString &path, QString *error) const
     writeIpBytes(writer, ParGenFile::SubnetMaskPrefix.toString(), subnetMask);
     writeIpBytes(writer, ParGenFile::GatewayPrefix.toString(), gateway);
     writer.textElement(ParGenFile::GatewayEnabled.toString(), oneZero(gatewayEnabled));
-    return writer.save(path, error);
+    return writer.finish();
 }
 
 const QStringList &CommunicationSettings::deviceTypeItems()

@@ -2,6 +2,7 @@
 
 #include "tessaly/settings/DeviceType.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ public:
 
     // Rewrites ParGen.xml from these settings.
     bool save(const QString &path, QString *error) const;
+    // The file's content as save() writes it.
+    QByteArray toXml() const;
 
     // The items of the choice lists. Their texts are part of the file format (the
     // CANopen baud rate is stored by its text) and are never translated.

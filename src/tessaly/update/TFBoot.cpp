@@ -9,6 +9,7 @@
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
 #include "tessaly/project/Workspace.h"
+#include "tessaly/update/DeviceDifferencesDialog.h"
 #include "tessaly/update/ProgramLookup.h"
 #include "tessaly/update/QuillupArguments.h"
 #include "tessaly/update/UpdateFiles.h"
@@ -40,6 +41,15 @@ constexpr quint32 EthernetMode = 1;
 // The status line while an updater runs, with the program's name in its place.
 constexpr int UpdateRunningEntry = 1622;
 
+enum CompareText {
+    CompareEntry = 2007,
+    CompareHintEntry = 2008,
+    DeviceAgreesEntry = 2009,
+    ReadingDeviceEntry = 2013,
+    NotReadEntry = 2014,
+    NotComparedEntry = 2015,
+};
+
 QWidget *makePanel(QWidget *parent, const QString &name, int height)
 {
     auto *panel = new QWidget(parent);
@@ -68,6 +78,7 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     , m_services(std::move(services))
     , m_programRun(m_services.programStarter, m_services.waitLimit)
     , m_ethernetUpdate(strings, prompter, m_services.echoClient, m_programRun)
+    , m_comparison(m_services.sequenceTimings, m_services.makeTransport)
 {
     setObjectName(QStringLiteral("FBoot"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -133,6 +144,9 @@ TFBoot::TFBoot(const StringTable &strings, Prompter &prompter, const Workspace &
     m_buttons->setFixedHeight(m_buttons->sizeHint().height());
     connect(m_buttons->ok(), &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(m_buttons->cancel(), &QPushButton::clicked, this, &TFBoot::reject);
+    m_compare = m_buttons->addLeftButton(QStringLiteral("Btn_Compare"));
+    connect(m_compare, &QPushButton::clicked, this, &TFBoot::Btn_CompareClick);
+    connect(&m_comparison, &DeviceComparison::finished, this, &TFBoot::comparisonFinished);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +193,8 @@ void TFBoot::Set_Lang()
     m_buttons->cancel()->setToolTip(m_strings.text(1534));
     m_buttons->ok()->setText(m_strings.text(1520));
     m_buttons->ok()->setToolTip(m_strings.text(1535));
+    m_compare->setText(m_strings.text(CompareEntry));
+    m_compare->setToolTip(m_strings.text(CompareHintEntry));
 }
 
 void TFBoot::showEvent(QShowEvent *event)
@@ -211,6 +227,8 @@ void TFBoot::layOutForMode()
 {
     m_serialPanel->setVisible(Form_Type == SerialMode);
     m_ipPanel->setVisible(Form_Type == EthernetMode);
+    // Only the device without Ethernet port is read back over its serial port.
+    m_compare->setVisible(Form_Type == SerialMode);
     m_optionsPanel->setVisible(Form_Type == SerialMode || Form_Type == EthernetMode);
     int height = 0;
     for (const QWidget *panel : {static_cast<QWidget *>(m_title), m_serialPanel, m_ipPanel, m_optionsPanel,
@@ -296,6 +314,44 @@ void TFBoot::refuse(const QString &message)
     Q_EMIT verdict(message);
 }
 
+void TFBoot::Btn_CompareClick()
+{
+    if (m_busy || Form_Type != SerialMode)
+        return;
+    bool typed = false;
+    const QString port = chosenPort(&typed);
+    if (typed && !port.isEmpty()) {
+        const QString reason = probeSerialPort(port);
+        if (!reason.isEmpty()) {
+            refuse(m_strings.text(1707).arg(port, reason));
+            return;
+        }
+    }
+    setBusy(true, m_strings.text(ReadingDeviceEntry));
+    m_comparison.start(port, m_configuration);
+}
+
+void TFBoot::comparisonFinished()
+{
+    setBusy(false);
+    switch (m_comparison.outcome()) {
+    case DeviceComparison::Outcome::Agree:
+        m_prompter.information(m_strings.text(DeviceAgreesEntry));
+        return;
+    case DeviceComparison::Outcome::Differ: {
+        DeviceDifferencesDialog list(m_strings, m_comparison.differences(), this);
+        list.exec();
+        return;
+    }
+    case DeviceComparison::Outcome::NotRead:
+        m_prompter.error(fillPlaces(m_strings.text(NotReadEntry), {m_comparison.reason()}));
+        return;
+    case DeviceComparison::Outcome::NotCompared:
+        m_prompter.error(fillPlaces(m_strings.text(NotComparedEntry), {m_comparison.reason()}));
+        return;
+    }
+}
+
 void TFBoot::ethernetUpdateFinished(EthernetUpdate::Outcome outcome)
 {
     if (outcome == EthernetUpdate::Outcome::NotStarted)
@@ -325,6 +381,7 @@ void TFBoot::setBusy(bool busy, const QString &status)
     m_status->setText(status);
     m_buttons->ok()->setEnabled(!busy);
     m_buttons->cancel()->setEnabled(!busy);
+    m_compare->setEnabled(!busy);
     if (busy)
         setCursor(Qt::BusyCursor);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly/update/DeviceComparison.h"
 #include "tessaly/update/EthernetUpdate.h"
 #include "tessaly/update/ProgramRun.h"
 #include "tessaly/update/SerialPortList.h"
@@ -47,6 +48,10 @@ public:
         SerialPortLister listPorts = List_COM_Ports;
         // How long the dialog waits for an updater.
         std::optional<std::chrono::milliseconds> waitLimit = ProgramRun::DefaultWaitLimit;
+        // The line "Compare with device" reads over: a serial port unless a test
+        // hands in another, with the sequence's waits.
+        Quillup::TransportFactory makeTransport = {};
+        Quillup::Sequence::SequenceTimings sequenceTimings = {};
     };
 
     // lastIpAddress is the program settings' address: shown when the dialog opens,
@@ -90,6 +95,8 @@ private:
     // Shows why the update does not start, and says it on the status line.
     void refuse(const QString &message);
     void ethernetUpdateFinished(EthernetUpdate::Outcome outcome);
+    void Btn_CompareClick();
+    void comparisonFinished();
     void showRunning(QStringView program);
     void programEnded();
     void setBusy(bool busy, const QString &status = {});
@@ -106,6 +113,7 @@ private:
     UpdateChoice m_choice;
     ProgramRun m_programRun;
     EthernetUpdate m_ethernetUpdate;
+    DeviceComparison m_comparison;
     QString m_checkedAddress;
     // The updater the program run waits for, as the verdict names it.
     QStringView m_runningProgram;
@@ -126,6 +134,7 @@ private:
     QWidget *m_statusPanel = nullptr;
     QLabel *m_status = nullptr;
     DialogButtonPanel *m_buttons = nullptr;
+    QPushButton *m_compare = nullptr;
 };
 
 } // namespace Tessaly::Ui

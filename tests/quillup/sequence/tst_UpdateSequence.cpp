@@ -34,7 +34,7 @@ struct SequenceRig : UpdateWorkspace
     {
         const QStringList words = operations.split(u' ');
         return {QStringLiteral("sim"), words.at(0) == u"FW", words.at(1) == u"FR", words.at(2) == u"PW",
-                words.at(3) == u"PR",  firmwareFile(),       imageFile()};
+                words.at(3) == u"PR",  firmwareFile(),       imageFile(),          {}};
     }
 
     void makeSequence(const UpdateRequest &request, const SequenceTimings &timings, bool present = true,

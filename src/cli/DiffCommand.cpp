@@ -70,7 +70,7 @@ std::optional<DiffOptions> parseOptions(const QStringList &arguments)
 std::optional<ComparisonSource> source(CliContext &context, const QStringList &side)
 {
     if (side.size() == 1 && QFileInfo(side.first()).isDir()) {
-        const std::optional<ActiveConfiguration> configuration = configurationArgument(context, u"diff", side.first());
+        const std::optional<ActiveConfiguration> configuration = configurationArgument(context, side.first());
         if (!configuration)
             return std::nullopt;
         const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);

@@ -10,7 +10,6 @@
 #include "tessaly/project/TFNew_Project.h"
 #include "tessaly/project/TFOpenConf.h"
 #include "tessaly/recovery/ImageRecovery.h"
-#include "tessaly/recovery/ImageRecovery.h"
 #include "tessaly/settings/TFParGen.h"
 #include "tessaly/tables/AccessTableView.h"
 #include "tessaly/tables/TFEMCYAccess.h"

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace Tessaly::Ui {
 
 namespace {
@@ -57,7 +59,6 @@ TFNew_Project::TFNew_Project(const StringTable &strings, Prompter &prompter, con
     connect(m_fromImage, &QPushButton::clicked, this, &TFNew_Project::fromDeviceImage);
     m_fromImage->setVisible(bool(m_recover));
 
-    setFixedSize(331, 162);
     Set_Lang();
 }
 
@@ -66,6 +67,8 @@ void TFNew_Project::Set_Lang()
     ConfigurationDialog::Set_Lang();
     m_fromImage->setText(m_strings.text(FromImageEntry));
     m_fromImage->setToolTip(m_strings.text(FromImageHintEntry));
+    // Wider than its usual 331 pixels only where a language's button texts need it.
+    setFixedSize(std::max(331, minimumSizeHint().width()), 162);
 }
 
 void TFNew_Project::showEvent(QShowEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/recovery/RecoveryNote.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/recovery/ConfigurationDifference.h"
 #include "tessaly/recovery/RecoveredConfiguration.h"
 

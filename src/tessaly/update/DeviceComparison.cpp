@@ -2,7 +2,7 @@
 
 #include "quillup/sequence/UpdateSequence.h"
 #include "tessaly/output/ImageLayout.h"
-#include "tessaly/output/ProjectFileSet.h"
+#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/recovery/ConfigurationComparison.h"
 #include "tessaly/recovery/ImageRecovery.h"
 

@@ -3,8 +3,8 @@
 #include "support/TestFiles.h"
 #include "tessaly/output/BankBinCompiler.h"
 #include "tessaly/output/Esp32Banks.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/project/ActiveConfiguration.h"
+#include "tessaly/project/ProjectFileSet.h"
 
 #include <QDir>
 #include <QStringList>

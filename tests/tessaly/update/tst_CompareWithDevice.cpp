@@ -34,10 +34,8 @@ namespace {
 class NoProgramStarter final : public ProgramStarter
 {
 public:
-    std::unique_ptr<StartedProgram> start(const QString &program, const QStringList &, const QString &,
-                                          QString *error) override
+    std::unique_ptr<StartedProgram> start(const QString &, const QStringList &, const QString &, TableText *) override
     {
-        *error = u"Cannot start "_s + program;
         return nullptr;
     }
 };

@@ -277,23 +277,13 @@ void TFBoot::Btn_UpdateClick()
             refuse(m_strings.text(1840).arg(*missing));
             return;
         }
-        bool typed = false;
-        const QString port = chosenPort(&typed);
-        // A typed port is tried before the updater is started, so that a wrong
-        // name is told here with the system's reason. An empty list still starts
-        // the updater, with an empty port, which then reports that it found no
-        // device.
-        if (typed && !port.isEmpty()) {
-            const QString reason = probeSerialPort(port);
-            if (!reason.isEmpty()) {
-                refuse(m_strings.text(1707).arg(port, reason));
-                return;
-            }
-        }
+        const std::optional<QString> port = portToOpen();
+        if (!port)
+            return;
         m_choice = choice;
         const QString program = ProgramLookup(m_workspace.programFolder(), QCoreApplication::applicationDirPath())
                                     .find(ProgramLookup::Quillup);
-        if (!m_programRun.Start_Program(program, quillupArguments(port, m_choice, files),
+        if (!m_programRun.Start_Program(program, quillupArguments(*port, m_choice, files),
                                         m_workspace.programFolder())) {
             m_prompter.error(m_programRun.error().toString(m_strings));
             Q_EMIT verdict(UpdateVerdict::notStarted(m_strings, UpdateVerdict::Quillup, m_programRun));
@@ -307,6 +297,23 @@ void TFBoot::Btn_UpdateClick()
     }
 }
 
+std::optional<QString> TFBoot::portToOpen()
+{
+    bool typed = false;
+    const QString port = chosenPort(&typed);
+    // A typed port is tried before anything starts, so that a wrong name is told
+    // here with the system's reason. An empty list still starts the updater, with
+    // an empty port, which then reports that it found no device.
+    if (typed && !port.isEmpty()) {
+        const QString reason = probeSerialPort(port);
+        if (!reason.isEmpty()) {
+            refuse(m_strings.text(1707).arg(port, reason));
+            return std::nullopt;
+        }
+    }
+    return port;
+}
+
 void TFBoot::refuse(const QString &message)
 {
     m_prompter.error(message);
@@ -318,17 +325,11 @@ void TFBoot::Btn_CompareClick()
 {
     if (m_busy || Form_Type != SerialMode)
         return;
-    bool typed = false;
-    const QString port = chosenPort(&typed);
-    if (typed && !port.isEmpty()) {
-        const QString reason = probeSerialPort(port);
-        if (!reason.isEmpty()) {
-            refuse(m_strings.text(1707).arg(port, reason));
-            return;
-        }
-    }
+    const std::optional<QString> port = portToOpen();
+    if (!port)
+        return;
     setBusy(true, m_strings.text(ReadingDeviceEntry));
-    m_comparison.start(port, m_configuration);
+    m_comparison.start(*port, m_configuration);
 }
 
 void TFBoot::comparisonFinished()

@@ -7,6 +7,9 @@
 #include "tessaly/update/UpdateChoice.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -93,6 +96,8 @@ private:
     // name as typed (*typed is then true).
     QString chosenPort(bool *typed) const;
     // Shows why the update does not start, and says it on the status line.
+    // The chosen port, or nothing when a typed one cannot be opened (said then).
+    std::optional<QString> portToOpen();
     void refuse(const QString &message);
     void ethernetUpdateFinished(EthernetUpdate::Outcome outcome);
     void Btn_CompareClick();

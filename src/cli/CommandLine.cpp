@@ -42,9 +42,9 @@ void CommandLine::addChoice(const QString &name, const QStringList &choices, con
     m_options.append({name, {}, choices.join(u'|'), choices, description, Repeat::Once});
 }
 
-void CommandLine::addArgument(const QString &name, const QString &description, bool required)
+void CommandLine::addArgument(const QString &name, const QString &description, bool required, Repeat repeat)
 {
-    m_arguments.append({name, description, required});
+    m_arguments.append({name, description, required, repeat});
 }
 
 const CommandLine::Option *CommandLine::findLong(QStringView name) const
@@ -156,7 +156,8 @@ bool CommandLine::parse()
         refuse(QStringLiteral("the %1 is missing").arg(missing.name));
         return false;
     }
-    if (m_positionals.size() > m_arguments.size()) {
+    const bool collects = !m_arguments.isEmpty() && m_arguments.constLast().repeat == Repeat::Collect;
+    if (!collects && m_positionals.size() > m_arguments.size()) {
         refuse(QStringLiteral("unexpected argument '%1'").arg(printableText(m_positionals.at(m_arguments.size()))));
         return false;
     }

@@ -41,8 +41,11 @@ public:
                    Repeat repeat = Repeat::Once);
     // An option whose value is one of choices, which the usage lists ("text|json").
     void addChoice(const QString &name, const QStringList &choices, const QString &description);
-    // Positional arguments in their order; the optional ones come last.
-    void addArgument(const QString &name, const QString &description, bool required = true);
+    // Positional arguments in their order; the optional ones come last. The last one may
+    // be Repeat::Collect: it takes any further arguments too, for a command that
+    // groups them itself (a side of diff is a folder or two image files).
+    void addArgument(const QString &name, const QString &description, bool required = true,
+                     Repeat repeat = Repeat::Once);
 
     // False when --help was printed or the arguments do not fit (the reason printed):
     // the command then returns exitStatus().
@@ -54,6 +57,8 @@ public:
     QStringList values(const QString &name) const { return m_values.value(name); }
     // The positional argument of that name; null when an optional one was not given.
     QString argument(const QString &name) const;
+    // Every positional argument in its order, for a command whose last one collects.
+    const QStringList &arguments() const { return m_positionals; }
 
     // For what only the command can judge after parse(): prints the reason as parse()
     // would and returns ExitUsage.
@@ -76,6 +81,7 @@ private:
         QString name;
         QString description;
         bool required = true;
+        Repeat repeat = Repeat::Once;
     };
 
     const Option *findLong(QStringView name) const;

@@ -1,7 +1,9 @@
 #include "cli/DiffCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ConfigurationArgument.h"
 #include "cli/ReadCommand.h"
+#include "tessaly/common/PrintableText.h"
 #include "tessaly/output/ImageLayout.h"
 #include "tessaly/recovery/ConfigurationComparison.h"
 #include "tessaly/recovery/ImageRecovery.h"
@@ -17,17 +19,6 @@ namespace Tessaly::Cli {
 
 namespace {
 
-constexpr QStringView Usage = u"usage: tessaly-cli diff <A> (<B> | --port NAME) [--format text|json]\n"
-                              u"  A and B: a configuration folder, a bank.bin, or bank1_ESP32.bin bank2_ESP32.bin;\n"
-                              u"  --port: B is what the device without Ethernet port on that serial port holds\n";
-
-struct DiffOptions
-{
-    QList<QStringList> sides; // each: a folder, or one or two image files
-    QString port; // B is read from the device there
-    bool json = false;
-};
-
 // Whether the file is one of the two ESP32 banks, by its name or its size.
 bool isEsp32Bank(const QString &path)
 {
@@ -36,35 +27,21 @@ bool isEsp32Bank(const QString &path)
         || info.size() == Esp32Layout::ConfigBlockSize || info.size() == Esp32Layout::TablesSize;
 }
 
-std::optional<DiffOptions> parseOptions(const QStringList &arguments)
+// The sides the paths name, each a folder or one or two image files: an ESP32 bank
+// takes the next argument as its other bank.
+QList<QStringList> sidesOf(const QStringList &paths)
 {
-    DiffOptions options;
-    QStringList paths;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == u"--format" && i + 1 < arguments.size()
-            && (arguments.at(i + 1) == u"text" || arguments.at(i + 1) == u"json"))
-            options.json = arguments.at(++i) == u"json";
-        else if (argument == u"--port" && i + 1 < arguments.size() && options.port.isEmpty())
-            options.port = arguments.at(++i);
-        else if (argument.startsWith(u'-'))
-            return std::nullopt;
-        else
-            paths.append(argument);
-    }
-    // An ESP32 bank takes the next argument as its other bank.
+    QList<QStringList> sides;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (!QFileInfo(paths.at(i)).isDir() && isEsp32Bank(paths.at(i)) && i + 1 < paths.size()
             && !QFileInfo(paths.at(i + 1)).isDir() && isEsp32Bank(paths.at(i + 1))) {
-            options.sides.append({paths.at(i), paths.at(i + 1)});
+            sides.append({paths.at(i), paths.at(i + 1)});
             ++i;
         } else {
-            options.sides.append({paths.at(i)});
+            sides.append({paths.at(i)});
         }
     }
-    if (options.sides.size() != (options.port.isEmpty() ? 2 : 1))
-        return std::nullopt;
-    return options;
+    return sides;
 }
 
 std::optional<ComparisonSource> source(CliContext &context, const QStringList &side)
@@ -76,7 +53,7 @@ std::optional<ComparisonSource> source(CliContext &context, const QStringList &s
         const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
         for (std::size_t file = 0; file < ProjectFileCount; ++file) {
             if (files.document(ProjectFile(file)).isUnreadable()) {
-                context.err << "tessaly-cli diff: " << files.document(ProjectFile(file)).error() << '\n';
+                context.error() << files.document(ProjectFile(file)).error() << '\n';
                 return std::nullopt;
             }
         }
@@ -115,21 +92,43 @@ void printJson(QTextStream &out, const QList<ConfigurationDifference> &differenc
 
 int runDiffCommand(CliContext &context)
 {
-    const std::optional<DiffOptions> options = parseOptions(context.arguments);
-    if (!options) {
-        context.err << Usage.toString();
-        return ExitUsage;
+    CommandLine line(context, QStringLiteral("<A> (<B> | --port NAME) [--format text|json]"),
+                     QStringLiteral("Compares two configurations by meaning, not by bytes: settings by name, table "
+                                    "rows by position,\nregister mappings by frame and register. A number is the same "
+                                    "in any form; what an image cannot\nhold is no difference; a folder held against "
+                                    "images is compiled for their device and recovered\nfirst. Exit status 0 when "
+                                    "they agree; 1 when they differ; 2 for wrong usage or a side that cannot\nbe read "
+                                    "(a damaged image, a folder that does not compile, a device not read)."));
+    line.addArgument(QStringLiteral("A"),
+                     QStringLiteral("a configuration folder, a bank.bin, or bank1_ESP32.bin bank2_ESP32.bin"));
+    line.addArgument(QStringLiteral("B"), QStringLiteral("the same kinds as A; none with --port"), false,
+                     CommandLine::Repeat::Collect);
+    line.addOption(QStringLiteral("port"), QStringLiteral("NAME"),
+                   QStringLiteral("B is what the device without Ethernet port on that serial port holds"));
+    line.addChoice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
+                   QStringLiteral("lines for a person (the default) or one JSON document for a script"));
+    if (!line.parse())
+        return line.exitStatus();
+    const QList<QStringList> sides = sidesOf(line.arguments());
+    const bool fromDevice = line.isSet(QStringLiteral("port"));
+    if (!fromDevice && sides.size() < 2)
+        return line.refuse(QStringLiteral("B is missing: a configuration folder, an image, or --port NAME"));
+    if (sides.size() > (fromDevice ? 1 : 2)) {
+        const QString extra = printableText(sides.at(fromDevice ? 1 : 2).constFirst());
+        return line.refuse(fromDevice
+                               ? QStringLiteral("unexpected argument '%1': with --port, B is the device").arg(extra)
+                               : QStringLiteral("unexpected argument '%1'").arg(extra));
     }
-    const std::optional<ComparisonSource> a = source(context, options->sides.at(0));
+    const std::optional<ComparisonSource> a = source(context, sides.at(0));
     if (!a)
         return ExitUsage;
     // The device's image goes into a folder of this run only.
     QTemporaryDir readFolder;
-    QStringList sideB = options->sides.value(1);
-    if (!options->port.isEmpty()) {
+    QStringList sideB = sides.value(1);
+    if (fromDevice) {
         const QString image = readFolder.filePath(QStringLiteral("bank.bin"));
-        if (!readFolder.isValid() || readDeviceImage(context, u"diff", options->port, image) != 0) {
-            context.err << "tessaly-cli diff: the configuration could not be read from the device\n";
+        if (!readFolder.isValid() || readDeviceImage(context, line.value(QStringLiteral("port")), image) != 0) {
+            context.error() << "the configuration could not be read from the device\n";
             return ExitUsage;
         }
         sideB = {image};
@@ -140,10 +139,10 @@ int runDiffCommand(CliContext &context)
     QString error;
     const std::optional<QList<ConfigurationDifference>> differences = ConfigurationComparison::compare(*a, *b, &error);
     if (!differences) {
-        context.err << "tessaly-cli diff: " << error << '\n';
+        context.error() << error << '\n';
         return ExitUsage;
     }
-    if (options->json) {
+    if (line.value(QStringLiteral("format")) == u"json") {
         printJson(context.out, *differences);
     } else {
         for (const ConfigurationDifference &difference : *differences)

@@ -19,5 +19,9 @@ complete_words() {
 [ "$(complete_words check --)" = "--format --help --strict" ] || fail "options of check: $(complete_words check --)"
 [ "$(complete_words update . --option f)" = "firmware firmware+configuration" ] \
     || fail "--option of update: $(complete_words update . --option f)"
+[ "$(complete_words r)" = "read recover" ] || fail "commands: $(complete_words r)"
+[ "$(complete_words read --)" = "--help --output --port" ] || fail "options of read: $(complete_words read --)"
+[ "$(complete_words diff a b --format '')" = "json text" ] \
+    || fail "--format of diff: $(complete_words diff a b --format '')"
 [ "$(complete_words emulate . --q)" = "--quiet" ] || fail "options of emulate: $(complete_words emulate . --q)"
 echo "bash completion: commands, options and values complete"

@@ -32,8 +32,9 @@ private:
 
 namespace {
 
-const QStringList Commands = {u"check"_s,      u"compile"_s, u"eds"_s,    u"dump"_s,    u"map"_s,
-                              u"import-eds"_s, u"emulate"_s, u"update"_s, u"strings"_s, u"check-update"_s};
+const QStringList Commands
+    = {u"check"_s,  u"compile"_s, u"eds"_s,     u"dump"_s, u"map"_s,     u"import-eds"_s,  u"emulate"_s,
+       u"update"_s, u"read"_s,    u"recover"_s, u"diff"_s, u"strings"_s, u"check-update"_s};
 
 } // namespace
 
@@ -122,6 +123,9 @@ void tst_CliConventions::wrongUsageIsNamed_data()
     QTest::newRow("one argument too many")
         << QStringList {u"dump"_s, u"a.bin"_s, u"b.bin"_s} << "tessaly-cli dump: unexpected argument 'b.bin'\n"_ba;
     QTest::newRow("eds without output") << QStringList {u"eds"_s, demo} << "tessaly-cli eds: -o FILE is needed"_ba;
+    QTest::newRow("read without output") << QStringList {u"read"_s, u"--port=ttyUSB9"_s}
+                                         << "tessaly-cli read: -o FILE is needed"_ba;
+    QTest::newRow("diff of one") << QStringList {u"diff"_s, demo} << "tessaly-cli diff: B is missing"_ba;
     QTest::newRow("arguments after --version")
         << QStringList {u"--version"_s, u"x"_s} << "tessaly-cli: --version takes no arguments\n"_ba;
 }
@@ -148,6 +152,8 @@ void tst_CliConventions::optionsAreReadOneWay_data()
     // The EDS file on standard output: as the file would be, but for the time it was made.
     QTest::newRow("-o- and --output -") << QStringList {u"eds"_s, demo, u"-o-"_s}
                                         << QStringList {u"eds"_s, demo, u"--output"_s, u"-"_s};
+    QTest::newRow("diff: options before the sides") << QStringList {u"diff"_s, u"--format=json"_s, demo, demo}
+                                                    << QStringList {u"diff"_s, demo, demo, u"--format"_s, u"json"_s};
     QTest::newRow("language in any case") << QStringList {u"strings"_s, u"--language=deutsch"_s}
                                           << QStringList {u"strings"_s, u"--language"_s, u"Deutsch"_s};
 }
@@ -189,6 +195,7 @@ void tst_CliConventions::failedWriteToStandardOutputExitsWithOne_data()
     QTest::newRow("strings") << QStringList {u"strings"_s, u"--language"_s, u"Deutsch"_s} << "tessaly-cli strings"_ba;
     QTest::newRow("eds") << QStringList {u"eds"_s, m_demo, u"-o"_s, u"-"_s} << "tessaly-cli eds"_ba;
     QTest::newRow("compile") << QStringList {u"compile"_s, m_demo} << "tessaly-cli compile"_ba;
+    QTest::newRow("diff") << QStringList {u"diff"_s, m_demo, m_demo} << "tessaly-cli diff"_ba;
     QTest::newRow("help") << QStringList {u"--help"_s} << "tessaly-cli"_ba;
     QTest::newRow("version") << QStringList {u"--version"_s} << "tessaly-cli"_ba;
 }

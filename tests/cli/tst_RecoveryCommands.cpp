@@ -134,22 +134,40 @@ void tst_RecoveryCommands::diffNamesAChangedRow()
 void tst_RecoveryCommands::wrongUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("recover without -o") << QStringList {u"recover"_s, golden(u"bank.bin"_s)};
-    QTest::newRow("recover of three images")
-        << QStringList {u"recover"_s, u"a"_s, u"b"_s, u"c"_s, u"-o"_s, m_dir.filePath(u"x"_s)};
-    QTest::newRow("diff of one") << QStringList {u"diff"_s, golden(u"bank.bin"_s)};
+    QTest::addColumn<QByteArray>("message");
+    const QString bank = golden(u"bank.bin"_s);
+    const QString folder = m_dir.filePath(u"x"_s);
+    QTest::newRow("recover without -o") << QStringList {
+        u"recover"_s, bank} << "tessaly-cli recover: -o FOLDER is needed: the new configuration folder\n"_ba;
+    QTest::newRow("recover into standard output")
+        << QStringList {u"recover"_s, bank, u"-o-"_s}
+        << "tessaly-cli recover: -o - is standard output, where a folder cannot go"_ba;
+    QTest::newRow("recover of three images") << QStringList {u"recover"_s, u"a"_s, u"b"_s, u"c"_s, u"-o"_s, folder}
+                                             << "tessaly-cli recover: unexpected argument 'c'\n"_ba;
+    QTest::newRow("diff of one") << QStringList {
+        u"diff"_s, bank} << "tessaly-cli diff: B is missing: a configuration folder, an image, or --port NAME\n"_ba;
+    QTest::newRow("diff of three") << QStringList {u"diff"_s, bank, bank, bank}
+                                   << "tessaly-cli diff: unexpected argument '"_ba + bank.toUtf8() + "'\n"_ba;
+    QTest::newRow("diff of two and a port")
+        << QStringList {u"diff"_s, bank, bank, u"--port"_s, u"ttyUSB9"_s}
+        << "tessaly-cli diff: unexpected argument '"_ba + bank.toUtf8() + "': with --port, B is the device\n"_ba;
     QTest::newRow("diff with an unknown option")
-        << QStringList {u"diff"_s, golden(u"bank.bin"_s), golden(u"bank.bin"_s), u"--fast"_s};
+        << QStringList {u"diff"_s, bank, bank, u"--fast"_s} << "tessaly-cli diff: unknown option '--fast'\n"_ba;
+    QTest::newRow("diff in another format") << QStringList {u"diff"_s, bank, bank, u"--format=xml"_s}
+                                            << "tessaly-cli diff: --format takes text|json, not 'xml'\n"_ba;
     QTest::newRow("diff of a damaged image")
-        << QStringList {u"diff"_s, golden(u"bank.bin"_s), golden(u"messages.txt"_s)};
+        << QStringList {u"diff"_s, bank, golden(u"messages.txt"_s)} << "tessaly-cli diff: "_ba;
 }
 
 void tst_RecoveryCommands::wrongUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
     const CliRun run = CliRun::of(arguments);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(!run.err.isEmpty());
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"x"_s)));
 }
 
 QTEST_GUILESS_MAIN(tst_RecoveryCommands)

@@ -19,6 +19,7 @@ class tst_SerialReadCommand final : public QObject
 private Q_SLOTS:
     void init();
     void readGetsTheImageAndWritesNothing();
+    void readOntoStandardOutput();
     void diffWithThePortComparesWithTheDevice();
     void areaWithoutImageFailsAndKeepsTheFile();
     void protectedDeviceIsNotRead();
@@ -71,6 +72,15 @@ void tst_SerialReadCommand::readGetsTheImageAndWritesNothing()
     });
 }
 
+void tst_SerialReadCommand::readOntoStandardOutput()
+{
+    const CliRun run = CliRun::of({u"read"_s, u"--port="_s + m_device->portName(), u"-o-"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, m_image);
+    QVERIFY2(run.err.endsWith("INIT: OK | FIRMWARE: Not Used | PROJECT: OK\n"), run.err.constData());
+    QVERIFY(!QFile::exists(u"-"_s));
+}
+
 void tst_SerialReadCommand::diffWithThePortComparesWithTheDevice()
 {
     const QString folder = m_dir->filePath(u"Line7"_s);
@@ -107,6 +117,11 @@ void tst_SerialReadCommand::areaWithoutImageFailsAndKeepsTheFile()
              run.err.constData());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
+
+    // Onto standard output, a read that fails writes nothing there.
+    const CliRun piped = CliRun::of({u"read"_s, u"--port"_s, m_device->portName(), u"-o"_s, u"-"_s});
+    QCOMPARE(piped.exitCode, 1);
+    QCOMPARE(piped.out, QByteArray());
 }
 
 void tst_SerialReadCommand::protectedDeviceIsNotRead()

@@ -111,7 +111,7 @@ void tst_EmulateCommand::servesTheDemo()
     QVERIFY2(err.contains("nodes alive 2/2"), err.constData());
 
     const QStringList lines = QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts);
-    static const QRegularExpression frame(QStringLiteral(R"(^\(\d+\.\d{6}\) can0 [0-9A-F]{3}#([0-9A-F]*|R)$)"));
+    static const QRegularExpression frame(QStringLiteral(R"(^\(\d+\.\d{6}\) can0 [0-9A-F]{3}#([0-9A-F]*|R[0-8]?)$)"));
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
         QVERIFY2(line.startsWith(u"# modbus ") || frame.match(line).hasMatch(), qPrintable(line));

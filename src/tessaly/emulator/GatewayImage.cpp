@@ -90,7 +90,7 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
     image.deviceType = DeviceWithoutEthernet;
     image.nodeId = quint8(setting(Settings::CanId));
     image.canBitRate = setting(Settings::CanBaud) * 1000;
-    image.sdoTimeoutMs = setting(Settings::CanTimeoutSdo);
+    image.sdoTimeoutTenthsMs = setting(Settings::CanTimeoutSdo);
     image.baudRate = baudRateOfCode(setting(Settings::ModbusBaud));
     const quint32 parity = setting(Settings::ModbusParity);
     image.parity = parity == 1 ? Parity::Even : parity == 2 ? Parity::Odd : Parity::None;
@@ -209,7 +209,7 @@ std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, c
     image.deviceType = DeviceWithEthernet;
     image.nodeId = quint8(block(Block::NodeId));
     image.canBitRate = block(Block::CanBitRate);
-    image.sdoTimeoutMs = block(Block::SdoTimeout);
+    image.sdoTimeoutTenthsMs = block(Block::SdoTimeout);
     image.baudRate = block(Block::BaudRate);
     // The device numbers the parities NONE, ODD, EVEN.
     const quint32 parity = block(Block::Parity);

@@ -64,7 +64,7 @@ struct GatewayImage
     int deviceType = 0;
     quint8 nodeId = 0;
     quint32 canBitRate = 0; // bit/s
-    quint32 sdoTimeoutMs = 0;
+    quint32 sdoTimeoutTenthsMs = 0; // tenths of a millisecond, as the settings window sets it
     quint32 baudRate = 0;
     Parity parity = Parity::None;
     int stopBits = 1;

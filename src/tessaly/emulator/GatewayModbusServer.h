@@ -17,7 +17,13 @@ public:
     }
 
 protected:
-    QModbusResponse processRequest(const QModbusPdu &request) override { return m_handler.process(request); }
+    QModbusResponse processRequest(const QModbusPdu &request) override
+    {
+        const QByteArray answer = m_handler.process(QByteArray(char(request.functionCode()) + request.data()));
+        if (const int code = ModbusRequestHandler::exceptionOf(answer); code != 0)
+            return QModbusExceptionResponse(request.functionCode(), QModbusPdu::ExceptionCode(code));
+        return QModbusResponse(request.functionCode(), answer.mid(1));
+    }
 
 private:
     ModbusRequestHandler &m_handler;

@@ -1,21 +1,12 @@
 #include "tessaly/emulator/ModbusTcpTransport.h"
 
 #include "tessaly/emulator/ModbusRequestHandler.h"
+#include "tessaly/emulator/ModbusTcpFraming.h"
 
 #include <QTcpSocket>
 #include <QtEndian>
 
 namespace Tessaly {
-
-namespace {
-
-// Transaction identifier, protocol identifier, length (2 bytes each), unit identifier.
-constexpr int HeaderSize = 7;
-// The length counts the unit identifier and the PDU of at most 253 bytes.
-constexpr int MinLength = 2;
-constexpr int MaxLength = 254;
-
-} // namespace
 
 ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, QObject *parent)
     : QObject(parent)
@@ -50,27 +41,21 @@ void ModbusTcpTransport::accept()
 
 void ModbusTcpTransport::serve(QTcpSocket *socket)
 {
-    while (socket->bytesAvailable() >= HeaderSize) {
-        char header[HeaderSize];
-        socket->peek(header, HeaderSize);
-        const quint16 protocol = qFromBigEndian<quint16>(header + 2);
-        const quint16 length = qFromBigEndian<quint16>(header + 4);
-        if (protocol != 0 || length < MinLength || length > MaxLength) {
+    while (socket->bytesAvailable() >= ModbusTcpFraming::HeaderSize) {
+        char header[ModbusTcpFraming::HeaderSize];
+        socket->peek(header, sizeof header);
+        ModbusTcpFraming::Next next = ModbusTcpFraming::next(QByteArrayView(header, sizeof header));
+        if (next.status == ModbusTcpFraming::Status::Bad) {
             socket->abort();
             return;
         }
-        if (socket->bytesAvailable() < 6 + length)
+        const QByteArray request = socket->peek(6 + qFromBigEndian<quint16>(header + 4));
+        next = ModbusTcpFraming::next(request);
+        if (next.status != ModbusTcpFraming::Status::Complete)
             return;
-        const QByteArray adu = socket->read(6 + length);
-        const QModbusRequest request(QModbusPdu::FunctionCode(quint8(adu.at(HeaderSize))), adu.mid(HeaderSize + 1));
-        const QModbusResponse response = m_handler.process(request);
-
-        const QByteArray data = response.data();
-        QByteArray answer = adu.left(HeaderSize);
-        qToBigEndian<quint16>(quint16(2 + data.size()), answer.data() + 4);
-        answer.append(char(quint8(response.functionCode()) | (response.isException() ? 0x80 : 0x00)));
-        answer.append(data);
-        socket->write(answer);
+        socket->skip(next.size);
+        const QByteArray response = m_handler.process(QByteArrayView(request).sliced(ModbusTcpFraming::HeaderSize));
+        socket->write(ModbusTcpFraming::answer(request, response));
         socket->flush();
     }
 }

@@ -380,10 +380,9 @@ bool TryWindow::writeRegister(int address, const QString &typed)
         m_prompter.error(fillPlaces(m_strings.text(NotAValueEntry), {typed}));
         return false;
     }
-    const QModbusResponse answer = m_emulator->writeRegister(address, *value);
-    if (answer.isException()) {
+    if (const int exception = m_emulator->writeRegister(address, *value); exception != 0) {
         m_prompter.error(fillPlaces(m_strings.text(WriteRefusedEntry),
-                                    {typed, QString::number(address), QString::number(int(answer.exceptionCode()))}));
+                                    {typed, QString::number(address), QString::number(exception)}));
         return false;
     }
     m_registers->flush();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "canopen/SimulatedNodes.h"
+#include "tessaly/emulator/GatewayImage.h"
+
+#include <QCanBusDevice>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace Tessaly {
+
+// The CANopen nodes a configuration talks to, played on a CAN device of their
+// own on the gateway's bus: the objects of its client SDO rows, the guarded
+// nodes, the receive PDOs and the emergencies asked for (node and error code).
+class SimulatedBus final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SimulatedBus)
+
+public:
+    SimulatedBus(const GatewayImage &image, const QList<std::pair<quint8, quint16>> &emergencies,
+                 std::unique_ptr<QCanBusDevice> device, QObject *parent = nullptr);
+    ~SimulatedBus() override;
+
+    // False, with *error set, when the device cannot be connected. The nodes start
+    // once it is (started()).
+    bool open(QString *error);
+    qsizetype nodeCount() const { return m_nodes.nodes().size(); }
+
+Q_SIGNALS:
+    void started();
+
+private:
+    void send(const QCanBusFrame &frame);
+    void reschedule();
+
+    std::unique_ptr<QCanBusDevice> m_device;
+    CanOpen::SimulatedNodes m_nodes;
+    QElapsedTimer m_clock;
+    QTimer m_due;
+};
+
+} // namespace Tessaly

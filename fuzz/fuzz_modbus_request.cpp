@@ -1,8 +1,11 @@
 // What a Modbus master sends the emulator: the first byte chooses how the rest
-// arrives (0: one PDU, 1: a Modbus TCP stream), and every request goes to the
+// arrives (0: one PDU, 1: a Modbus TCP stream, 2: a Modbus RTU line at 19200
+// bit/s whose bytes come 0.5 ms apart, 3: a Modbus ASCII line), and every request goes to the
 // gateway's core, whose answers must be well-formed PDUs.
 #include "FuzzGateway.h"
 #include "tessaly/emulator/GatewayCore.h"
+#include "tessaly/emulator/ModbusAsciiFraming.h"
+#include "tessaly/emulator/ModbusRtuFraming.h"
 #include "tessaly/emulator/ModbusTcpFraming.h"
 
 #include <cstdint>
@@ -28,7 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzGatewayImage(), fuzzGatewayClaims(), [](const QCanBusFrame &) {}, [&now] { return now; });
     core.start();
     QByteArrayView input(data + 1, qsizetype(size - 1));
-    switch (data[0] % 2) {
+    const auto serve = [&core](const QList<Tessaly::ModbusRtuFraming::Request> &requests) {
+        for (const Tessaly::ModbusRtuFraming::Request &request : requests) {
+            if (request.pdu.isEmpty() || request.pdu.size() > 253)
+                std::abort();
+            checkAnswer(request.pdu, core.modbus().process(request.pdu));
+        }
+    };
+    switch (data[0] % 4) {
     case 0:
         checkAnswer(input, core.modbus().process(input));
         break;
@@ -43,6 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             now += 1000;
             core.poll();
         }
+        break;
+    case 2: {
+        Tessaly::ModbusRtuFraming rtu(1, 19200, 11);
+        // A byte whose top bits are all set stands for a silence.
+        for (char byte : input) {
+            now += (quint8(byte) >= 0xF8) ? 5000 : 500;
+            if (const std::optional<qint64> due = rtu.nextDue(); due && *due <= now)
+                serve(rtu.poll(now));
+            serve(rtu.receive(QByteArrayView(&byte, 1), now));
+        }
+        serve(rtu.poll(now + 10000));
+        break;
+    }
+    case 3:
+        serve(Tessaly::ModbusAsciiFraming(1).receive(input));
         break;
     }
     return 0;

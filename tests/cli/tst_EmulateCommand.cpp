@@ -2,6 +2,7 @@
 #include "FreePort.h"
 #include "TestFiles.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -62,6 +63,7 @@ class tst_EmulateCommand final : public QObject
 
 private Q_SLOTS:
     void servesTheDemo();
+    void servesRtuOnAPseudoTerminal();
     void endsOnTerminationSignal();
     void listsCanInterfaces();
     void refusesWrongUsage_data();
@@ -72,8 +74,8 @@ private Q_SLOTS:
 // The demo with simulated nodes, read and written by mbpoll as the README shows.
 void tst_EmulateCommand::servesTheDemo()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty(),
-             "mbpoll is missing: tools/install-packages.sh installs it");
+    if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty())
+        QSKIP("mbpoll is missing: tools/install-packages.sh installs it");
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("run.log"));
     QProcess emulator;
@@ -117,6 +119,54 @@ void tst_EmulateCommand::servesTheDemo()
         QVERIFY2(line.startsWith(u"# modbus ") || frame.match(line).hasMatch(), qPrintable(line));
     QVERIFY(lines.contains(QRegularExpression(QStringLiteral(R"(.* can0 701#00)"))));
     QVERIFY(lines.contains(QStringLiteral("# modbus function 6 address 102 value 1234 -> ok")));
+}
+
+// The demo over Modbus RTU on one end of a pseudo-terminal pair, mbpoll on the other.
+void tst_EmulateCommand::servesRtuOnAPseudoTerminal()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mbpoll")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QSKIP("mbpoll or socat is missing: tools/install-packages.sh installs them");
+    QTemporaryDir dir;
+    const QString gatewaySide = dir.filePath(QStringLiteral("gateway"));
+    const QString masterSide = dir.filePath(QStringLiteral("master"));
+    QProcess line;
+    line.start(
+        QStringLiteral("socat"),
+        {QStringLiteral("pty,raw,echo=0,link=") + gatewaySide, QStringLiteral("pty,raw,echo=0,link=") + masterSide});
+    QVERIFY(line.waitForStarted());
+    QTRY_VERIFY(QFileInfo::exists(gatewaySide) && QFileInfo::exists(masterSide));
+
+    QProcess emulator;
+    emulator.start(QStringLiteral(TESSALY_CLI),
+                   {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--simulate-nodes"),
+                    QStringLiteral("--can"), canArgument(), QStringLiteral("--modbus"), u"rtu:" + gatewaySide,
+                    QStringLiteral("--duration"), QStringLiteral("5")});
+    QVERIFY(emulator.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += emulator.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
+    QVERIFY2(err.contains(QByteArray("Modbus RTU on " + gatewaySide.toUtf8() + " (19200 bit/s), slave 1")),
+             err.constData());
+
+    const auto rtu = [&masterSide](const QStringList &arguments) -> QByteArray {
+        QProcess process;
+        process.start(QStringLiteral("mbpoll"),
+                      QStringList {QStringLiteral("-m"), QStringLiteral("rtu"), QStringLiteral("-b"),
+                                   QStringLiteral("19200"), QStringLiteral("-P"), QStringLiteral("even"),
+                                   QStringLiteral("-0"), QStringLiteral("-1"), QStringLiteral("-a"),
+                                   QStringLiteral("1")}
+                          + arguments + QStringList {masterSide});
+        process.waitForFinished(10000);
+        return process.readAllStandardOutput() + process.readAllStandardError();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(mbpollValues(rtu({QStringLiteral("-r"), QStringLiteral("12")})),
+                              (QMap<int, int> {{12, 3}}), 5000);
+    const QByteArray refused = rtu({QStringLiteral("-r"), QStringLiteral("99")});
+    QVERIFY2(refused.contains("Illegal data address"), refused.constData());
+    QVERIFY(emulator.waitForFinished(15000));
+    QCOMPARE(emulator.exitCode(), 0);
+    line.terminate();
+    line.waitForFinished(5000);
 }
 
 void tst_EmulateCommand::endsOnTerminationSignal()

@@ -1,8 +1,10 @@
 #include "tessaly/emulator/GatewayEmulator.h"
 
-#include "tessaly/emulator/GatewayModbusServer.h"
+#include "tessaly/emulator/ModbusSerialTransport.h"
 #include "tessaly/emulator/ModbusTcpTransport.h"
 #include "tessaly/emulator/SimulatedBus.h"
+#include "tessaly/settings/CommunicationSettings.h"
+#include "tessaly/settings/DeviceType.h"
 
 #include <QCanBus>
 #include <QVariant>
@@ -23,18 +25,14 @@ QString channelName(const QString &interface)
     return interface.section(u'/', -1);
 }
 
-// QSerialPort's numbering of the parities, which the Modbus RTU server takes.
-int serialParity(GatewayImage::Parity parity)
+// The serial protocols the emulator models: the settings' list items 0 "Modbus
+// RTU" and 1 "Modbus ASCII" of the device without Ethernet port; the device with
+// one speaks RTU.
+ModbusSerialTransport::Framing framingOf(const GatewayImage &image)
 {
-    switch (parity) {
-    case GatewayImage::Parity::Even:
-        return 2;
-    case GatewayImage::Parity::Odd:
-        return 3;
-    case GatewayImage::Parity::None:
-        break;
-    }
-    return 0;
+    return image.deviceType == DeviceWithoutEthernet && image.serialProtocol == 1
+        ? ModbusSerialTransport::Framing::Ascii
+        : ModbusSerialTransport::Framing::Rtu;
 }
 
 } // namespace
@@ -140,18 +138,12 @@ bool GatewayEmulator::openModbus(QString *error)
 {
     QString reason;
     if (m_options.rtu) {
-        auto server = std::make_unique<GatewayModbusRtuServer>(m_core.modbus());
-        server->setConnectionParameter(QModbusDevice::SerialPortNameParameter, m_options.serialDevice);
-        server->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, m_core.image().baudRate);
-        server->setConnectionParameter(QModbusDevice::SerialParityParameter, serialParity(m_core.image().parity));
-        server->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, 8);
-        server->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, m_core.image().stopBits);
-        server->setServerAddress(m_core.image().slaveAddress);
-        if (server->connectDevice()) {
-            m_modbusRtu = std::move(server);
+        auto transport
+            = std::make_unique<ModbusSerialTransport>(m_core.modbus(), framingOf(m_core.image()), m_core.image());
+        if (transport->open(m_options.serialDevice, &reason)) {
+            m_modbusSerial = std::move(transport);
             return true;
         }
-        reason = server->errorString();
     } else {
         auto transport = std::make_unique<ModbusTcpTransport>(m_core.modbus());
         if (transport->listen(QHostAddress(m_options.tcpAddress), quint16(m_options.tcpPort), &reason)) {
@@ -169,9 +161,9 @@ bool GatewayEmulator::openModbus(QString *error)
 void GatewayEmulator::close()
 {
     m_due.stop();
-    if (m_modbusRtu)
-        m_modbusRtu->disconnectDevice();
-    m_modbusRtu.reset();
+    if (m_modbusSerial)
+        m_modbusSerial->close();
+    m_modbusSerial.reset();
     if (m_modbusTcp)
         m_modbusTcp->close();
     m_modbusTcp.reset();
@@ -262,9 +254,20 @@ int GatewayEmulator::writeRegister(int address, quint16 value)
 
 QString GatewayEmulator::description() const
 {
-    const QString modbus = m_options.rtu
-        ? QStringLiteral("Modbus RTU on %1 (%2 bit/s)").arg(m_options.serialDevice).arg(m_core.image().baudRate)
-        : QStringLiteral("Modbus TCP on %1:%2").arg(m_options.tcpAddress).arg(m_options.tcpPort);
+    QString modbus = QStringLiteral("Modbus TCP on %1:%2").arg(m_options.tcpAddress).arg(m_options.tcpPort);
+    if (m_options.rtu) {
+        const GatewayImage &image = m_core.image();
+        const bool ascii = framingOf(image) == ModbusSerialTransport::Framing::Ascii;
+        modbus = QStringLiteral("Modbus %1 on %2 (%3 bit/s)")
+                     .arg(ascii ? u"ASCII" : u"RTU", m_options.serialDevice)
+                     .arg(image.baudRate);
+        // A protocol of the list the emulator does not model is said, not served silently as another.
+        if (image.deviceType == DeviceWithoutEthernet && image.serialProtocol > 1) {
+            modbus += QStringLiteral(" (the configuration's protocol %1 is not modelled: served as Modbus RTU)")
+                          .arg(CommunicationSettings::modbusProtocolItems().value(
+                              image.serialProtocol, QString::number(image.serialProtocol)));
+        }
+    }
     QString text = QStringLiteral("%1, slave %2, %3 registers; CANopen node %4 on %5:%6")
                        .arg(modbus)
                        .arg(m_core.image().slaveAddress)

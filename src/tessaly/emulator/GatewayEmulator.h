@@ -5,7 +5,6 @@
 
 #include <QCanBusDevice>
 #include <QElapsedTimer>
-#include <QModbusServer>
 #include <QObject>
 #include <QTimer>
 
@@ -13,6 +12,7 @@
 
 namespace Tessaly {
 
+class ModbusSerialTransport;
 class ModbusTcpTransport;
 class SimulatedBus;
 
@@ -99,7 +99,7 @@ private:
     QTimer m_due; // the core's next poll
 
     std::unique_ptr<QCanBusDevice> m_can;
-    std::unique_ptr<QModbusServer> m_modbusRtu;
+    std::unique_ptr<ModbusSerialTransport> m_modbusSerial;
     std::unique_ptr<ModbusTcpTransport> m_modbusTcp;
     std::unique_ptr<SimulatedBus> m_simulated;
 };

@@ -95,6 +95,7 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
     const quint32 parity = setting(Settings::ModbusParity);
     image.parity = parity == 1 ? Parity::Even : parity == 2 ? Parity::Odd : Parity::None;
     image.slaveAddress = quint8(setting(Settings::ModbusDeviceId));
+    image.serialProtocol = quint8(setting(Settings::SerialProtocol));
     image.networkStart = setting(Settings::NetworkStart) != 0;
     image.startDelayMs = setting(Settings::StartDelay) * 1000;
     image.startOnModbus = setting(Settings::NetworkStartModbus) != 0;

@@ -68,6 +68,9 @@ struct GatewayImage
     quint32 baudRate = 0;
     Parity parity = Parity::None;
     int stopBits = 1;
+    // The item of the settings' Modbus protocol list (device without Ethernet port):
+    // 0 "Modbus RTU", 1 "Modbus ASCII", 2 "JBUS", 3 "Binary", 4 "ASCII".
+    quint8 serialProtocol = 0;
     quint8 slaveAddress = 1;
     bool networkStart = false;
     quint32 startDelayMs = 0;

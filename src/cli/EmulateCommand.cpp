@@ -183,6 +183,11 @@ int runEmulateCommand(CliContext &context)
 
     printStatus();
     emulator.close();
+    // The last lines of the log reach the file only now.
+    if (exitCode == 0 && !emulator.logError().isEmpty()) {
+        context.err << "tessaly-cli emulate: " << emulator.logError() << '\n';
+        exitCode = 1;
+    }
     return exitCode;
 }
 

@@ -241,6 +241,16 @@ void tst_EmulateCommand::reportsWhatCannotBeOpened()
     QCOMPARE(noPlugin.exitCode, 1);
     QVERIFY2(noPlugin.err.contains("Cannot open the CAN interface nosuchplugin:can0"), noPlugin.err.constData());
 
+    // A log that cannot be written ends the run: the cause, exit 1.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        const CliRun full
+            = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                          canArgument(), QStringLiteral("--modbus"), modbusArgument(), QStringLiteral("--log"),
+                          QStringLiteral("/dev/full"), QStringLiteral("--duration"), QStringLiteral("2")});
+        QCOMPARE(full.exitCode, 1);
+        QVERIFY2(full.err.contains("Cannot write the log /dev/full: No space left on device"), full.err.constData());
+    }
+
     // A configuration without communication settings has no image to run.
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));

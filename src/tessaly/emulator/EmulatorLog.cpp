@@ -33,24 +33,37 @@ void EmulatorLog::frame(const QCanBusFrame &frame)
                              .arg(micro / 1000000)
                              .arg(micro % 1000000, 6, 10, QLatin1Char('0'))
                              .arg(m_interface, CanOpen::FrameCodec::candumpText(frame));
-    m_file.write(line.toLatin1());
+    write(line.toLatin1());
 }
 
 void EmulatorLog::comment(const QString &text)
 {
     if (m_file.isOpen())
-        m_file.write((u"# " + text + u'\n').toUtf8());
+        write((u"# " + text + u'\n').toUtf8());
 }
 
 void EmulatorLog::flush()
 {
     if (m_file.isOpen())
-        m_file.flush();
+        check(m_file.flush());
 }
 
 void EmulatorLog::close()
 {
+    flush();
     m_file.close();
+}
+
+void EmulatorLog::write(const QByteArray &line)
+{
+    check(m_file.write(line) == line.size());
+}
+
+void EmulatorLog::check(bool written)
+{
+    if (!written && m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write the log %1: %2")
+                      .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
 }
 
 } // namespace Tessaly

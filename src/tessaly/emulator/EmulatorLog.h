@@ -23,10 +23,16 @@ public:
     // Hands what was written so far to the file, for a copy of a running log.
     void flush();
     void close();
+    // The first write that failed, with the system's reason; empty while none did.
+    const QString &error() const { return m_error; }
 
 private:
+    void write(const QByteArray &line);
+    void check(bool written);
+
     QString m_interface;
     QFile m_file;
+    QString m_error;
 };
 
 } // namespace Tessaly

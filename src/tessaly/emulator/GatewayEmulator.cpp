@@ -201,7 +201,17 @@ void GatewayEmulator::send(const QCanBusFrame &frame)
     if (!m_can || m_can->state() != QCanBusDevice::ConnectedState || !m_can->writeFrame(frame))
         return;
     m_log.frame(frame);
+    checkLog();
     Q_EMIT frameSeen(frame, true);
+}
+
+void GatewayEmulator::checkLog()
+{
+    if (m_log.error().isEmpty() || m_logFailureTold)
+        return;
+    m_logFailureTold = true;
+    // Not from inside the write: the owner may close the emulator on failed().
+    QTimer::singleShot(0, this, [this] { Q_EMIT failed(m_log.error()); });
 }
 
 void GatewayEmulator::framesReceived()
@@ -211,6 +221,7 @@ void GatewayEmulator::framesReceived()
         if (!m_core.isRunning() && m_simulated)
             begin();
         m_log.frame(frame);
+        checkLog();
         Q_EMIT frameSeen(frame, false);
         m_core.handleFrame(frame);
     }
@@ -234,6 +245,7 @@ void GatewayEmulator::served(QByteArrayView request, QByteArrayView answer)
     const int exception = ModbusRequestHandler::exceptionOf(answer);
     text += exception != 0 ? QStringLiteral(" -> exception %1").arg(exception) : QStringLiteral(" -> ok");
     m_log.comment(text);
+    checkLog();
 }
 
 void GatewayEmulator::reschedule()

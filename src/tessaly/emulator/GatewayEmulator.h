@@ -73,6 +73,9 @@ public:
     int writeRegister(int address, quint16 value);
     // Hands the log written so far to its file.
     void flushLog() { m_log.flush(); }
+    // Why the log could not be written, empty while it could; a run whose log
+    // fails also ends with failed().
+    const QString &logError() const { return m_log.error(); }
 
 Q_SIGNALS:
     void started();
@@ -91,12 +94,14 @@ private:
     void framesReceived();
     void served(QByteArrayView request, QByteArrayView answer);
     void reschedule();
+    void checkLog();
 
     Options m_options;
     EmulatorLog m_log;
     QElapsedTimer m_clock;
     GatewayCore m_core;
     QTimer m_due; // the core's next poll
+    bool m_logFailureTold = false;
 
     std::unique_ptr<QCanBusDevice> m_can;
     std::unique_ptr<ModbusSerialTransport> m_modbusSerial;

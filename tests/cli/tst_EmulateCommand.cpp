@@ -64,6 +64,7 @@ class tst_EmulateCommand final : public QObject
 private Q_SLOTS:
     void servesTheDemo();
     void servesRtuOnAPseudoTerminal();
+    void saysADuplicateNodeId();
     void endsOnTerminationSignal();
     void listsCanInterfaces();
     void refusesWrongUsage_data();
@@ -169,6 +170,31 @@ void tst_EmulateCommand::servesRtuOnAPseudoTerminal()
     line.waitForFinished(5000);
 }
 
+// A second gateway of the same node ID joins the bus: the first hears its boot-up,
+// says so and ends.
+void tst_EmulateCommand::saysADuplicateNodeId()
+{
+    const QString can = u"virtualcan:" + QStringLiteral("tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
+    QProcess first;
+    first.start(QStringLiteral(TESSALY_CLI),
+                {QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), can,
+                 QStringLiteral("--modbus"), QStringLiteral("tcp:127.0.0.1:%1").arg(freeLoopbackPort())});
+    QVERIFY(first.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += first.readAllStandardError()).contains("tessaly-cli emulate: Demo:"), 10000);
+    const CliRun second
+        = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), can,
+                      QStringLiteral("--modbus"), QStringLiteral("tcp:127.0.0.1:%1").arg(freeLoopbackPort()),
+                      QStringLiteral("--duration"), QStringLiteral("1")});
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitCode(), 1);
+    err += first.readAllStandardError();
+    QVERIFY2(err.contains("another device on the bus has node ID 1"), err.constData());
+    // The first hosted the bus, which ends with it: the second is told that too.
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.err.contains("the virtual bus closed"), second.err.constData());
+}
+
 void tst_EmulateCommand::endsOnTerminationSignal()
 {
     QProcess emulator;
@@ -240,6 +266,18 @@ void tst_EmulateCommand::reportsWhatCannotBeOpened()
                       QStringLiteral("nosuchplugin:can0"), QStringLiteral("--modbus"), modbusArgument()});
     QCOMPARE(noPlugin.exitCode, 1);
     QVERIFY2(noPlugin.err.contains("Cannot open the CAN interface nosuchplugin:can0"), noPlugin.err.constData());
+
+    // Interfaces that do not exist and URLs that name no port: said, exit 1, never another bus.
+    for (const auto &[can, reason] : {std::pair {"virtualcan:tcp://127.0.0.1:99999/can0", "99999 is no TCP port"},
+                                      std::pair {"virtualcan:tcp://127.0.0.1:abc/can0", "abc is no TCP port"},
+                                      std::pair {"virtualcan:can9", "the virtual bus has no interface can9"},
+                                      std::pair {"passthrucan:x", "the plugin passthrucan has no interface x"}}) {
+        const CliRun wrong
+            = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"),
+                          QString::fromLatin1(can), QStringLiteral("--modbus"), modbusArgument()});
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(reason), wrong.err.constData());
+    }
 
     // A log that cannot be written ends the run: the cause, exit 1.
     if (QFileInfo::exists(QStringLiteral("/dev/full"))) {

@@ -126,9 +126,11 @@ void GatewayCore::handleFrame(const QCanBusFrame &frame)
         ++m_counters.framesUnknown;
         return;
     }
+    const quint32 id = frame.frameId();
+    if (id == CanOpen::Cob::NodeState + m_image.nodeId || id == CanOpen::Cob::SdoResponse + m_image.nodeId)
+        m_duplicateNodeId = true;
     if (m_running && m_sdo.handleFrame(frame, m_clock()))
         return;
-    const quint32 id = frame.frameId();
     if (const auto pdos = m_receivePdosByCob.constFind(quint16(id)); pdos != m_receivePdosByCob.cend() && id <= 0x7FF) {
         receivePdo(frame, *pdos);
     } else if (id > CanOpen::Cob::Emergency && id < CanOpen::Cob::Emergency + 128) {

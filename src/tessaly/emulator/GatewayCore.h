@@ -71,6 +71,9 @@ public:
     QList<GuardedNode> guardedNodes() const { return m_guarding.nodes(); }
     int nodesAlive() const { return m_guarding.alive(); }
     int stalePdos() const;
+    // Whether a frame only a node of the gateway's own ID sends was heard: its
+    // boot-up or state, or an SDO answer from it.
+    bool duplicateNodeId() const { return m_duplicateNodeId; }
 
 private:
     struct Periodic
@@ -101,6 +104,7 @@ private:
     SdoPoller m_sdo;
     NodeGuardingMonitor m_guarding;
     bool m_running = false;
+    bool m_duplicateNodeId = false;
 
     // Looked up per frame and per written register.
     QHash<quint16, QList<int>> m_receivePdosByCob;

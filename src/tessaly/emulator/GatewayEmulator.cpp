@@ -1,12 +1,12 @@
 #include "tessaly/emulator/GatewayEmulator.h"
 
+#include "tessaly/emulator/CanPort.h"
 #include "tessaly/emulator/ModbusSerialTransport.h"
 #include "tessaly/emulator/ModbusTcpTransport.h"
 #include "tessaly/emulator/SimulatedBus.h"
 #include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/settings/DeviceType.h"
 
-#include <QCanBus>
 #include <QVariant>
 #include <QtEndian>
 
@@ -71,17 +71,16 @@ GatewayEmulator::~GatewayEmulator()
     close();
 }
 
-std::unique_ptr<QCanBusDevice> GatewayEmulator::createCanDevice(QString *error) const
+std::unique_ptr<CanPort> GatewayEmulator::createCanPort(QString *error) const
 {
+    // A virtual bus has no bit rate; a real adapter runs at the configuration's.
     QString reason;
-    std::unique_ptr<QCanBusDevice> device(
-        QCanBus::instance()->createDevice(m_options.canPlugin, m_options.canInterface, &reason));
-    if (!device) {
+    std::unique_ptr<CanPort> port
+        = CanPort::create(m_options.canPlugin, m_options.canInterface, m_core.image().canBitRate, &reason);
+    if (!port)
         *error = QStringLiteral("Cannot open the CAN interface %1:%2: %3")
-                     .arg(m_options.canPlugin, m_options.canInterface,
-                          reason.isEmpty() ? QStringLiteral("no such plugin") : reason);
-    }
-    return device;
+                     .arg(m_options.canPlugin, m_options.canInterface, reason);
+    return port;
 }
 
 bool GatewayEmulator::open(QString *error)
@@ -89,34 +88,35 @@ bool GatewayEmulator::open(QString *error)
     if (!m_options.logPath.isEmpty() && !m_log.open(m_options.logPath, error))
         return false;
 
-    m_can = createCanDevice(error);
+    m_can = createCanPort(error);
     if (!m_can)
         return false;
-    // A virtual bus has no bit rate; a real adapter runs at the configuration's.
-    if (m_options.canPlugin != u"virtualcan" && m_core.image().canBitRate > 0)
-        m_can->setConfigurationParameter(QCanBusDevice::BitRateKey, QVariant(m_core.image().canBitRate));
-    connect(m_can.get(), &QCanBusDevice::framesReceived, this, &GatewayEmulator::framesReceived);
-    connect(m_can.get(), &QCanBusDevice::stateChanged, this, &GatewayEmulator::canStateChanged);
-    if (!m_can->connectDevice()) {
+    connect(m_can.get(), &CanPort::frameReceived, this, &GatewayEmulator::received);
+    connect(m_can.get(), &CanPort::failed, this, &GatewayEmulator::canFailed);
+    connect(m_can.get(), &CanPort::connected, this, [this] {
+        if (!m_options.simulateNodes)
+            begin();
+    });
+    QString reason;
+    if (!m_can->open(&reason)) {
         *error = QStringLiteral("Cannot open the CAN interface %1:%2: %3")
-                     .arg(m_options.canPlugin, m_options.canInterface, m_can->errorString());
+                     .arg(m_options.canPlugin, m_options.canInterface, reason);
         m_can.reset();
         return false;
     }
     if (m_options.simulateNodes) {
-        std::unique_ptr<QCanBusDevice> device = createCanDevice(error);
-        if (!device) {
+        std::unique_ptr<CanPort> port = createCanPort(error);
+        if (!port) {
             close();
             return false;
         }
-        m_simulated = std::make_unique<SimulatedBus>(m_core.image(), m_options.emergencies, std::move(device));
+        m_simulated = std::make_unique<SimulatedBus>(m_core.image(), m_options.emergencies, std::move(port));
         // A virtual bus takes a new client a moment after the client sees itself
         // connected: the gateway starts when it hears the nodes (their boot-up), so
         // that no frame of either is lost, or after the time-out on a bus that
         // drops them.
         connect(m_simulated.get(), &SimulatedBus::started, this,
                 [this] { QTimer::singleShot(SimulatedNodesStartMs, this, &GatewayEmulator::begin); });
-        QString reason;
         if (!m_simulated->open(&reason)) {
             *error = QStringLiteral("Cannot open the CAN interface %1:%2 for the simulated nodes: %3")
                          .arg(m_options.canPlugin, m_options.canInterface, reason);
@@ -129,8 +129,6 @@ bool GatewayEmulator::open(QString *error)
         return false;
     }
     m_clock.start();
-    if (!m_options.simulateNodes)
-        QTimer::singleShot(0, this, &GatewayEmulator::begin);
     return true;
 }
 
@@ -170,26 +168,20 @@ void GatewayEmulator::close()
     m_simulated.reset();
     if (m_can) {
         m_can->disconnect(this);
-        m_can->disconnectDevice();
+        m_can->close();
     }
     m_can.reset();
     m_log.close();
 }
 
-void GatewayEmulator::canStateChanged(QCanBusDevice::CanBusDeviceState state)
+void GatewayEmulator::canFailed(const QString &reason)
 {
-    if (state == QCanBusDevice::ConnectedState && !m_options.simulateNodes) {
-        begin();
-    } else if (state == QCanBusDevice::UnconnectedState && m_can) {
-        const QString reason = m_can->errorString().isEmpty() ? QStringLiteral("the bus closed") : m_can->errorString();
-        Q_EMIT failed(
-            QStringLiteral("CAN interface %1:%2: %3").arg(m_options.canPlugin, m_options.canInterface, reason));
-    }
+    Q_EMIT failed(QStringLiteral("CAN interface %1:%2: %3").arg(m_options.canPlugin, m_options.canInterface, reason));
 }
 
 void GatewayEmulator::begin()
 {
-    if (m_core.isRunning() || !m_can || m_can->state() != QCanBusDevice::ConnectedState)
+    if (m_core.isRunning() || !m_can || !m_can->isConnected())
         return;
     m_core.start();
     reschedule();
@@ -198,7 +190,7 @@ void GatewayEmulator::begin()
 
 void GatewayEmulator::send(const QCanBusFrame &frame)
 {
-    if (!m_can || m_can->state() != QCanBusDevice::ConnectedState || !m_can->writeFrame(frame))
+    if (!m_can || !m_can->send(frame))
         return;
     m_log.frame(frame);
     checkLog();
@@ -214,16 +206,18 @@ void GatewayEmulator::checkLog()
     QTimer::singleShot(0, this, [this] { Q_EMIT failed(m_log.error()); });
 }
 
-void GatewayEmulator::framesReceived()
+void GatewayEmulator::received(const QCanBusFrame &frame)
 {
-    while (m_can && m_can->framesAvailable() > 0) {
-        const QCanBusFrame frame = m_can->readFrame();
-        if (!m_core.isRunning() && m_simulated)
-            begin();
-        m_log.frame(frame);
-        checkLog();
-        Q_EMIT frameSeen(frame, false);
-        m_core.handleFrame(frame);
+    if (!m_core.isRunning() && m_simulated)
+        begin();
+    m_log.frame(frame);
+    checkLog();
+    Q_EMIT frameSeen(frame, false);
+    m_core.handleFrame(frame);
+    if (m_core.duplicateNodeId() && !std::exchange(m_duplicateTold, true)) {
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT failed(QStringLiteral("another device on the bus has node ID %1").arg(m_core.image().nodeId));
+        });
     }
     reschedule();
 }

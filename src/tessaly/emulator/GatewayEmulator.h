@@ -3,7 +3,6 @@
 #include "tessaly/emulator/EmulatorLog.h"
 #include "tessaly/emulator/GatewayCore.h"
 
-#include <QCanBusDevice>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -12,6 +11,7 @@
 
 namespace Tessaly {
 
+class CanPort;
 class ModbusSerialTransport;
 class ModbusTcpTransport;
 class SimulatedBus;
@@ -86,12 +86,12 @@ Q_SIGNALS:
     void registerChanged(int address);
 
 private:
-    std::unique_ptr<QCanBusDevice> createCanDevice(QString *error) const;
+    std::unique_ptr<CanPort> createCanPort(QString *error) const;
     bool openModbus(QString *error);
-    void canStateChanged(QCanBusDevice::CanBusDeviceState state);
+    void canFailed(const QString &reason);
     void begin();
     void send(const QCanBusFrame &frame);
-    void framesReceived();
+    void received(const QCanBusFrame &frame);
     void served(QByteArrayView request, QByteArrayView answer);
     void reschedule();
     void checkLog();
@@ -102,8 +102,9 @@ private:
     GatewayCore m_core;
     QTimer m_due; // the core's next poll
     bool m_logFailureTold = false;
+    bool m_duplicateTold = false;
 
-    std::unique_ptr<QCanBusDevice> m_can;
+    std::unique_ptr<CanPort> m_can;
     std::unique_ptr<ModbusSerialTransport> m_modbusSerial;
     std::unique_ptr<ModbusTcpTransport> m_modbusTcp;
     std::unique_ptr<SimulatedBus> m_simulated;

@@ -10,9 +10,9 @@ const QByteArray EmergencyBytes = QByteArray::fromHex("0102030405");
 } // namespace
 
 SimulatedBus::SimulatedBus(const GatewayImage &image, const QList<std::pair<quint8, quint16>> &emergencies,
-                           std::unique_ptr<QCanBusDevice> device, QObject *parent)
+                           std::unique_ptr<CanPort> port, QObject *parent)
     : QObject(parent)
-    , m_device(std::move(device))
+    , m_port(std::move(port))
     , m_nodes([this](const QCanBusFrame &frame) { this->send(frame); })
 {
     for (const GatewayImage::SdoRow &row : image.sdoRows)
@@ -35,38 +35,30 @@ SimulatedBus::SimulatedBus(const GatewayImage &image, const QList<std::pair<quin
         m_nodes.poll(m_clock.nsecsElapsed() / 1000);
         reschedule();
     });
-    connect(m_device.get(), &QCanBusDevice::stateChanged, this, [this](QCanBusDevice::CanBusDeviceState state) {
-        if (state != QCanBusDevice::ConnectedState)
-            return;
+    connect(m_port.get(), &CanPort::connected, this, [this] {
         m_clock.start();
         m_nodes.start(0);
         reschedule();
         Q_EMIT started();
     });
-    connect(m_device.get(), &QCanBusDevice::framesReceived, this, [this] {
-        while (m_device->framesAvailable() > 0)
-            m_nodes.handleFrame(m_device->readFrame());
-    });
+    connect(m_port.get(), &CanPort::frameReceived, this,
+            [this](const QCanBusFrame &frame) { m_nodes.handleFrame(frame); });
 }
 
 SimulatedBus::~SimulatedBus()
 {
-    m_device->disconnect(this);
-    m_device->disconnectDevice();
+    m_port->disconnect(this);
+    m_port->close();
 }
 
 bool SimulatedBus::open(QString *error)
 {
-    if (m_device->connectDevice())
-        return true;
-    *error = m_device->errorString();
-    return false;
+    return m_port->open(error);
 }
 
 void SimulatedBus::send(const QCanBusFrame &frame)
 {
-    if (m_device->state() == QCanBusDevice::ConnectedState)
-        m_device->writeFrame(frame);
+    m_port->send(frame);
 }
 
 void SimulatedBus::reschedule()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "canopen/SimulatedNodes.h"
+#include "tessaly/emulator/CanPort.h"
 #include "tessaly/emulator/GatewayImage.h"
 
-#include <QCanBusDevice>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -12,8 +12,8 @@
 
 namespace Tessaly {
 
-// The CANopen nodes a configuration talks to, played on a CAN device of their
-// own on the gateway's bus: the objects of its client SDO rows, the guarded
+// The CANopen nodes a configuration talks to, played on a CAN port of their own
+// on the gateway's bus: the objects of its client SDO rows, the guarded
 // nodes, the receive PDOs and the emergencies asked for (node and error code).
 class SimulatedBus final : public QObject
 {
@@ -22,11 +22,11 @@ class SimulatedBus final : public QObject
 
 public:
     SimulatedBus(const GatewayImage &image, const QList<std::pair<quint8, quint16>> &emergencies,
-                 std::unique_ptr<QCanBusDevice> device, QObject *parent = nullptr);
+                 std::unique_ptr<CanPort> port, QObject *parent = nullptr);
     ~SimulatedBus() override;
 
-    // False, with *error set, when the device cannot be connected. The nodes start
-    // once it is (started()).
+    // False, with *error set, when the port cannot be opened. The nodes start once
+    // it is connected (started()).
     bool open(QString *error);
     qsizetype nodeCount() const { return m_nodes.nodes().size(); }
 
@@ -37,7 +37,7 @@ private:
     void send(const QCanBusFrame &frame);
     void reschedule();
 
-    std::unique_ptr<QCanBusDevice> m_device;
+    std::unique_ptr<CanPort> m_port;
     CanOpen::SimulatedNodes m_nodes;
     QElapsedTimer m_clock;
     QTimer m_due;

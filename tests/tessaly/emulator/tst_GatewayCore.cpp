@@ -147,6 +147,8 @@ private Q_SLOTS:
     void guardsNodes();
     void countsWhatItDoesNotTake_data();
     void countsWhatItDoesNotTake();
+    void noticesItsOwnNodeId_data();
+    void noticesItsOwnNodeId();
 };
 
 void tst_GatewayCore::startsTheNetwork_data()
@@ -467,6 +469,30 @@ void tst_GatewayCore::countsWhatItDoesNotTake()
     QCOMPARE(gateway.core->counters().framesIn, quint64(1));
     QCOMPARE(gateway.core->counters().framesUnknown, quint64(unknown));
     QCOMPARE(gateway.core->counters().framesIgnored, quint64(ignored));
+}
+
+void tst_GatewayCore::noticesItsOwnNodeId_data()
+{
+    QTest::addColumn<QCanBusFrame>("frame");
+    QTest::addColumn<bool>("duplicate");
+    // The gateway is node 1.
+    QTest::newRow("boot-up of node 1") << FrameCodec::bootUp(1) << true;
+    QTest::newRow("state of node 1") << FrameCodec::guardAnswer(1, CanOpen::NodeState::Operational, false) << true;
+    QTest::newRow("SDO answer of node 1")
+        << FrameCodec::sdo({SdoMessage::Kind::UploadResponse, 1, 0x1000, 0, QByteArray(4, '\0'), 0, true}) << true;
+    QTest::newRow("boot-up of node 5") << FrameCodec::bootUp(5) << false;
+    QTest::newRow("SDO request to node 1")
+        << FrameCodec::sdo({SdoMessage::Kind::UploadRequest, 1, 0x1000, 0, {}, 0, false}) << false;
+}
+
+void tst_GatewayCore::noticesItsOwnNodeId()
+{
+    QFETCH(QCanBusFrame, frame);
+    QFETCH(bool, duplicate);
+    Core gateway(1);
+    gateway.core->start();
+    gateway.core->handleFrame(frame);
+    QCOMPARE(gateway.core->duplicateNodeId(), duplicate);
 }
 
 QTEST_GUILESS_MAIN(tst_GatewayCore)

@@ -1,9 +1,8 @@
+#include "BusPeer.h"
 #include "EmulatorFixture.h"
-#include "FreePort.h"
 #include "canopen/FrameCodec.h"
 #include "tessaly/emulator/GatewayEmulator.h"
 
-#include <QCanBus>
 #include <QModbusReply>
 #include <QModbusTcpClient>
 #include <QSignalSpy>
@@ -27,7 +26,7 @@ int modbusPort()
 
 QString canInterface()
 {
-    static const QString url = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
+    static const QString url = freeVirtualBusUrl();
     return url;
 }
 
@@ -62,22 +61,18 @@ private:
     Answer request(QModbusPdu::FunctionCode function, const QByteArray &data);
     int readRegister(int address);
     bool writeRegisters(int first, const QList<quint16> &values);
-    QStringList framesOn(quint32 id) const;
-    void send(const QCanBusFrame &frame) { QVERIFY(m_peer->writeFrame(frame)); }
+    QStringList framesOn(quint32 id) const { return m_peer->framesOn(id); }
+    void send(const QCanBusFrame &frame) { QVERIFY(m_peer->send(frame)); }
 
     std::unique_ptr<EmulatorFixture> m_fixture;
-    std::unique_ptr<QCanBusDevice> m_peer;
+    std::unique_ptr<BusPeer> m_peer;
     std::unique_ptr<GatewayEmulator> m_emulator;
     std::unique_ptr<QModbusTcpClient> m_client;
-    QList<QCanBusFrame> m_frames;
-    // Answers the frames the gateway sends, as the other nodes would.
-    std::function<void(const QCanBusFrame &)> m_responder;
 };
 
 void tst_GatewayEmulator::init()
 {
-    m_frames.clear();
-    m_responder = nullptr;
+    m_peer = std::make_unique<BusPeer>(canInterface());
 }
 
 void tst_GatewayEmulator::cleanup()
@@ -96,27 +91,15 @@ bool tst_GatewayEmulator::start(int deviceType)
         return false;
     }
     // The peer comes first, so that it hears the gateway's first frames.
-    QString error;
-    m_peer.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), canInterface(), &error));
-    if (!m_peer || !m_peer->connectDevice())
+    if (!m_peer->join())
         return false;
-    connect(m_peer.get(), &QCanBusDevice::framesReceived, this, [this] {
-        while (m_peer->framesAvailable() > 0) {
-            const QCanBusFrame frame = m_peer->readFrame();
-            m_frames.append(frame);
-            if (m_responder)
-                m_responder(frame);
-        }
-    });
-    if (!QTest::qWaitFor([this] { return m_peer->state() == QCanBusDevice::ConnectedState; }, 5000))
-        return false;
-    QTest::qWait(50);
 
     GatewayEmulator::Options options;
     options.canInterface = canInterface();
     options.tcpPort = modbusPort();
     m_emulator = std::make_unique<GatewayEmulator>(*m_fixture->image, m_fixture->claims, options);
     QSignalSpy started(m_emulator.get(), &GatewayEmulator::started);
+    QString error;
     if (!m_emulator->open(&error)) {
         qWarning() << error;
         return false;
@@ -173,16 +156,6 @@ bool tst_GatewayEmulator::writeRegisters(int first, const QList<quint16> &values
     return answer.answered && answer.exception == 0;
 }
 
-QStringList tst_GatewayEmulator::framesOn(quint32 id) const
-{
-    QStringList texts;
-    for (const QCanBusFrame &frame : m_frames) {
-        if (frame.frameId() == id)
-            texts.append(FrameCodec::candumpText(frame));
-    }
-    return texts;
-}
-
 void tst_GatewayEmulator::startsTheNetwork_data()
 {
     QTest::addColumn<int>("deviceType");
@@ -213,7 +186,7 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
     QByteArray controlWord = QByteArray::fromHex("3412");
     bool abortPosition = false;
     QList<CanOpen::SdoMessage> downloads;
-    m_responder = [&](const QCanBusFrame &frame) {
+    m_peer->responder = [&](const QCanBusFrame &frame) {
         const std::optional<CanOpen::SdoMessage> sdo = FrameCodec::readSdo(frame);
         if (!sdo || sdo->fromServer || sdo->node != 5)
             return;
@@ -253,7 +226,7 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
     abortPosition = true;
     QTRY_VERIFY(m_emulator->counters().sdoFailed > failed + 1);
     QCOMPARE(readRegister(100), 0x0403);
-    m_responder = nullptr;
+    m_peer->responder = nullptr;
 }
 
 // What a window over the engine watches: the registers that change, every frame

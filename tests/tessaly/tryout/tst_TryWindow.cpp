@@ -1,5 +1,5 @@
-#include "EnglishStrings.h"
 #include "BusPeer.h"
+#include "EnglishStrings.h"
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "ScriptedHttpTextSource.h"

@@ -143,7 +143,7 @@ bool GatewayEmulator::openModbus(QString *error)
             return true;
         }
     } else {
-        auto transport = std::make_unique<ModbusTcpTransport>(m_core.modbus());
+        auto transport = std::make_unique<ModbusTcpTransport>(m_core.modbus(), m_core.image().inactivityTimeoutMs);
         if (transport->listen(QHostAddress(m_options.tcpAddress), quint16(m_options.tcpPort), &reason)) {
             m_modbusTcp = std::move(transport);
             return true;

@@ -227,6 +227,7 @@ std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, c
     image.guardRegister2 = quint16(block(Block::GuardRegister2));
     image.syncProducer = block(Block::SyncEnable) != 0;
     image.syncPeriodMs = block(Block::SyncPeriod) / 1000;
+    image.inactivityTimeoutMs = block(Block::InactivityTimeout);
 
     std::array<int, Slots.size()> counts {};
     for (int slot = 0; slot < int(Slots.size()); ++slot) {

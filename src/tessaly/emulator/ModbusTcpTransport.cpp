@@ -4,15 +4,18 @@
 #include "tessaly/emulator/ModbusTcpFraming.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 namespace Tessaly {
 
-ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, QObject *parent)
+ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, quint32 inactivityMs, QObject *parent)
     : QObject(parent)
     , m_handler(handler)
+    , m_inactivityMs(inactivityMs)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ModbusTcpTransport::accept);
+    connect(&m_server, &QTcpServer::acceptError, this, &ModbusTcpTransport::acceptFailed);
 }
 
 bool ModbusTcpTransport::listen(const QHostAddress &address, quint16 port, QString *error)
@@ -30,18 +33,49 @@ void ModbusTcpTransport::close()
         socket->abort();
 }
 
+void ModbusTcpTransport::acceptFailed(QAbstractSocket::SocketError)
+{
+    // Out of descriptors: the pending connection stays queued, and trying again at
+    // once would only spin.
+    m_server.pauseAccepting();
+    QTimer::singleShot(AcceptPauseMs, this, [this] { m_server.resumeAccepting(); });
+}
+
 void ModbusTcpTransport::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (m_connections >= MaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_connections;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What the master sends beyond this waits in the system, and then at the master.
+        socket->setReadBufferSize(ReadBufferBytes);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (socket->bytesToWrite() <= MaxUnsentBytes / 2)
+                serve(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --m_connections;
+            socket->deleteLater();
+        });
+        if (m_inactivityMs > 0) {
+            auto *idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            idle->setInterval(std::chrono::milliseconds(m_inactivityMs));
+            connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+            connect(socket, &QTcpSocket::readyRead, idle, qOverload<>(&QTimer::start));
+            idle->start();
+        }
     }
 }
 
 void ModbusTcpTransport::serve(QTcpSocket *socket)
 {
-    while (socket->bytesAvailable() >= ModbusTcpFraming::HeaderSize) {
+    while (socket->bytesAvailable() >= ModbusTcpFraming::HeaderSize && socket->bytesToWrite() < MaxUnsentBytes) {
         char header[ModbusTcpFraming::HeaderSize];
         socket->peek(header, sizeof header);
         ModbusTcpFraming::Next next = ModbusTcpFraming::next(QByteArrayView(header, sizeof header));
@@ -56,8 +90,9 @@ void ModbusTcpTransport::serve(QTcpSocket *socket)
         socket->skip(next.size);
         const QByteArray response = m_handler.process(QByteArrayView(request).sliced(ModbusTcpFraming::HeaderSize));
         socket->write(ModbusTcpFraming::answer(request, response));
-        socket->flush();
     }
+    // Hands the answers to the system now rather than on a later turn of the event loop.
+    socket->flush();
 }
 
 } // namespace Tessaly

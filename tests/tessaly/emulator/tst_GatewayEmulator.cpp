@@ -2,6 +2,7 @@
 #include "EmulatorFixture.h"
 #include "canopen/FrameCodec.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/ModbusTcpTransport.h"
 
 #include <QModbusReply>
 #include <QModbusTcpClient>
@@ -290,14 +291,23 @@ void tst_GatewayEmulator::survivesBadMastersAndFloods()
     half.write(QByteArray::fromHex("0001000000060103"));
     QVERIFY(half.waitForBytesWritten(2000));
     half.abort();
-    // Many masters at once.
+    // As many masters as the device takes, besides the test's client.
     std::vector<std::unique_ptr<QTcpSocket>> masters;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < ModbusTcpTransport::MaxConnections - 1; ++i) {
         masters.push_back(std::make_unique<QTcpSocket>());
         masters.back()->connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
     }
-    QTRY_VERIFY(std::all_of(masters.cbegin(), masters.cend(),
-                            [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
+    // One closed while the gateway still counted the master that left tries again.
+    const auto allConnected = [&masters] {
+        bool all = true;
+        for (const auto &master : masters) {
+            if (master->state() == QAbstractSocket::UnconnectedState)
+                master->connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
+            all = all && master->state() == QAbstractSocket::ConnectedState;
+        }
+        return all;
+    };
+    QTRY_VERIFY(allConnected());
     for (const auto &master : masters)
         master->write(QByteArray::fromHex("000100000006010300640001"));
     QTRY_VERIFY(std::all_of(masters.cbegin(), masters.cend(),

@@ -6,6 +6,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/emulator/EmulatedConfiguration.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/LogTarget.h"
 #include "tessaly/output/ProjectFileSet.h"
 
 #include <QCanBus>
@@ -129,9 +130,9 @@ int runEmulateCommand(CliContext &context)
     if (!configuration)
         return ExitUsage;
     const QString &logPath = arguments->options.logPath;
-    if (!logPath.isEmpty() && ProjectFileSet::isProjectFile(*configuration, logPath)) {
-        context.err << "tessaly-cli emulate: " << QDir::toNativeSeparators(logPath)
-                    << " is a project file of the configuration: the log is not written over it\n";
+    if (const QString refusal = logPath.isEmpty() ? QString() : LogTarget::refusal(*configuration, logPath);
+        !refusal.isEmpty()) {
+        context.err << "tessaly-cli emulate: " << refusal << '\n';
         return ExitUsage;
     }
 
@@ -140,8 +141,10 @@ int runEmulateCommand(CliContext &context)
 
     PrintingPrompter prompter(context.err);
     QString error;
-    std::optional<EmulatedConfiguration> emulated = EmulatedConfiguration::compile(
-        ProjectFileSet::loadAll(*configuration), prompter, CompileDiagnostics::MissingFiles::Show, &error);
+    // The tables the configuration lacks are said once, after the start line.
+    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
+    std::optional<EmulatedConfiguration> emulated
+        = EmulatedConfiguration::compile(files, prompter, CompileDiagnostics::MissingFiles::Skip, &error);
     if (!emulated) {
         if (!error.isEmpty())
             context.err << "tessaly-cli emulate: " << error << '\n';
@@ -154,6 +157,14 @@ int runEmulateCommand(CliContext &context)
         return 1;
     }
     context.err << "tessaly-cli emulate: " << configuration->projectName() << ": " << emulator.description() << '\n';
+    QStringList missing;
+    for (std::size_t file = 0; file < ProjectFileCount; ++file) {
+        if (!files.exists(ProjectFile(file)))
+            missing.append(ProjectFileSet::fileName(ProjectFile(file)));
+    }
+    if (!missing.isEmpty())
+        context.err << "tessaly-cli emulate: the configuration has no " << missing.join(QStringLiteral(", "))
+                    << ": the gateway runs without those tables\n";
     context.err.flush();
 
     int exitCode = 0;

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void servesTheDemo();
     void servesRtuOnAPseudoTerminal();
     void saysADuplicateNodeId();
+    void startsWithTheStartLine();
     void endsOnTerminationSignal();
     void listsCanInterfaces();
     void refusesWrongUsage_data();
@@ -195,6 +196,27 @@ void tst_EmulateCommand::saysADuplicateNodeId()
     QVERIFY2(second.err.contains("the virtual bus closed"), second.err.constData());
 }
 
+// The start line comes first; the tables the configuration lacks are said once, after it.
+void tst_EmulateCommand::startsWithTheStartLine()
+{
+    QTemporaryDir dir;
+    for (const char *file : {"ParGen.xml", "sdo.xml"})
+        QVERIFY(QFile::copy(QStringLiteral(DEMO_FOLDER "/") + QLatin1String(file), dir.filePath(QLatin1String(file))));
+    const CliRun run = CliRun::of({QStringLiteral("emulate"), dir.path(), QStringLiteral("--can"), canArgument(),
+                                   QStringLiteral("--modbus"), modbusArgument(), QStringLiteral("--duration"),
+                                   QStringLiteral("0.5")});
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = run.err.split('\n');
+    QVERIFY2(lines.first().startsWith(
+                 QByteArray("tessaly-cli emulate: " + QFileInfo(dir.path()).fileName().toUtf8() + ": Modbus TCP")),
+             run.err.constData());
+    QCOMPARE(run.err.count("emcydef.xml"), 1);
+    QVERIFY2(lines.at(1).startsWith("tessaly-cli emulate: the configuration has no emcydef.xml, emcyword.xml, "
+                                    "rpdodef.xml, sdopdo.xml, Transmit_Pdo.xml, Transmit_PDO_Define.xml, "
+                                    "NodeGuard.xml"),
+             run.err.constData());
+}
+
 void tst_EmulateCommand::endsOnTerminationSignal()
 {
     QProcess emulator;
@@ -237,7 +259,8 @@ void tst_EmulateCommand::refusesWrongUsage_data()
     QTest::newRow("emergency without simulated nodes")
         << QStringList {demo, QStringLiteral("--emcy"), QStringLiteral("5:0x2310")} << "needs --simulate-nodes";
     QTest::newRow("log over a project file")
-        << QStringList {demo, QStringLiteral("--log"), demo + QStringLiteral("/sdo.xml")} << "is a project file";
+        << QStringList {demo, QStringLiteral("--log"), demo + QStringLiteral("/sdo.xml")}
+        << "is a file of the configuration";
 }
 
 void tst_EmulateCommand::refusesWrongUsage()

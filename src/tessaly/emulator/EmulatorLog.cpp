@@ -22,9 +22,28 @@ bool EmulatorLog::open(const QString &path, QString *error)
     return false;
 }
 
+void EmulatorLog::keep(int maxLines)
+{
+    m_maxLines = std::max(maxLines, 1);
+}
+
+QByteArray EmulatorLog::kept() const
+{
+    QByteArray text;
+    if (m_dropped > 0)
+        text = "# " + QByteArray::number(m_dropped) + " older lines dropped\n";
+    qsizetype size = text.size();
+    for (const QByteArray &line : m_lines)
+        size += line.size();
+    text.reserve(size);
+    for (const QByteArray &line : m_lines)
+        text += line;
+    return text;
+}
+
 void EmulatorLog::frame(const QCanBusFrame &frame)
 {
-    if (!m_file.isOpen())
+    if (!isOpen())
         return;
     const qint64 micro
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -38,7 +57,7 @@ void EmulatorLog::frame(const QCanBusFrame &frame)
 
 void EmulatorLog::comment(const QString &text)
 {
-    if (m_file.isOpen())
+    if (isOpen())
         write((u"# " + text + u'\n').toUtf8());
 }
 
@@ -56,6 +75,14 @@ void EmulatorLog::close()
 
 void EmulatorLog::write(const QByteArray &line)
 {
+    if (m_maxLines > 0) {
+        m_lines.push_back(line);
+        if (m_lines.size() > std::size_t(m_maxLines)) {
+            m_lines.pop_front();
+            ++m_dropped;
+        }
+        return;
+    }
     check(m_file.write(line) == line.size());
 }
 

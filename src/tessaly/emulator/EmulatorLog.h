@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QString>
 
+#include <deque>
+
 namespace Tessaly {
 
 // The record of a run: every CAN frame in the one-line form of candump -L
 // ("(1734280000.123456) can0 185#0102"), every Modbus request as a comment line
 // ("# modbus ..."), so that runs can be read and compared with the usual tools.
+// It goes to a file, or is kept in memory up to a number of lines (a window's
+// run), the oldest dropped and counted.
 class EmulatorLog final
 {
 public:
@@ -16,7 +20,12 @@ public:
 
     // Creates or truncates the file; false, with *error set, when it cannot.
     bool open(const QString &path, QString *error);
-    bool isOpen() const { return m_file.isOpen(); }
+    // Keeps the last maxLines lines in memory.
+    void keep(int maxLines);
+    bool isOpen() const { return m_file.isOpen() || m_maxLines > 0; }
+    // What is kept in memory, as a log file would hold it, with a comment line in
+    // place of the lines dropped.
+    QByteArray kept() const;
 
     void frame(const QCanBusFrame &frame);
     void comment(const QString &text);
@@ -33,6 +42,9 @@ private:
     QString m_interface;
     QFile m_file;
     QString m_error;
+    int m_maxLines = 0;
+    std::deque<QByteArray> m_lines;
+    quint64 m_dropped = 0;
 };
 
 } // namespace Tessaly

@@ -87,6 +87,8 @@ bool GatewayEmulator::open(QString *error)
 {
     if (!m_options.logPath.isEmpty() && !m_log.open(m_options.logPath, error))
         return false;
+    if (m_options.keptLogLines > 0)
+        m_log.keep(m_options.keptLogLines);
 
     m_can = createCanPort(error);
     if (!m_can)

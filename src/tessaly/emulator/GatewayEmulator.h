@@ -41,6 +41,8 @@ public:
         // Emergencies the simulated nodes send at the start: node and error code.
         QList<std::pair<quint8, quint16>> emergencies;
         QString logPath;
+        // Instead of a file: the log's last lines kept in memory, 0 for none.
+        int keptLogLines = 0;
     };
 
     using Counters = GatewayCounters;
@@ -71,8 +73,8 @@ public:
     // same checks and the same frames; the exception code of the answer, 0 when
     // it was written.
     int writeRegister(int address, quint16 value);
-    // Hands the log written so far to its file.
-    void flushLog() { m_log.flush(); }
+    // The log kept in memory (Options::keptLogLines).
+    QByteArray keptLog() const { return m_log.kept(); }
     // Why the log could not be written, empty while it could; a run whose log
     // fails also ends with failed().
     const QString &logError() const { return m_log.error(); }

@@ -601,6 +601,10 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {1793, u"Went on from the top"},
     {1794, u"Went on from the bottom"},
     {1795, u"A text or a number to find, regardless of case; a number is also found in its other form (0x10 finds 16)"},
+    // The gateway emulator and its try window (2040-2079).
+    {2040,
+     u"%1 is a file of the configuration (a project file, a device image or an EDS file) or a FIFO: the log is not "
+     u"written there."},
 }};
 
 QString defaultText(int number)

@@ -5,9 +5,9 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/LogTarget.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
-#include "tessaly/output/ProjectFileSet.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
 #include "tessaly/update/SerialPortList.h"
@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace Tessaly::Ui {
@@ -37,7 +40,7 @@ namespace Tessaly::Ui {
 namespace {
 
 constexpr int TitleEntry = 1710;
-constexpr int LogOverProjectFileEntry = 1711;
+constexpr int LogNotThereEntry = 2040;
 constexpr int CanInterfaceEntry = 1712;
 constexpr int ModbusTcpEntry = 1713;
 constexpr int ModbusRtuEntry = 1714;
@@ -62,6 +65,8 @@ constexpr int LogFilterEntry = 1759;
 constexpr int DefaultModbusPort = 1502;
 const QString VirtualCan = QStringLiteral("virtualcan");
 const QString LogSuffix = QStringLiteral("log");
+// The run's log kept for "Save log": about 5 MB of the last frames.
+constexpr int KeptLogLines = 100000;
 
 QLabel *statusLabel(QWidget *parent, const QString &name)
 {
@@ -268,8 +273,7 @@ void TryWindow::start()
     options.serialDevice
         = serialIndex >= 0 ? m_serial->itemData(serialIndex).toString() : m_serial->currentText().trimmed();
     options.simulateNodes = m_simulate->isChecked();
-    if (m_logFolder.isValid())
-        options.logPath = m_logFolder.filePath(QStringLiteral("try.") + LogSuffix);
+    options.keptLogLines = KeptLogLines;
 
     auto emulator = std::make_unique<GatewayEmulator>(m_configuration.image, m_configuration.claims, options);
     connect(emulator.get(), &GatewayEmulator::registerChanged, m_registers, &RegisterTableModel::noteChanged);
@@ -291,7 +295,8 @@ void TryWindow::start()
         return;
     }
     m_emulator = std::move(emulator);
-    m_logWritten = !options.logPath.isEmpty();
+    m_logWritten = true;
+    m_lastLog.clear();
     m_frames->clear();
     m_registers->watch(&m_emulator->registers());
     setRunning(true);
@@ -304,6 +309,7 @@ void TryWindow::stop()
         return;
     refresh();
     m_registers->watch(nullptr);
+    m_lastLog = m_emulator->keptLog();
     // Closing the engine closes the Modbus port and leaves the bus.
     m_emulator.reset();
     setRunning(false);
@@ -393,8 +399,6 @@ void TryWindow::saveLog()
 {
     if (!m_logWritten)
         return;
-    if (m_emulator)
-        m_emulator->flushLog();
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveLogDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -406,19 +410,25 @@ void TryWindow::saveLog()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    if (ProjectFileSet::isProjectFile(m_project, path)) {
-        m_prompter.error(fillPlaces(m_strings.text(LogOverProjectFileEntry), {QDir::toNativeSeparators(path)}));
+    if (!LogTarget::refusal(m_project, path).isEmpty()) {
+        m_prompter.error(fillPlaces(m_strings.text(LogNotThereEntry), {QDir::toNativeSeparators(path)}));
         return;
     }
-    QFile log(m_logFolder.filePath(QStringLiteral("try.") + LogSuffix));
-    QString error;
-    if (!log.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(log.fileName()), log.errorString());
-    } else {
-        writeFileAtomically(path, log.readAll(), &error);
-    }
-    if (!error.isEmpty())
-        m_prompter.error(error);
+    // The emulation goes on while the file is written, so a guarded node is not
+    // counted lost for the time a large log takes.
+    const QByteArray log = m_emulator ? m_emulator->keptLog() : m_lastLog;
+    QPointer<TryWindow> window(this);
+    QThread *writer = QThread::create([window, path, log] {
+        QString error;
+        if (!writeFileAtomically(path, log, &error)) {
+            QMetaObject::invokeMethod(qApp, [window, error] {
+                if (window)
+                    window->m_prompter.error(error);
+            });
+        }
+    });
+    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
 }
 
 void TryWindow::showFailure(const QString &reason)

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,7 +315,7 @@ void tst_TryWindow::savesTheLogOfTheRun()
     const QByteArray settings = readFile(parGen);
     saveAs(parGen);
     QCOMPARE(m_prompter.texts().size(), 1);
-    QVERIFY2(m_prompter.texts().constFirst().contains(u"is a project file of the configuration"),
+    QVERIFY2(m_prompter.texts().constFirst().contains(u"is a file of the configuration"),
              qPrintable(m_prompter.texts().constFirst()));
     QCOMPARE(readFile(parGen), settings);
     m_prompter.clear();
@@ -323,6 +324,8 @@ void tst_TryWindow::savesTheLogOfTheRun()
     // them, the Modbus requests as comments.
     const QString path = m_fixture->folder.path(u"run.log"_qs);
     saveAs(path);
+    // Written beside the running emulation.
+    QTRY_VERIFY(QFileInfo::exists(path));
     QCOMPARE(m_prompter.texts(), QStringList());
     const QString text = QString::fromUtf8(readFile(path));
     const QRegularExpression candump(uR"(^\(\d+\.\d{6}\) can0 185#0102030405060708$)"_qs,
@@ -331,7 +334,9 @@ void tst_TryWindow::savesTheLogOfTheRun()
     QVERIFY(text.contains(u") can0 701#00\n"));
     child<QPushButton>(u"Stop"_qs)->click();
     QVERIFY(child<QPushButton>(u"SaveLog"_qs)->isEnabled());
+    QFile::remove(path);
     saveAs(path);
+    QTRY_VERIFY(QFileInfo::exists(path));
     QVERIFY(QString::fromUtf8(readFile(path)).startsWith(text));
     QCOMPARE(m_prompter.texts(), QStringList());
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr QStringView Usage
     = u"usage: tessaly-cli emulate <configuration folder> [--can PLUGIN:INTERFACE | --can list] "
       u"[--modbus tcp:ADDRESS:PORT | --modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] [--log FILE] "
-      u"[--duration SECONDS]";
+      u"[--duration SECONDS] [--bus-rate unlimited]";
 
 struct Arguments
 {
@@ -44,7 +44,7 @@ std::optional<Arguments> parse(CliContext &context)
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
         const bool takesValue = argument == u"--can" || argument == u"--modbus" || argument == u"--log"
-            || argument == u"--duration" || argument == u"--emcy";
+            || argument == u"--duration" || argument == u"--emcy" || argument == u"--bus-rate";
         if (takesValue && arguments.isEmpty())
             return refuse(argument + QStringLiteral(" needs a value"));
         const QString value = takesValue ? arguments.takeFirst() : QString();
@@ -85,6 +85,10 @@ std::optional<Arguments> parse(CliContext &context)
                 return refuse(
                     QStringLiteral("--emcy takes NODE:CODE (node 1 to 127, code 0 to 0xFFFF), not %1").arg(value));
             result.options.emergencies.append({quint8(node), quint16(code)});
+        } else if (argument == u"--bus-rate") {
+            if (value != u"unlimited")
+                return refuse(QStringLiteral("--bus-rate takes unlimited (an unpaced run), not %1").arg(value));
+            result.options.pacedBus = false;
         } else if (argument == u"--simulate-nodes") {
             result.options.simulateNodes = true;
         } else if (argument.startsWith(u"--") || !result.folder.isEmpty()) {

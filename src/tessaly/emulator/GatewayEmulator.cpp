@@ -25,6 +25,16 @@ QString channelName(const QString &interface)
     return interface.section(u'/', -1);
 }
 
+// Who sends a frame the pacer holds.
+constexpr int GatewaySink = 0;
+constexpr int SimulatedSink = 1;
+
+bool sameFrame(const QCanBusFrame &a, const QCanBusFrame &b)
+{
+    return a.frameId() == b.frameId() && a.frameType() == b.frameType()
+        && a.hasExtendedFrameFormat() == b.hasExtendedFrameFormat() && a.payload() == b.payload();
+}
+
 // The serial protocols the emulator models: the settings' list items 0 "Modbus
 // RTU" and 1 "Modbus ASCII" of the device without Ethernet port; the device with
 // one speaks RTU.
@@ -53,8 +63,7 @@ GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> 
     , m_options(std::move(options))
     , m_log(channelName(m_options.canInterface))
     , m_core(
-          std::move(image), claims, [this](const QCanBusFrame &frame) { this->send(frame); },
-          [this] { return m_clock.isValid() ? m_clock.nsecsElapsed() / 1000 : 0; })
+          std::move(image), claims, [this](const QCanBusFrame &frame) { this->send(frame); }, [this] { return now(); })
 {
     m_core.registers().setChangeObserver([this](int address) { Q_EMIT registerChanged(address); });
     m_core.setServedObserver([this](QByteArrayView request, QByteArrayView answer) { served(request, answer); });
@@ -64,6 +73,14 @@ GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> 
         m_core.poll();
         reschedule();
     });
+    m_pacerDue.setSingleShot(true);
+    m_pacerDue.setTimerType(Qt::PreciseTimer);
+    connect(&m_pacerDue, &QTimer::timeout, this, &GatewayEmulator::releasePaced);
+}
+
+qint64 GatewayEmulator::now() const
+{
+    return m_clock.isValid() ? m_clock.nsecsElapsed() / 1000 : 0;
 }
 
 GatewayEmulator::~GatewayEmulator()
@@ -93,6 +110,8 @@ bool GatewayEmulator::open(QString *error)
     m_can = createCanPort(error);
     if (!m_can)
         return false;
+    if (m_options.pacedBus && m_core.image().canBitRate > 0)
+        m_pacer.emplace(m_core.image().canBitRate);
     connect(m_can.get(), &CanPort::frameReceived, this, &GatewayEmulator::received);
     connect(m_can.get(), &CanPort::failed, this, &GatewayEmulator::canFailed);
     connect(m_can.get(), &CanPort::connected, this, [this] {
@@ -117,6 +136,12 @@ bool GatewayEmulator::open(QString *error)
         // connected: the gateway starts when it hears the nodes (their boot-up), so
         // that no frame of either is lost, or after the time-out on a bus that
         // drops them.
+        if (m_pacer) {
+            m_simulated->sendThrough([this](const QCanBusFrame &frame) {
+                if (m_pacer->enqueue(frame, SimulatedSink, now()))
+                    releasePaced();
+            });
+        }
         connect(m_simulated.get(), &SimulatedBus::started, this,
                 [this] { QTimer::singleShot(SimulatedNodesStartMs, this, &GatewayEmulator::begin); });
         if (!m_simulated->open(&reason)) {
@@ -161,6 +186,7 @@ bool GatewayEmulator::openModbus(QString *error)
 void GatewayEmulator::close()
 {
     m_due.stop();
+    m_pacerDue.stop();
     if (m_modbusSerial)
         m_modbusSerial->close();
     m_modbusSerial.reset();
@@ -192,11 +218,44 @@ void GatewayEmulator::begin()
 
 void GatewayEmulator::send(const QCanBusFrame &frame)
 {
+    if (!m_pacer) {
+        transmit(frame);
+    } else if (m_pacer->enqueue(frame, GatewaySink, now())) {
+        releasePaced();
+    }
+}
+
+void GatewayEmulator::transmit(const QCanBusFrame &frame)
+{
     if (!m_can || !m_can->send(frame))
         return;
     m_log.frame(frame);
     checkLog();
     Q_EMIT frameSeen(frame, true);
+}
+
+void GatewayEmulator::releasePaced()
+{
+    for (const CanOpen::CanBusPacer::Released &released : m_pacer->poll(now())) {
+        if (released.sink == GatewaySink) {
+            transmit(released.frame);
+        } else if (m_simulated) {
+            m_simulated->transmit(released.frame);
+            if (m_simulatedInFlight.size() < std::size_t(CanOpen::CanBusPacer::MaxQueued))
+                m_simulatedInFlight.push_back(released.frame);
+        }
+    }
+    if (const std::optional<qint64> due = m_pacer->nextDue()) {
+        const qint64 waitUs = std::max<qint64>(0, *due - now());
+        m_pacerDue.start(std::chrono::milliseconds((waitUs + 999) / 1000));
+    }
+}
+
+std::optional<double> GatewayEmulator::busLoad() const
+{
+    if (!m_pacer)
+        return std::nullopt;
+    return m_pacer->load();
 }
 
 void GatewayEmulator::checkLog()
@@ -212,6 +271,14 @@ void GatewayEmulator::received(const QCanBusFrame &frame)
 {
     if (!m_core.isRunning() && m_simulated)
         begin();
+    if (m_pacer) {
+        // What the simulated nodes sent went through the pacer already; anything
+        // else took its time on the bus before it came.
+        if (!m_simulatedInFlight.empty() && sameFrame(m_simulatedInFlight.front(), frame))
+            m_simulatedInFlight.pop_front();
+        else
+            m_pacer->occupy(frame, now());
+    }
     m_log.frame(frame);
     checkLog();
     Q_EMIT frameSeen(frame, false);
@@ -282,8 +349,11 @@ QString GatewayEmulator::description() const
                        .arg(m_core.registers().claimedCount())
                        .arg(m_core.image().nodeId)
                        .arg(m_options.canPlugin, m_options.canInterface);
-    if (m_core.image().canBitRate > 0)
+    if (m_core.image().canBitRate > 0) {
         text += QStringLiteral(" at %1 kbit/s").arg(m_core.image().canBitRate / 1000);
+        if (!m_options.pacedBus)
+            text += QStringLiteral(" (unpaced)");
+    }
     text += QStringLiteral("; %1 SDO rows, %2 receive and %3 transmit PDOs, %4 guarded nodes")
                 .arg(m_core.image().sdoRows.size())
                 .arg(m_core.image().receivePdos.size())
@@ -311,6 +381,11 @@ QString GatewayEmulator::status() const
         text += QStringLiteral("; nodes alive %1/%2").arg(nodesAlive()).arg(m_core.image().guards.size());
     if (const int stale = stalePdos(); stale > 0)
         text += QStringLiteral("; %1 receive PDOs stale").arg(stale);
+    if (m_pacer) {
+        text += QStringLiteral("; bus load %1 %").arg(qRound(m_pacer->load() * 100));
+        if (m_pacer->dropped() > 0)
+            text += QStringLiteral(", %1 frames dropped with the bus full").arg(m_pacer->dropped());
+    }
     return text;
 }
 

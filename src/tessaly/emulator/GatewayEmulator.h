@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canopen/CanBusPacer.h"
 #include "tessaly/emulator/EmulatorLog.h"
 #include "tessaly/emulator/GatewayCore.h"
 
@@ -7,7 +8,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace Tessaly {
 
@@ -43,6 +46,9 @@ public:
         QString logPath;
         // Instead of a file: the log's last lines kept in memory, 0 for none.
         int keptLogLines = 0;
+        // The bus at the configuration's bit rate; false for an unpaced run, as
+        // fast as the frames come (a benchmark's).
+        bool pacedBus = true;
     };
 
     using Counters = GatewayCounters;
@@ -66,6 +72,8 @@ public:
     const ModbusRegisters &registers() const { return m_core.registers(); }
     int nodesAlive() const { return m_core.nodesAlive(); }
     int stalePdos() const { return m_core.stalePdos(); }
+    // The share of the last second the bus was busy, 0 to 1; nothing when unpaced.
+    std::optional<double> busLoad() const;
     // The rows of the node guarding table in order, each with whether its node answers.
     QList<GuardedNode> guardedNodes() const { return m_core.guardedNodes(); }
 
@@ -97,12 +105,20 @@ private:
     void served(QByteArrayView request, QByteArrayView answer);
     void reschedule();
     void checkLog();
+    void transmit(const QCanBusFrame &frame);
+    void releasePaced();
+    qint64 now() const;
 
     Options m_options;
     EmulatorLog m_log;
     QElapsedTimer m_clock;
     GatewayCore m_core;
     QTimer m_due; // the core's next poll
+    std::optional<CanOpen::CanBusPacer> m_pacer;
+    QTimer m_pacerDue;
+    // The simulated nodes' frames on their way to the gateway's port, which the
+    // pacer has counted already.
+    std::deque<QCanBusFrame> m_simulatedInFlight;
     bool m_logFailureTold = false;
     bool m_duplicateTold = false;
 

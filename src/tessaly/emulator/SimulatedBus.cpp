@@ -58,7 +58,10 @@ bool SimulatedBus::open(QString *error)
 
 void SimulatedBus::send(const QCanBusFrame &frame)
 {
-    m_port->send(frame);
+    if (m_sendThrough)
+        m_sendThrough(frame);
+    else
+        m_port->send(frame);
 }
 
 void SimulatedBus::reschedule()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace Tessaly {
@@ -29,6 +30,11 @@ public:
     // it is connected (started()).
     bool open(QString *error);
     qsizetype nodeCount() const { return m_nodes.nodes().size(); }
+    // Where the nodes' frames go instead of straight to the port: a paced bus,
+    // which hands each to transmit() when its turn on the wire has come.
+    using Send = std::function<void(const QCanBusFrame &)>;
+    void sendThrough(Send send) { m_sendThrough = std::move(send); }
+    void transmit(const QCanBusFrame &frame) { m_port->send(frame); }
 
 Q_SIGNALS:
     void started();
@@ -41,6 +47,7 @@ private:
     CanOpen::SimulatedNodes m_nodes;
     QElapsedTimer m_clock;
     QTimer m_due;
+    Send m_sendThrough;
 };
 
 } // namespace Tessaly

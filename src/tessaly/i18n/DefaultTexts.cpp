@@ -605,6 +605,7 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {2040,
      u"%1 is a file of the configuration (a project file, a device image or an EDS file) or a FIFO: the log is not "
      u"written there."},
+    {2041, u"Bus load: %1 %"},
 }};
 
 QString defaultText(int number)

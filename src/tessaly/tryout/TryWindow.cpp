@@ -57,6 +57,7 @@ constexpr int SdoEntry = 1740;
 constexpr int FramesEntry = 1741;
 constexpr int NodesEntry = 1742;
 constexpr int StaleEntry = 1743;
+constexpr int BusLoadEntry = 2041;
 constexpr int NotAValueEntry = 1756;
 constexpr int WriteRefusedEntry = 1757;
 constexpr int CannotRunEntry = 1758;
@@ -226,8 +227,9 @@ void TryWindow::layOut()
     m_nodes = statusLabel(this, QStringLiteral("Nodes"));
     m_nodes->setTextFormat(Qt::RichText);
     m_stale = statusLabel(this, QStringLiteral("StalePdos"));
+    m_busLoad = statusLabel(this, QStringLiteral("BusLoad"));
     auto *strip = new QHBoxLayout;
-    for (QLabel *label : {m_requests, m_sdo, m_frameCounts, m_nodes, m_stale}) {
+    for (QLabel *label : {m_requests, m_sdo, m_frameCounts, m_busLoad, m_nodes, m_stale}) {
         strip->addWidget(label);
         strip->addSpacing(16);
     }
@@ -344,12 +346,14 @@ void TryWindow::showStatus()
 {
     GatewayEmulator::Counters counters;
     int stale = 0;
+    double busLoad = 0;
     QList<GatewayEmulator::GuardedNode> nodes;
     for (const GatewayImage::Guard &guard : std::as_const(m_configuration.image.guards))
         nodes.append({guard.node, false});
     if (m_emulator) {
         counters = m_emulator->counters();
         stale = m_emulator->stalePdos();
+        busLoad = m_emulator->busLoad().value_or(0);
         nodes = m_emulator->guardedNodes();
     }
     const auto show = [this](QLabel *label, int entry, const QStringList &numbers) {
@@ -361,6 +365,7 @@ void TryWindow::showStatus()
     show(m_sdo, SdoEntry, {QString::number(counters.sdoRead), QString::number(counters.sdoFailed)});
     show(m_frameCounts, FramesEntry, {QString::number(counters.framesIn), QString::number(counters.framesOut)});
     show(m_stale, StaleEntry, {QString::number(stale)});
+    show(m_busLoad, BusLoadEntry, {QString::number(qRound(busLoad * 100))});
 
     // One coloured mark per guarded node: green while it answers, red when lost.
     const auto alive = std::count_if(nodes.cbegin(), nodes.cend(), [](const auto &node) { return node.alive; });

@@ -35,7 +35,8 @@ class RegisterTableModel;
 // row with the CAN interface, the Modbus transport, "Simulate nodes", Start and
 // Stop; the register map with each register's value as it changes, where a line
 // the master may write can be edited to write it as a master would; the last
-// frames on the bus; and a status strip. "Save log" saves the run's log in the
+// frames on the bus; and a status strip (with the load of the bus, paced at the
+// configuration's bit rate). "Save log" saves the run's log in the
 // form the command line's --log writes: its last lines (a comment counts those
 // dropped before), written while the emulation goes on. The emulation runs on the event loop of
 // the window's thread; the views repaint what changed a few times a second.
@@ -110,6 +111,7 @@ private:
     QLabel *m_frameCounts = nullptr;
     QLabel *m_nodes = nullptr;
     QLabel *m_stale = nullptr;
+    QLabel *m_busLoad = nullptr;
 };
 
 } // namespace Ui

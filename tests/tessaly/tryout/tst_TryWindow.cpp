@@ -175,6 +175,10 @@ void tst_TryWindow::showsAFrameInItsLineAndInTheLog()
     QTRY_VERIFY(child<QLabel>(u"FrameCounts"_qs)->text().startsWith(u"Frames in: "));
     QVERIFY(child<QLabel>(u"FrameCounts"_qs)->text() != u"Frames in: 0, out: 0");
     QVERIFY(child<QLabel>(u"Nodes"_qs)->text().contains(u"Nodes alive: 0 of 1"));
+    // The bus at 250 kbit/s carries the gateway's SYNC and guarding: its load of the
+    // last second, once one has passed.
+    QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(u"BusLoad"_qs)->text() != u"Bus load: 0 %", 5000);
+    QVERIFY(child<QLabel>(u"BusLoad"_qs)->text().startsWith(u"Bus load: "));
 
     // The filter keeps the matching lines.
     child<QLineEdit>(u"Filter"_qs)->setText(u"rpdo"_qs);

@@ -293,11 +293,13 @@ void GatewayEmulator::received(const QCanBusFrame &frame)
 
 void GatewayEmulator::served(QByteArrayView request, QByteArrayView answer)
 {
-    // A write may have started an SDO download, whose time-out the core now waits for.
-    reschedule();
+    const quint8 function = quint8(request.at(0));
+    // A write may have started an SDO download, whose time-out the core now waits
+    // for; a read changes nothing the core waits on.
+    if ((function == 6 || function == 16) && ModbusRequestHandler::exceptionOf(answer) == 0)
+        reschedule();
     if (!m_log.isOpen())
         return;
-    const quint8 function = quint8(request.at(0));
     QString text = QStringLiteral("modbus function %1").arg(function);
     if (request.size() >= 5) {
         text += QStringLiteral(" address %1 %2 %3")

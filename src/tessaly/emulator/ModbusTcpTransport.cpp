@@ -60,6 +60,7 @@ void ModbusTcpTransport::accept()
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             --m_connections;
+            m_pending.remove(socket);
             socket->deleteLater();
         });
         if (m_inactivityMs > 0) {
@@ -75,22 +76,47 @@ void ModbusTcpTransport::accept()
 
 void ModbusTcpTransport::serve(QTcpSocket *socket)
 {
-    while (socket->bytesAvailable() >= ModbusTcpFraming::HeaderSize && socket->bytesToWrite() < MaxUnsentBytes) {
-        char header[ModbusTcpFraming::HeaderSize];
-        socket->peek(header, sizeof header);
-        ModbusTcpFraming::Next next = ModbusTcpFraming::next(QByteArrayView(header, sizeof header));
+    // Requests are taken from a copy of what has come, and the answers to all of
+    // them go out in one write: a master that sends several at once gets them
+    // together, and one that sends one costs one read and one write.
+    QByteArray &pending = m_pending[socket];
+    QByteArray answers;
+    qsizetype at = 0;
+    for (;;) {
+        if (pending.size() - at < ModbusTcpFraming::HeaderSize + 1 || socket->bytesToWrite() >= MaxUnsentBytes) {
+            if (socket->bytesToWrite() >= MaxUnsentBytes || socket->bytesAvailable() == 0)
+                break;
+            pending.remove(0, at);
+            at = 0;
+            pending += socket->readAll();
+            continue;
+        }
+        const QByteArrayView received = QByteArrayView(pending).sliced(at);
+        const ModbusTcpFraming::Next next = ModbusTcpFraming::next(received);
         if (next.status == ModbusTcpFraming::Status::Bad) {
             socket->abort();
             return;
         }
-        const QByteArray request = socket->peek(6 + qFromBigEndian<quint16>(header + 4));
-        next = ModbusTcpFraming::next(request);
-        if (next.status != ModbusTcpFraming::Status::Complete)
-            return;
-        socket->skip(next.size);
-        const QByteArray response = m_handler.process(QByteArrayView(request).sliced(ModbusTcpFraming::HeaderSize));
-        socket->write(ModbusTcpFraming::answer(request, response));
+        if (next.status == ModbusTcpFraming::Status::NeedMore) {
+            if (socket->bytesAvailable() == 0)
+                break;
+            pending.remove(0, at);
+            at = 0;
+            pending += socket->readAll();
+            continue;
+        }
+        const QByteArrayView request = received.first(next.size);
+        const QByteArray response = m_handler.process(request.sliced(ModbusTcpFraming::HeaderSize));
+        answers += ModbusTcpFraming::answer(request, response);
+        at += next.size;
+        if (answers.size() >= MaxUnsentBytes) {
+            socket->write(answers);
+            answers.clear();
+        }
     }
+    pending.remove(0, at);
+    if (!answers.isEmpty())
+        socket->write(answers);
     // Hands the answers to the system now rather than on a later turn of the event loop.
     socket->flush();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
@@ -51,8 +52,11 @@ private:
 
     ModbusRequestHandler &m_handler;
     quint32 m_inactivityMs;
-    QTcpServer m_server;
+    // Per connection, what has come of the requests not yet answered; before the
+    // server, whose connections tell their end as they are destroyed with it.
+    QHash<QTcpSocket *, QByteArray> m_pending;
     int m_connections = 0;
+    QTcpServer m_server;
 };
 
 } // namespace Tessaly

@@ -110,7 +110,8 @@ bool GatewayEmulator::open(QString *error)
     m_can = createCanPort(error);
     if (!m_can)
         return false;
-    if (m_options.pacedBus && m_core.image().canBitRate > 0)
+    // A real adapter's bus paces itself; the virtual one carries what it is given at once.
+    if (m_options.pacedBus && m_options.canPlugin == u"virtualcan" && m_core.image().canBitRate > 0)
         m_pacer.emplace(m_core.image().canBitRate);
     connect(m_can.get(), &CanPort::frameReceived, this, &GatewayEmulator::received);
     connect(m_can.get(), &CanPort::failed, this, &GatewayEmulator::canFailed);

@@ -91,6 +91,9 @@ for pdu in 03000A0002 04000A0001 06000A1234 10000A00020411112222 8600661234 0100
 done
 printf '\x01\x00\x01\x00\x00\x00\x06\x01\x03\x00\x0A\x00\x02\x00\x02\x00\x00\x00\x06\x01\x06\x00\x0C\xAB\xCD' \
     >"$seeds/fuzz_modbus_request/tcp"
+# A Modbus RTU line (a byte of 0xF8 or above stands for a silence) and a Modbus ASCII line.
+printf '\x02\x01\x03\x00\x64\x00\x01\xC5\xD5\xFF\x01\x06\x00\x66\x12\x34\x64\xA2' >"$seeds/fuzz_modbus_request/rtu"
+printf '\x03:01030064000197\r\n' >"$seeds/fuzz_modbus_request/ascii"
 # An SDO answer, a receive PDO, an emergency and a guarding answer of node 5.
 printf '\x05\x85\x08\x43\x64\x60\x00\x01\x02\x03\x04\x01\x85\x08\x01\x02\x03\x04\x05\x06\x07\x08\x00\x85\x08\x10\x23\x03\x0A\x0B\x0C\x0D\x0E\x07\x05\x01\x85' \
     >"$seeds/fuzz_gateway_frames/node5"

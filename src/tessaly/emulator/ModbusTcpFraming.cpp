@@ -25,13 +25,12 @@ ModbusTcpFraming::Next ModbusTcpFraming::next(QByteArrayView received)
     return {Status::Complete, 6 + length};
 }
 
-QByteArray ModbusTcpFraming::answer(QByteArrayView request, QByteArrayView responsePdu)
+void ModbusTcpFraming::appendAnswer(QByteArray &out, QByteArrayView request, QByteArrayView responsePdu)
 {
-    QByteArray answer(HeaderSize + responsePdu.size(), Qt::Uninitialized);
-    std::copy_n(request.data(), HeaderSize, answer.data());
-    qToBigEndian<quint16>(quint16(1 + responsePdu.size()), answer.data() + 4);
-    std::copy_n(responsePdu.data(), responsePdu.size(), answer.data() + HeaderSize);
-    return answer;
+    const qsizetype start = out.size();
+    out.append(request.first(HeaderSize));
+    out.append(responsePdu);
+    qToBigEndian<quint16>(quint16(1 + responsePdu.size()), out.data() + start + 4);
 }
 
 } // namespace Tessaly

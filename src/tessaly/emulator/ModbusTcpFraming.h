@@ -22,8 +22,9 @@ public:
 
     // What the bytes received so far begin with.
     static Next next(QByteArrayView received);
-    // The answer to a request: its header, with the length of the answer PDU.
-    static QByteArray answer(QByteArrayView request, QByteArrayView responsePdu);
+    // Appends the answer to a request: its header, with the length of the answer
+    // PDU, and the PDU.
+    static void appendAnswer(QByteArray &out, QByteArrayView request, QByteArrayView responsePdu);
 };
 
 } // namespace Tessaly

@@ -1,11 +1,13 @@
 #include "tessaly/emulator/ModbusTcpTransport.h"
 
-#include "tessaly/emulator/ModbusRequestHandler.h"
-#include "tessaly/emulator/ModbusTcpFraming.h"
+#include "tessaly/emulator/ModbusTcpConnection.h"
 
-#include <QTcpSocket>
-#include <QTimer>
-#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Tessaly {
 
@@ -14,111 +16,91 @@ ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, quint32 in
     , m_handler(handler)
     , m_inactivityMs(inactivityMs)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &ModbusTcpTransport::accept);
-    connect(&m_server, &QTcpServer::acceptError, this, &ModbusTcpTransport::acceptFailed);
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(AcceptPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, [this] {
+        if (m_accepting)
+            m_accepting->setEnabled(true);
+    });
+}
+
+ModbusTcpTransport::~ModbusTcpTransport()
+{
+    close();
 }
 
 bool ModbusTcpTransport::listen(const QHostAddress &address, quint16 port, QString *error)
 {
-    if (m_server.listen(address, port))
-        return true;
-    *error = m_server.errorString();
-    return false;
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    if (v6) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
+        in4->sin_family = AF_INET;
+        in4->sin_port = htons(port);
+        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
+    }
+    m_listener = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    if (m_listener < 0 || ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0
+        || ::bind(m_listener, reinterpret_cast<sockaddr *>(&storage), length) != 0
+        || ::listen(m_listener, SOMAXCONN) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    connect(m_accepting.get(), &QSocketNotifier::activated, this, &ModbusTcpTransport::accept);
+    return true;
 }
 
 void ModbusTcpTransport::close()
 {
-    m_server.close();
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
-        socket->abort();
-}
-
-void ModbusTcpTransport::acceptFailed(QAbstractSocket::SocketError)
-{
-    // Out of descriptors: the pending connection stays queued, and trying again at
-    // once would only spin.
-    m_server.pauseAccepting();
-    QTimer::singleShot(AcceptPauseMs, this, [this] { m_server.resumeAccepting(); });
+    m_pause.stop();
+    m_accepting.reset();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+    qDeleteAll(findChildren<ModbusTcpConnection *>(Qt::FindDirectChildrenOnly));
+    m_connections = 0;
 }
 
 void ModbusTcpTransport::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_connections >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        ++m_connections;
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        // What the master sends beyond this waits in the system, and then at the master.
-        socket->setReadBufferSize(ReadBufferBytes);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-            if (socket->bytesToWrite() <= MaxUnsentBytes / 2)
-                serve(socket);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            --m_connections;
-            m_pending.remove(socket);
-            socket->deleteLater();
-        });
-        if (m_inactivityMs > 0) {
-            auto *idle = new QTimer(socket);
-            idle->setSingleShot(true);
-            idle->setInterval(std::chrono::milliseconds(m_inactivityMs));
-            connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-            connect(socket, &QTcpSocket::readyRead, idle, qOverload<>(&QTimer::start));
-            idle->start();
-        }
-    }
-}
-
-void ModbusTcpTransport::serve(QTcpSocket *socket)
-{
-    // Requests are taken from a copy of what has come, and the answers to all of
-    // them go out in one write: a master that sends several at once gets them
-    // together, and one that sends one costs one read and one write.
-    QByteArray &pending = m_pending[socket];
-    QByteArray answers;
-    qsizetype at = 0;
     for (;;) {
-        if (pending.size() - at < ModbusTcpFraming::HeaderSize + 1 || socket->bytesToWrite() >= MaxUnsentBytes) {
-            if (socket->bytesToWrite() >= MaxUnsentBytes || socket->bytesAvailable() == 0)
-                break;
-            pending.remove(0, at);
-            at = 0;
-            pending += socket->readAll();
-            continue;
-        }
-        const QByteArrayView received = QByteArrayView(pending).sliced(at);
-        const ModbusTcpFraming::Next next = ModbusTcpFraming::next(received);
-        if (next.status == ModbusTcpFraming::Status::Bad) {
-            socket->abort();
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            // Out of descriptors: the connection stays queued, and trying again at
+            // once would only spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_accepting->setEnabled(false);
+                m_pause.start();
+            }
             return;
         }
-        if (next.status == ModbusTcpFraming::Status::NeedMore) {
-            if (socket->bytesAvailable() == 0)
-                break;
-            pending.remove(0, at);
-            at = 0;
-            pending += socket->readAll();
+        if (m_connections >= MaxConnections) {
+            ::close(descriptor);
             continue;
         }
-        const QByteArrayView request = received.first(next.size);
-        const QByteArray response = m_handler.process(request.sliced(ModbusTcpFraming::HeaderSize));
-        answers += ModbusTcpFraming::answer(request, response);
-        at += next.size;
-        if (answers.size() >= MaxUnsentBytes) {
-            socket->write(answers);
-            answers.clear();
-        }
+        const int yes = 1;
+        ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        ++m_connections;
+        auto *connection = new ModbusTcpConnection(descriptor, m_handler, MaxUnsentBytes, m_inactivityMs, this);
+        connect(connection, &ModbusTcpConnection::closed, this, [this, connection] {
+            --m_connections;
+            connection->deleteLater();
+        });
     }
-    pending.remove(0, at);
-    if (!answers.isEmpty())
-        socket->write(answers);
-    // Hands the answers to the system now rather than on a later turn of the event loop.
-    socket->flush();
 }
 
 } // namespace Tessaly

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
+#include <QSocketNotifier>
+#include <QTimer>
 
-class QTcpSocket;
+#include <memory>
 
 namespace Tessaly {
 
 class ModbusRequestHandler;
 
 // Modbus TCP for the handler: the MBAP header of each request is checked and
-// copied into its answer, which goes out at once (Qt's own Modbus TCP server
-// leaves each answer to a later turn of the event loop, which halves the requests
-// a master gets answered). Every unit identifier is answered: the gateway is the
-// only slave behind its address. A header that is no Modbus (protocol identifier
-// not 0, a length outside 2 to 254) closes the connection; half a request waits
-// for its rest, and a connection that closes mid-request takes it along.
+// copied into its answer, which goes out at once, on the connections' own
+// descriptors (ModbusTcpConnection) rather than through Qt's buffered sockets,
+// which cost a copy each way and a signal per read. Every unit identifier is
+// answered: the gateway is the only slave behind its address. A header that is
+// no Modbus (protocol identifier not 0, a length outside 2 to 254) closes the
+// connection; half a request waits for its rest, and a connection that closes
+// mid-request takes it along.
 //
 // What a peer can make it hold is bounded, as on the device: at most
 // MaxConnections at once (a further one is closed as it comes); a connection
@@ -34,11 +35,11 @@ class ModbusTcpTransport final : public QObject
 public:
     static constexpr int MaxConnections = 8;
     static constexpr qint64 MaxUnsentBytes = 16 * 1024;
-    static constexpr qint64 ReadBufferBytes = 16 * 1024;
     static constexpr int AcceptPauseMs = 100;
 
     // inactivityMs: 0 for none.
     ModbusTcpTransport(ModbusRequestHandler &handler, quint32 inactivityMs, QObject *parent = nullptr);
+    ~ModbusTcpTransport() override;
 
     // False, with *error set to the system's reason, when the port cannot be opened.
     bool listen(const QHostAddress &address, quint16 port, QString *error);
@@ -47,16 +48,13 @@ public:
 
 private:
     void accept();
-    void acceptFailed(QAbstractSocket::SocketError error);
-    void serve(QTcpSocket *socket);
 
     ModbusRequestHandler &m_handler;
     quint32 m_inactivityMs;
-    // Per connection, what has come of the requests not yet answered; before the
-    // server, whose connections tell their end as they are destroyed with it.
-    QHash<QTcpSocket *, QByteArray> m_pending;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_accepting;
+    QTimer m_pause;
     int m_connections = 0;
-    QTcpServer m_server;
 };
 
 } // namespace Tessaly

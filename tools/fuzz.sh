@@ -11,7 +11,7 @@ seconds=${1:-30}
 shift || true
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_parse_integer fuzz_language_file fuzz_project_file
-    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_recover fuzz_version_answer fuzz_eds_file)
+    fuzz_mapping_file fuzz_settings_file fuzz_compile fuzz_reply_decoder fuzz_image_dump fuzz_recover fuzz_version_answer fuzz_eds_file fuzz_modbus_request fuzz_gateway_frames)
 
 bash tools/install-packages.sh clang-14 libfuzzer-14-dev
 build=build-fuzz
@@ -22,7 +22,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 # Seeds are made afresh from the repository's files each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_recover,fuzz_version_answer,fuzz_eds_file}
+mkdir -p "$seeds"/{fuzz_parse_integer,fuzz_language_file,fuzz_project_file,fuzz_mapping_file,fuzz_settings_file,fuzz_compile,fuzz_reply_decoder,fuzz_image_dump,fuzz_recover,fuzz_version_answer,fuzz_eds_file,fuzz_modbus_request,fuzz_gateway_frames}
 marker=$'\n--next-file--\n'
 n=0
 for text in 0 -12 " 42" '$FF' 0x7FFFFFFF 0X80000000 x1F 2147483648 "-2147483648" "12 " "+5"; do
@@ -94,6 +94,19 @@ for expected in tests/tessaly/output/golden/*/expected; do
     { printf '\x01'; cat "$expected/bank1_ESP32.bin"; printf '%s' "$marker"; cat "$expected/bank2_ESP32.bin"; } \
         >"$seeds/fuzz_recover/$name-esp32"
 done
+# Modbus requests of every function the gateway serves, as one PDU and as a TCP stream.
+n=0
+for pdu in 03000A0002 04000A0001 06000A1234 10000A00020411112222 8600661234 0100000001; do
+    printf "\\x00$(printf '%s' "$pdu" | sed 's/../\\x&/g')" >"$seeds/fuzz_modbus_request/$((n++))"
+done
+printf '\x01\x00\x01\x00\x00\x00\x06\x01\x03\x00\x0A\x00\x02\x00\x02\x00\x00\x00\x06\x01\x06\x00\x0C\xAB\xCD' \
+    >"$seeds/fuzz_modbus_request/tcp"
+# A Modbus RTU line (a byte of 0xF8 or above stands for a silence) and a Modbus ASCII line.
+printf '\x02\x01\x03\x00\x64\x00\x01\xC5\xD5\xFF\x01\x06\x00\x66\x12\x34\x64\xA2' >"$seeds/fuzz_modbus_request/rtu"
+printf '\x03:01030064000197\r\n' >"$seeds/fuzz_modbus_request/ascii"
+# An SDO answer, a receive PDO, an emergency and a guarding answer of node 5.
+printf '\x05\x85\x08\x43\x64\x60\x00\x01\x02\x03\x04\x01\x85\x08\x01\x02\x03\x04\x05\x06\x07\x08\x00\x85\x08\x10\x23\x03\x0A\x0B\x0C\x0D\x0E\x07\x05\x01\x85' \
+    >"$seeds/fuzz_gateway_frames/node5"
 
 declare -A dictionary=([fuzz_parse_integer]=integer [fuzz_language_file]=language [fuzz_project_file]=project
     [fuzz_mapping_file]=project [fuzz_settings_file]=project [fuzz_compile]=project [fuzz_reply_decoder]=reply

@@ -244,8 +244,8 @@ int main(int argc, char *argv[])
         // Each frame fills both halves of its four registers: two changes a register.
         std::printf("1. %d receive PDOs every %d ms fill %d registers: %.0f register updates/s (%.0f value changes "
                     "of a half)\n",
-                    ChangingPdos, CanOpen::SimulatedNodes::PdoPeriodMs, 4 * ChangingPdos,
-                    4.0 * ChangingPdos * 1000 / CanOpen::SimulatedNodes::PdoPeriodMs, alone.changesPerSecond);
+                    ChangingPdos, int(CanOpen::SimulatedNodes::PdoPeriodUs / 1000), 4 * ChangingPdos,
+                    4.0 * ChangingPdos * 1e6 / CanOpen::SimulatedNodes::PdoPeriodUs, alone.changesPerSecond);
         std::printf("   GUI thread, the emulation and the simulated nodes alone: %.1f %% of one core\n",
                     alone.cpuShare);
     }

@@ -240,8 +240,10 @@ QString CanFrameCodec::candumpText(const QCanBusFrame &frame)
 {
     const int idDigits = frame.hasExtendedFrameFormat() ? 8 : 3;
     QString text = QString::number(frame.frameId(), 16).toUpper().rightJustified(idDigits, u'0') + u'#';
+    // A remote request carries the length it asks for, which the form writes after
+    // the R ("705#R1"); a bare R is a length of 0.
     if (frame.frameType() == QCanBusFrame::RemoteRequestFrame)
-        return text + u'R';
+        return text + u'R' + (frame.payload().isEmpty() ? QString() : QString::number(frame.payload().size()));
     return text + QString::fromLatin1(frame.payload().toHex().toUpper());
 }
 

@@ -108,7 +108,8 @@ public:
     static std::optional<quint8> readGuardRequest(const QCanBusFrame &frame);
     static bool isSync(const QCanBusFrame &frame);
 
-    // A frame in the one-line form of candump -L: "185#0102", "705#R".
+    // A frame in the one-line form of candump -L: "185#0102", "705#R1" (a remote
+    // request for one byte).
     static QString candumpText(const QCanBusFrame &frame);
 };
 

@@ -2,37 +2,41 @@
 
 namespace CanOpen {
 
-SdoClient::SdoClient(Send send, int timeoutMs, QObject *parent)
-    : QObject(parent)
-    , m_send(std::move(send))
+SdoClient::SdoClient(Send send, qint64 timeoutUs)
+    : m_send(std::move(send))
+    , m_timeoutUs(std::max<qint64>(1, timeoutUs))
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(std::max(1, timeoutMs));
-    connect(&m_timer, &QTimer::timeout, this, &SdoClient::timedOut);
 }
 
-void SdoClient::start(const Transfer &transfer)
+std::optional<qint64> SdoClient::deadline() const
+{
+    if (!m_current)
+        return std::nullopt;
+    return m_deadline;
+}
+
+void SdoClient::start(const Transfer &transfer, qint64 nowUs)
 {
     Q_ASSERT(!busy());
     m_current = transfer;
+    m_deadline = nowUs + m_timeoutUs;
     SdoMessage request;
     request.kind = transfer.upload ? SdoMessage::Kind::UploadRequest : SdoMessage::Kind::DownloadRequest;
     request.node = transfer.node;
     request.index = transfer.index;
     request.subindex = transfer.subindex;
     request.data = transfer.data;
-    m_timer.start();
     m_send(CanFrameCodec::sdo(request));
 }
 
-bool SdoClient::handleFrame(const QCanBusFrame &frame)
+std::optional<SdoClient::Result> SdoClient::handleFrame(const QCanBusFrame &frame)
 {
     if (!m_current)
-        return false;
+        return std::nullopt;
     const std::optional<SdoMessage> answer = CanFrameCodec::readSdo(frame);
     if (!answer || !answer->fromServer || answer->node != m_current->node || answer->index != m_current->index
         || answer->subindex != m_current->subindex)
-        return false;
+        return std::nullopt;
 
     using Kind = SdoMessage::Kind;
     Result result {*m_current, false, {}, 0};
@@ -42,11 +46,13 @@ bool SdoClient::handleFrame(const QCanBusFrame &frame)
         break;
     case Kind::UploadResponse:
         if (!m_current->upload)
-            return false;
+            return std::nullopt;
         result.ok = true;
         result.data = answer->data;
         break;
     case Kind::SegmentedUploadResponse:
+        if (!m_current->upload)
+            return std::nullopt;
         // The object is larger than four bytes: the gateway reads expedited only.
         result.abortCode = CanFrameCodec::AbortLengthMismatch;
         m_send(CanFrameCodec::sdo(
@@ -54,36 +60,34 @@ bool SdoClient::handleFrame(const QCanBusFrame &frame)
         break;
     case Kind::DownloadResponse:
         if (m_current->upload)
-            return false;
+            return std::nullopt;
         result.ok = true;
         break;
     default:
-        return false;
+        return std::nullopt;
     }
-    finish(std::move(result));
-    return true;
+    return finish(std::move(result));
 }
 
-void SdoClient::timedOut()
+std::optional<SdoClient::Result> SdoClient::poll(qint64 nowUs)
 {
-    if (!m_current)
-        return;
+    if (!m_current || nowUs < m_deadline)
+        return std::nullopt;
     const Transfer transfer = *m_current;
     m_send(CanFrameCodec::sdo({SdoMessage::Kind::Abort,
-                               transfer.node,
-                               transfer.index,
-                               transfer.subindex,
-                               {},
-                               CanFrameCodec::AbortTimeout,
-                               false}));
-    finish({transfer, false, {}, CanFrameCodec::AbortTimeout});
+                            transfer.node,
+                            transfer.index,
+                            transfer.subindex,
+                            {},
+                            CanFrameCodec::AbortTimeout,
+                            false}));
+    return finish({transfer, false, {}, CanFrameCodec::AbortTimeout});
 }
 
-void SdoClient::finish(Result result)
+SdoClient::Result SdoClient::finish(Result result)
 {
-    m_timer.stop();
     m_current.reset();
-    Q_EMIT finished(result);
+    return result;
 }
 
 } // namespace CanOpen

@@ -2,9 +2,6 @@
 
 #include "canopen/CanFrameCodec.h"
 
-#include <QObject>
-#include <QTimer>
-
 #include <functional>
 #include <optional>
 
@@ -12,13 +9,12 @@ namespace CanOpen {
 
 // The expedited SDO client: one transfer at a time, ended by the server's
 // answer, its abort or the time-out (after which the client aborts the transfer
-// on the bus, as CANopen asks). Frames go out through the function given; the
-// owner hands every received frame to handleFrame().
-class SdoClient final : public QObject
+// on the bus, as CANopen asks). It keeps no timer: the owner hands it the time
+// with each call (microseconds on any monotonic clock), every received frame to
+// handleFrame() and calls poll() at deadline(). Frames go out through the
+// function given.
+class SdoClient final
 {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SdoClient)
-
 public:
     using Send = std::function<void(const QCanBusFrame &)>;
 
@@ -36,27 +32,28 @@ public:
     {
         Transfer transfer;
         bool ok = false;
-        QByteArray data; // what an upload read
-        quint32 abortCode = 0; // the server's or CanFrameCodec::AbortTimeout
+        QByteArray data; // what an upload read, as the server sent it
+        quint32 abortCode = 0; // the server's, CanFrameCodec::AbortTimeout or AbortLengthMismatch
     };
 
-    SdoClient(Send send, int timeoutMs, QObject *parent = nullptr);
+    SdoClient(Send send, qint64 timeoutUs);
 
     bool busy() const { return m_current.has_value(); }
+    // When the transfer in progress times out; nothing while idle.
+    std::optional<qint64> deadline() const;
     // Starts a transfer; the client must not be busy.
-    void start(const Transfer &transfer);
-    // True when the frame was the answer to the transfer in progress.
-    bool handleFrame(const QCanBusFrame &frame);
-
-Q_SIGNALS:
-    void finished(const CanOpen::SdoClient::Result &result);
+    void start(const Transfer &transfer, qint64 nowUs);
+    // The transfer's result when the frame was the answer that ends it.
+    std::optional<Result> handleFrame(const QCanBusFrame &frame);
+    // The time-out's result once the deadline has passed.
+    std::optional<Result> poll(qint64 nowUs);
 
 private:
-    void finish(Result result);
-    void timedOut();
+    Result finish(Result result);
 
     Send m_send;
-    QTimer m_timer;
+    qint64 m_timeoutUs;
+    qint64 m_deadline = 0;
     std::optional<Transfer> m_current;
 };
 

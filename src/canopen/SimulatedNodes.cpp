@@ -11,12 +11,9 @@ quint32 objectKey(quint16 index, quint8 subindex)
 
 } // namespace
 
-SimulatedNodes::SimulatedNodes(Send send, QObject *parent)
-    : QObject(parent)
-    , m_send(std::move(send))
+SimulatedNodes::SimulatedNodes(Send send)
+    : m_send(std::move(send))
 {
-    m_pdoTimer.setInterval(PdoPeriodMs);
-    connect(&m_pdoTimer, &QTimer::timeout, this, &SimulatedNodes::sendPdos);
 }
 
 void SimulatedNodes::addNode(quint8 node)
@@ -43,14 +40,30 @@ void SimulatedNodes::addEmergency(const EmergencyMessage &message)
     m_emergencies.append(message);
 }
 
-void SimulatedNodes::start()
+void SimulatedNodes::start(qint64 nowUs)
 {
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
         m_send(CanFrameCodec::bootUp(it.key()));
     for (const EmergencyMessage &emergency : std::as_const(m_emergencies))
         m_send(CanFrameCodec::emergency(emergency));
     if (!m_pdos.isEmpty())
-        m_pdoTimer.start();
+        m_pdoDue = nowUs + PdoPeriodUs;
+}
+
+void SimulatedNodes::poll(qint64 nowUs)
+{
+    if (!m_pdoDue || nowUs < *m_pdoDue)
+        return;
+    sendPdos();
+    // Periods missed by a late call are dropped, not sent in a burst.
+    *m_pdoDue += PdoPeriodUs;
+    if (*m_pdoDue <= nowUs)
+        m_pdoDue = nowUs + PdoPeriodUs;
+}
+
+std::optional<qint64> SimulatedNodes::nextDue() const
+{
+    return m_pdoDue;
 }
 
 void SimulatedNodes::handleFrame(const QCanBusFrame &frame)

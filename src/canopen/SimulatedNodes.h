@@ -5,10 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QObject>
-#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace CanOpen {
 
@@ -19,17 +18,15 @@ namespace CanOpen {
 // follows the NMT commands and sends its boot-up message at the start and after
 // a reset. The receive PDOs of the gateway are sent every 100 ms, each with a
 // counting pattern (byte k of send n is n + k); an emergency is sent once, at the
-// start, only for the nodes asked to.
-class SimulatedNodes final : public QObject
+// start, only for the nodes asked to. It keeps no timer: the owner hands it the
+// time (microseconds on any monotonic clock) and calls poll() at nextDue().
+class SimulatedNodes final
 {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SimulatedNodes)
-
 public:
     using Send = std::function<void(const QCanBusFrame &)>;
-    static constexpr int PdoPeriodMs = 100;
+    static constexpr qint64 PdoPeriodUs = 100000;
 
-    explicit SimulatedNodes(Send send, QObject *parent = nullptr);
+    explicit SimulatedNodes(Send send);
 
     void addNode(quint8 node);
     // An object of size bytes (1 to 4), which also makes the node exist.
@@ -38,8 +35,12 @@ public:
     void addEmergency(const EmergencyMessage &message);
 
     // Sends the boot-up messages and the emergencies and starts the PDOs.
-    void start();
+    void start(qint64 nowUs);
     void handleFrame(const QCanBusFrame &frame);
+    // Sends the PDOs that are due.
+    void poll(qint64 nowUs);
+    // When the next PDOs are due; nothing when there are none.
+    std::optional<qint64> nextDue() const;
 
     QList<quint8> nodes() const { return m_nodes.keys(); }
     // The value an object holds, for tests; empty when the node has no such object.
@@ -66,7 +67,7 @@ private:
     QMap<quint8, Node> m_nodes;
     QList<Pdo> m_pdos;
     QList<EmergencyMessage> m_emergencies;
-    QTimer m_pdoTimer;
+    std::optional<qint64> m_pdoDue;
     quint8 m_pdoCount = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "tessaly/common/ParseIntegerText.h"
 #include "tessaly/emulator/EmulatedConfiguration.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/LogTarget.h"
 #include "tessaly/project/ProjectFileSet.h"
 
 #include <QCanBus>
@@ -47,6 +48,8 @@ std::optional<Arguments> parse(CommandLine &line)
                    QStringLiteral("every frame and request, one a line"));
     line.addOption(QStringLiteral("duration"), QStringLiteral("SECONDS"),
                    QStringLiteral("stop after this time (default: at SIGINT or SIGTERM)"));
+    line.addChoice(QStringLiteral("bus-rate"), {QStringLiteral("unlimited")},
+                   QStringLiteral("an unpaced bus, for benchmarks (default: the configuration's bit rate)"));
     line.addFlag(QStringLiteral("quiet"), QStringLiteral("no status lines; errors only"), u'q');
     if (!line.parse())
         return std::nullopt;
@@ -99,6 +102,7 @@ std::optional<Arguments> parse(CommandLine &line)
         result.options.emergencies.append({quint8(node), quint16(code)});
     }
     result.options.simulateNodes = line.isSet(QStringLiteral("simulate-nodes"));
+    result.options.pacedBus = !line.isSet(QStringLiteral("bus-rate"));
     if (!result.listCan && result.folder.isEmpty())
         return refuse(QStringLiteral("the configuration folder is missing"));
     if (!result.options.emergencies.isEmpty() && !result.options.simulateNodes)
@@ -128,7 +132,7 @@ int runEmulateCommand(CliContext &context)
     CommandLine line(context,
                      QStringLiteral("<configuration folder> [--can PLUGIN:INTERFACE | --can list] [--modbus "
                                     "tcp:ADDRESS:PORT | --modbus rtu:DEVICE] [--simulate-nodes [--emcy NODE:CODE]...] "
-                                    "[--log FILE] [--duration SECONDS] [-q]"),
+                                    "[--log FILE] [--duration SECONDS] [--bus-rate unlimited] [-q]"),
                      QStringLiteral("Compiles the configuration in memory and plays its gateway from the decoded "
                                     "image: a CANopen node on the\nCAN bus and a Modbus slave on the port, until "
                                     "SIGINT or SIGTERM (exit 0) or for the duration. The status\ngoes to standard "
@@ -144,9 +148,9 @@ int runEmulateCommand(CliContext &context)
     if (!configuration)
         return ExitUsage;
     const QString &logPath = arguments->options.logPath;
-    if (!logPath.isEmpty() && ProjectFileSet::isProjectFile(*configuration, logPath)) {
-        context.error() << QDir::toNativeSeparators(logPath)
-                        << " is a project file of the configuration: the log is not written over it\n";
+    if (const QString refusal = logPath.isEmpty() ? QString() : LogTarget::refusal(*configuration, logPath);
+        !refusal.isEmpty()) {
+        context.error() << refusal << '\n';
         return ExitUsage;
     }
 
@@ -155,8 +159,10 @@ int runEmulateCommand(CliContext &context)
 
     PrintingPrompter prompter(context);
     QString error;
-    std::optional<EmulatedConfiguration> emulated = EmulatedConfiguration::compile(
-        ProjectFileSet::loadAll(*configuration), prompter, CompileDiagnostics::MissingFiles::Show, &error);
+    // The tables the configuration lacks are said once, after the start line.
+    const ProjectFileSet files = ProjectFileSet::loadAll(*configuration);
+    std::optional<EmulatedConfiguration> emulated
+        = EmulatedConfiguration::compile(files, prompter, CompileDiagnostics::MissingFiles::Skip, &error);
     if (!emulated) {
         if (!error.isEmpty())
             context.error() << error << '\n';
@@ -170,6 +176,14 @@ int runEmulateCommand(CliContext &context)
     }
     if (!arguments->quiet) {
         context.error() << configuration->projectName() << ": " << emulator.description() << '\n';
+        QStringList missing;
+        for (std::size_t file = 0; file < ProjectFileCount; ++file) {
+            if (!files.exists(ProjectFile(file)))
+                missing.append(ProjectFileSet::fileName(ProjectFile(file)));
+        }
+        if (!missing.isEmpty())
+            context.error() << "the configuration has no " << missing.join(QStringLiteral(", "))
+                            << ": the gateway runs without those tables\n";
         context.err.flush();
     }
 
@@ -200,6 +214,11 @@ int runEmulateCommand(CliContext &context)
 
     printStatus();
     emulator.close();
+    // The last lines of the log reach the file only now.
+    if (exitCode == 0 && !emulator.logError().isEmpty()) {
+        context.err << "tessaly-cli emulate: " << emulator.logError() << '\n';
+        exitCode = 1;
+    }
     return exitCode;
 }
 

@@ -32,7 +32,10 @@ void tst_CanFrameCodec::builtFrames_data()
     QTest::newRow("NMT reset node 5") << CanFrameCodec::nmt(NmtCommand::ResetNode, 5) << "000#8105";
     QTest::newRow("SYNC") << CanFrameCodec::sync() << "080#";
     QTest::newRow("boot-up") << CanFrameCodec::bootUp(1) << "701#00";
-    QTest::newRow("guard request") << CanFrameCodec::guardRequest(5) << "705#R";
+    QTest::newRow("guard request") << CanFrameCodec::guardRequest(5) << "705#R1";
+    QCanBusFrame remote(QCanBusFrame::RemoteRequestFrame);
+    remote.setFrameId(0x185);
+    QTest::newRow("remote request of length 0") << remote << "185#R";
     QTest::newRow("guard answer, toggle clear")
         << CanFrameCodec::guardAnswer(5, NodeState::Operational, false) << "705#05";
     QTest::newRow("guard answer, toggle set")

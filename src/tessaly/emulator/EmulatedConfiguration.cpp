@@ -12,7 +12,8 @@ std::optional<EmulatedConfiguration> EmulatedConfiguration::compile(const Projec
                                                                     QString *decodeError)
 {
     NarrowedValues narrowed;
-    const std::optional<DeviceImages> images = OutputBuilder(prompter).compileImages(files, narrowed, missingFiles);
+    const std::optional<DeviceImages> images
+        = OutputBuilder(prompter).compileImageOfDeviceType(files, narrowed, missingFiles);
     if (!images)
         return std::nullopt;
     narrowed.report(prompter);

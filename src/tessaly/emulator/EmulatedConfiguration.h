@@ -14,7 +14,7 @@ class ProjectFileSet;
 class Prompter;
 
 // What the emulator runs of a configuration, for the command line and the window
-// alike: the image of its device type, compiled in memory (nothing is written) and
+// alike: the image of its device type (that one alone), compiled in memory (nothing is written) and
 // decoded, and the claims on its registers, from one reading of the project files.
 struct EmulatedConfiguration
 {

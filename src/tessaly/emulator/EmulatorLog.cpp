@@ -22,9 +22,28 @@ bool EmulatorLog::open(const QString &path, QString *error)
     return false;
 }
 
+void EmulatorLog::keep(int maxLines)
+{
+    m_maxLines = std::max(maxLines, 1);
+}
+
+QByteArray EmulatorLog::kept() const
+{
+    QByteArray text;
+    if (m_dropped > 0)
+        text = "# " + QByteArray::number(m_dropped) + " older lines dropped\n";
+    qsizetype size = text.size();
+    for (const QByteArray &line : m_lines)
+        size += line.size();
+    text.reserve(size);
+    for (const QByteArray &line : m_lines)
+        text += line;
+    return text;
+}
+
 void EmulatorLog::frame(const QCanBusFrame &frame)
 {
-    if (!m_file.isOpen())
+    if (!isOpen())
         return;
     const qint64 micro
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -33,24 +52,45 @@ void EmulatorLog::frame(const QCanBusFrame &frame)
                              .arg(micro / 1000000)
                              .arg(micro % 1000000, 6, 10, QLatin1Char('0'))
                              .arg(m_interface, CanOpen::CanFrameCodec::candumpText(frame));
-    m_file.write(line.toLatin1());
+    write(line.toLatin1());
 }
 
 void EmulatorLog::comment(const QString &text)
 {
-    if (m_file.isOpen())
-        m_file.write((u"# " + text + u'\n').toUtf8());
+    if (isOpen())
+        write((u"# " + text + u'\n').toUtf8());
 }
 
 void EmulatorLog::flush()
 {
     if (m_file.isOpen())
-        m_file.flush();
+        check(m_file.flush());
 }
 
 void EmulatorLog::close()
 {
+    flush();
     m_file.close();
+}
+
+void EmulatorLog::write(const QByteArray &line)
+{
+    if (m_maxLines > 0) {
+        m_lines.push_back(line);
+        if (m_lines.size() > std::size_t(m_maxLines)) {
+            m_lines.pop_front();
+            ++m_dropped;
+        }
+        return;
+    }
+    check(m_file.write(line) == line.size());
+}
+
+void EmulatorLog::check(bool written)
+{
+    if (!written && m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write the log %1: %2")
+                      .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
 }
 
 } // namespace Tessaly

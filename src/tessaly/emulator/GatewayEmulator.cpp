@@ -1,23 +1,21 @@
 #include "tessaly/emulator/GatewayEmulator.h"
 
-#include "canopen/CanFrameCodec.h"
-#include "canopen/SimulatedNodes.h"
-#include "tessaly/emulator/GatewayModbusServer.h"
+#include "tessaly/emulator/CanPort.h"
+#include "tessaly/emulator/ModbusSerialTransport.h"
 #include "tessaly/emulator/ModbusTcpTransport.h"
+#include "tessaly/emulator/SimulatedBus.h"
+#include "tessaly/settings/CommunicationSettings.h"
 #include "tessaly/settings/DeviceType.h"
 
-#include <QCanBus>
 #include <QVariant>
+#include <QtEndian>
 
 #include <algorithm>
 
 namespace Tessaly {
 
-using CanOpen::CanFrameCodec;
-
 namespace {
 
-constexpr int GuardRowsPerRegister = 16;
 // How long the gateway waits at most to hear the simulated nodes on the bus.
 constexpr int SimulatedNodesStartMs = 1000;
 
@@ -27,18 +25,24 @@ QString channelName(const QString &interface)
     return interface.section(u'/', -1);
 }
 
-// QSerialPort's numbering of the parities, which the Modbus RTU server takes.
-int serialParity(GatewayImage::Parity parity)
+// Who sends a frame the pacer holds.
+constexpr int GatewaySink = 0;
+constexpr int SimulatedSink = 1;
+
+bool sameFrame(const QCanBusFrame &a, const QCanBusFrame &b)
 {
-    switch (parity) {
-    case GatewayImage::Parity::Even:
-        return 2;
-    case GatewayImage::Parity::Odd:
-        return 3;
-    case GatewayImage::Parity::None:
-        break;
-    }
-    return 0;
+    return a.frameId() == b.frameId() && a.frameType() == b.frameType()
+        && a.hasExtendedFrameFormat() == b.hasExtendedFrameFormat() && a.payload() == b.payload();
+}
+
+// The serial protocols the emulator models: the settings' list items 0 "Modbus
+// RTU" and 1 "Modbus ASCII" of the device without Ethernet port; the device with
+// one speaks RTU.
+ModbusSerialTransport::Framing framingOf(const GatewayImage &image)
+{
+    return image.deviceType == DeviceWithoutEthernet && image.serialProtocol == 1
+        ? ModbusSerialTransport::Framing::Ascii
+        : ModbusSerialTransport::Framing::Rtu;
 }
 
 } // namespace
@@ -56,47 +60,27 @@ bool GatewayEmulator::Options::setCan(const QString &pluginAndInterface)
 GatewayEmulator::GatewayEmulator(GatewayImage image, const QList<RegisterClaim> &claims, Options options,
                                  QObject *parent)
     : QObject(parent)
-    , m_image(std::move(image))
     , m_options(std::move(options))
-    , m_registers(claims)
-    , m_handler(
-          m_registers,
-          [this](const QModbusPdu &request, const QModbusResponse &response) { served(request, response); },
-          [this](int first, int count) { written(first, count); })
     , m_log(channelName(m_options.canInterface))
-    , m_sdo([this](const QCanBusFrame &frame) { send(frame); }, int(std::max<quint32>(m_image.sdoTimeoutMs, 1)))
+    , m_core(
+          std::move(image), claims, [this](const QCanBusFrame &frame) { this->send(frame); }, [this] { return now(); })
 {
-    m_registers.setChangeObserver([this](int address) { Q_EMIT registerChanged(address); });
-    connect(&m_sdo, &CanOpen::SdoClient::finished, this, &GatewayEmulator::sdoFinished);
-    connect(&m_syncTimer, &QTimer::timeout, this, [this] { send(CanFrameCodec::sync()); });
-    m_syncTimer.setTimerType(Qt::PreciseTimer);
+    m_core.registers().setChangeObserver([this](int address) { Q_EMIT registerChanged(address); });
+    m_core.setServedObserver([this](QByteArrayView request, QByteArrayView answer) { served(request, answer); });
+    m_due.setSingleShot(true);
+    m_due.setTimerType(Qt::PreciseTimer);
+    connect(&m_due, &QTimer::timeout, this, [this] {
+        m_core.poll();
+        reschedule();
+    });
+    m_pacerDue.setSingleShot(true);
+    m_pacerDue.setTimerType(Qt::PreciseTimer);
+    connect(&m_pacerDue, &QTimer::timeout, this, &GatewayEmulator::releasePaced);
+}
 
-    for (int i = 0; i < int(m_image.receivePdos.size()); ++i)
-        m_receivePdosByCob[m_image.receivePdos.at(i).cobId].append(i);
-    for (int i = 0; i < int(m_image.sdoRows.size()); ++i) {
-        if (m_image.sdoRows.at(i).readWrite)
-            m_sdoRowsByRegister[m_image.sdoRows.at(i).registerNumber].append(i);
-    }
-    if (m_image.deviceType == DeviceWithoutEthernet) {
-        for (int i = 0; i < int(m_image.transmitPdos.size()); ++i) {
-            const GatewayImage::Pdo &pdo = m_image.transmitPdos.at(i);
-            const int registers = (std::min<int>(pdo.size, 8) + 1) / 2;
-            for (int k = 0; k < registers; ++k)
-                m_transmitPdosByRegister[(pdo.startRegister + k) & 0xFFFF].append(i);
-        }
-    } else {
-        for (const GatewayImage::ByteMapping &mapping : std::as_const(m_image.transmitMapping))
-            m_transmitPdosByRegister[mapping.registerNumber].append(mapping.frame);
-    }
-    m_sdoValues.resize(m_image.sdoRows.size());
-    for (std::size_t i = 0; i < m_sdoValues.size(); ++i)
-        m_sdoValues[i] = QByteArray(std::clamp<int>(m_image.sdoRows.at(qsizetype(i)).size, 1, 4), '\0');
-    m_receivedAt.assign(m_image.receivePdos.size(), 0);
-    m_transmitted.resize(m_image.transmitPdos.size());
-    for (std::size_t i = 0; i < m_transmitted.size(); ++i)
-        m_transmitted[i] = QByteArray(std::min<int>(m_image.transmitPdos.at(qsizetype(i)).size, 8), '\0');
-    m_answeredAt.assign(m_image.guards.size(), -1);
-    m_alive.assign(m_image.guards.size(), false);
+qint64 GatewayEmulator::now() const
+{
+    return m_clock.isValid() ? m_clock.nsecsElapsed() / 1000 : 0;
 }
 
 GatewayEmulator::~GatewayEmulator()
@@ -104,46 +88,66 @@ GatewayEmulator::~GatewayEmulator()
     close();
 }
 
-std::unique_ptr<QCanBusDevice> GatewayEmulator::createCanDevice(QString *error) const
+std::unique_ptr<CanPort> GatewayEmulator::createCanPort(QString *error) const
 {
+    // A virtual bus has no bit rate; a real adapter runs at the configuration's.
     QString reason;
-    std::unique_ptr<QCanBusDevice> device(
-        QCanBus::instance()->createDevice(m_options.canPlugin, m_options.canInterface, &reason));
-    if (!device) {
+    std::unique_ptr<CanPort> port
+        = CanPort::create(m_options.canPlugin, m_options.canInterface, m_core.image().canBitRate, &reason);
+    if (!port)
         *error = QStringLiteral("Cannot open the CAN interface %1:%2: %3")
-                     .arg(m_options.canPlugin, m_options.canInterface,
-                          reason.isEmpty() ? QStringLiteral("no such plugin") : reason);
-    }
-    return device;
+                     .arg(m_options.canPlugin, m_options.canInterface, reason);
+    return port;
 }
 
 bool GatewayEmulator::open(QString *error)
 {
     if (!m_options.logPath.isEmpty() && !m_log.open(m_options.logPath, error))
         return false;
+    if (m_options.keptLogLines > 0)
+        m_log.keep(m_options.keptLogLines);
 
-    m_can = createCanDevice(error);
+    m_can = createCanPort(error);
     if (!m_can)
         return false;
-    // A virtual bus has no bit rate; a real adapter runs at the configuration's.
-    if (m_options.canPlugin != u"virtualcan" && m_image.canBitRate > 0)
-        m_can->setConfigurationParameter(QCanBusDevice::BitRateKey, QVariant(m_image.canBitRate));
-    connect(m_can.get(), &QCanBusDevice::framesReceived, this, &GatewayEmulator::framesReceived);
-    connect(m_can.get(), &QCanBusDevice::stateChanged, this, &GatewayEmulator::canStateChanged);
-    if (!m_can->connectDevice()) {
+    // A real adapter's bus paces itself; the virtual one carries what it is given at once.
+    if (m_options.pacedBus && m_options.canPlugin == u"virtualcan" && m_core.image().canBitRate > 0)
+        m_pacer.emplace(m_core.image().canBitRate);
+    connect(m_can.get(), &CanPort::frameReceived, this, &GatewayEmulator::received);
+    connect(m_can.get(), &CanPort::failed, this, &GatewayEmulator::canFailed);
+    connect(m_can.get(), &CanPort::connected, this, [this] {
+        if (!m_options.simulateNodes)
+            begin();
+    });
+    QString reason;
+    if (!m_can->open(&reason)) {
         *error = QStringLiteral("Cannot open the CAN interface %1:%2: %3")
-                     .arg(m_options.canPlugin, m_options.canInterface, m_can->errorString());
+                     .arg(m_options.canPlugin, m_options.canInterface, reason);
         m_can.reset();
         return false;
     }
     if (m_options.simulateNodes) {
-        m_simulatedCan = createCanDevice(error);
-        if (m_simulatedCan)
-            setUpSimulatedNodes();
-        if (!m_simulatedCan || !m_simulatedCan->connectDevice()) {
-            if (m_simulatedCan)
-                *error = QStringLiteral("Cannot open the CAN interface %1:%2 for the simulated nodes: %3")
-                             .arg(m_options.canPlugin, m_options.canInterface, m_simulatedCan->errorString());
+        std::unique_ptr<CanPort> port = createCanPort(error);
+        if (!port) {
+            close();
+            return false;
+        }
+        m_simulated = std::make_unique<SimulatedBus>(m_core.image(), m_options.emergencies, std::move(port));
+        // A virtual bus takes a new client a moment after the client sees itself
+        // connected: the gateway starts when it hears the nodes (their boot-up), so
+        // that no frame of either is lost, or after the time-out on a bus that
+        // drops them.
+        if (m_pacer) {
+            m_simulated->sendThrough([this](const QCanBusFrame &frame) {
+                if (m_pacer->enqueue(frame, SimulatedSink, now()))
+                    releasePaced();
+            });
+        }
+        connect(m_simulated.get(), &SimulatedBus::started, this,
+                [this] { QTimer::singleShot(SimulatedNodesStartMs, this, &GatewayEmulator::begin); });
+        if (!m_simulated->open(&reason)) {
+            *error = QStringLiteral("Cannot open the CAN interface %1:%2 for the simulated nodes: %3")
+                         .arg(m_options.canPlugin, m_options.canInterface, reason);
             close();
             return false;
         }
@@ -153,8 +157,6 @@ bool GatewayEmulator::open(QString *error)
         return false;
     }
     m_clock.start();
-    if (!m_options.simulateNodes)
-        QTimer::singleShot(0, this, &GatewayEmulator::begin);
     return true;
 }
 
@@ -162,20 +164,14 @@ bool GatewayEmulator::openModbus(QString *error)
 {
     QString reason;
     if (m_options.rtu) {
-        auto server = std::make_unique<GatewayModbusRtuServer>(m_handler);
-        server->setConnectionParameter(QModbusDevice::SerialPortNameParameter, m_options.serialDevice);
-        server->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, m_image.baudRate);
-        server->setConnectionParameter(QModbusDevice::SerialParityParameter, serialParity(m_image.parity));
-        server->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, 8);
-        server->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, m_image.stopBits);
-        server->setServerAddress(m_image.slaveAddress);
-        if (server->connectDevice()) {
-            m_modbusRtu = std::move(server);
+        auto transport
+            = std::make_unique<ModbusSerialTransport>(m_core.modbus(), framingOf(m_core.image()), m_core.image());
+        if (transport->open(m_options.serialDevice, &reason)) {
+            m_modbusSerial = std::move(transport);
             return true;
         }
-        reason = server->errorString();
     } else {
-        auto transport = std::make_unique<ModbusTcpTransport>(m_handler);
+        auto transport = std::make_unique<ModbusTcpTransport>(m_core.modbus(), m_core.image().inactivityTimeoutMs);
         if (transport->listen(QHostAddress(m_options.tcpAddress), quint16(m_options.tcpPort), &reason)) {
             m_modbusTcp = std::move(transport);
             return true;
@@ -188,435 +184,186 @@ bool GatewayEmulator::openModbus(QString *error)
     return false;
 }
 
-void GatewayEmulator::setUpSimulatedNodes()
-{
-    QCanBusDevice *device = m_simulatedCan.get();
-    m_simulated = std::make_unique<CanOpen::SimulatedNodes>([this, device](const QCanBusFrame &frame) {
-        if (device->state() == QCanBusDevice::ConnectedState)
-            device->writeFrame(frame);
-    });
-    for (const GatewayImage::SdoRow &row : std::as_const(m_image.sdoRows))
-        m_simulated->addObject(row.node, row.index, row.subindex, row.size);
-    for (const GatewayImage::Guard &guard : std::as_const(m_image.guards))
-        m_simulated->addNode(guard.node);
-    for (const GatewayImage::Pdo &pdo : std::as_const(m_image.receivePdos))
-        m_simulated->addPdo(pdo.cobId, pdo.size);
-    for (const auto &[node, code] : std::as_const(m_options.emergencies)) {
-        quint8 errorRegister = 0x01;
-        for (const GatewayImage::Emergency &emergency : std::as_const(m_image.emergencies)) {
-            if (emergency.node == node && emergency.errorCode == code)
-                errorRegister = emergency.errorRegister;
-        }
-        m_simulated->addEmergency({node, code, errorRegister, QByteArray::fromHex("0102030405")});
-    }
-    // A virtual bus takes a new client a moment after the client sees itself
-    // connected: the nodes start when they are connected, and the gateway when it
-    // hears them (their boot-up), so that no frame of either is lost, or after
-    // the time-out on a bus that drops them.
-    connect(device, &QCanBusDevice::stateChanged, this, [this](QCanBusDevice::CanBusDeviceState state) {
-        if (state == QCanBusDevice::ConnectedState) {
-            m_simulated->start();
-            QTimer::singleShot(SimulatedNodesStartMs, this, &GatewayEmulator::begin);
-        }
-    });
-    connect(device, &QCanBusDevice::framesReceived, this, [this, device] {
-        while (device->framesAvailable() > 0)
-            m_simulated->handleFrame(device->readFrame());
-    });
-}
-
 void GatewayEmulator::close()
 {
-    m_running = false;
-    m_syncTimer.stop();
-    m_timers.clear();
-    if (m_modbusRtu)
-        m_modbusRtu->disconnectDevice();
-    m_modbusRtu.reset();
+    m_due.stop();
+    m_pacerDue.stop();
+    if (m_modbusSerial)
+        m_modbusSerial->close();
+    m_modbusSerial.reset();
     if (m_modbusTcp)
         m_modbusTcp->close();
     m_modbusTcp.reset();
-    for (auto *device : {m_can.get(), m_simulatedCan.get()}) {
-        if (device) {
-            device->disconnect(this);
-            device->disconnectDevice();
-        }
-    }
     m_simulated.reset();
-    m_simulatedCan.reset();
+    if (m_can) {
+        m_can->disconnect(this);
+        m_can->close();
+    }
     m_can.reset();
     m_log.close();
 }
 
-void GatewayEmulator::canStateChanged(QCanBusDevice::CanBusDeviceState state)
+void GatewayEmulator::canFailed(const QString &reason)
 {
-    if (state == QCanBusDevice::ConnectedState && !m_options.simulateNodes) {
-        begin();
-    } else if (state == QCanBusDevice::UnconnectedState && m_can) {
-        const QString reason = m_can->errorString().isEmpty() ? QStringLiteral("the bus closed") : m_can->errorString();
-        Q_EMIT failed(
-            QStringLiteral("CAN interface %1:%2: %3").arg(m_options.canPlugin, m_options.canInterface, reason));
-    }
+    Q_EMIT failed(QStringLiteral("CAN interface %1:%2: %3").arg(m_options.canPlugin, m_options.canInterface, reason));
 }
 
 void GatewayEmulator::begin()
 {
-    if (m_running || !m_can || m_can->state() != QCanBusDevice::ConnectedState)
+    if (m_core.isRunning() || !m_can || !m_can->isConnected())
         return;
-    m_running = true;
-    send(CanFrameCodec::bootUp(m_image.nodeId));
-    if (m_image.networkStart)
-        QTimer::singleShot(std::chrono::milliseconds(m_image.startDelayMs), this, &GatewayEmulator::startNetwork);
-    if (m_image.syncProducer && m_image.syncPeriodMs > 0)
-        m_syncTimer.start(std::chrono::milliseconds(m_image.syncPeriodMs));
-
-    const auto every = [this](quint32 periodMs, auto action) {
-        auto timer = std::make_unique<QTimer>();
-        connect(timer.get(), &QTimer::timeout, this, action);
-        timer->start(std::chrono::milliseconds(periodMs));
-        m_timers.push_back(std::move(timer));
-    };
-    for (int i = 0; i < int(m_image.transmitPdos.size()); ++i) {
-        if (m_image.deviceType != DeviceWithoutEthernet && m_image.transmitPdos.at(i).timerMs > 0)
-            every(m_image.transmitPdos.at(i).timerMs, [this, i] { sendTransmitPdo(i); });
-    }
-    if (m_image.nodeGuarding) {
-        for (int i = 0; i < int(m_image.guards.size()); ++i) {
-            if (m_image.guards.at(i).guardTimeMs > 0)
-                every(m_image.guards.at(i).guardTimeMs, [this, i] { guard(i); });
-        }
-    }
-    nextSdo();
+    m_core.start();
+    reschedule();
     Q_EMIT started();
 }
 
 void GatewayEmulator::send(const QCanBusFrame &frame)
 {
-    if (!m_can || m_can->state() != QCanBusDevice::ConnectedState)
-        return;
-    if (m_can->writeFrame(frame)) {
-        ++m_counters.framesOut;
-        m_log.frame(frame);
-        Q_EMIT frameSeen(frame, true);
+    if (!m_pacer) {
+        transmit(frame);
+    } else if (m_pacer->enqueue(frame, GatewaySink, now())) {
+        releasePaced();
     }
 }
 
-void GatewayEmulator::framesReceived()
+void GatewayEmulator::transmit(const QCanBusFrame &frame)
 {
-    while (m_can && m_can->framesAvailable() > 0)
-        handleFrame(m_can->readFrame());
-}
-
-void GatewayEmulator::handleFrame(const QCanBusFrame &frame)
-{
-    if (!m_running && m_simulated)
-        begin();
-    ++m_counters.framesIn;
+    if (!m_can || !m_can->send(frame))
+        return;
     m_log.frame(frame);
+    checkLog();
+    Q_EMIT frameSeen(frame, true);
+}
+
+void GatewayEmulator::releasePaced()
+{
+    for (const CanOpen::CanBusPacer::Released &released : m_pacer->poll(now())) {
+        if (released.sink == GatewaySink) {
+            transmit(released.frame);
+        } else if (m_simulated) {
+            m_simulated->transmit(released.frame);
+            if (m_simulatedInFlight.size() < std::size_t(CanOpen::CanBusPacer::MaxQueued))
+                m_simulatedInFlight.push_back(released.frame);
+        }
+    }
+    if (const std::optional<qint64> due = m_pacer->nextDue()) {
+        const qint64 waitUs = std::max<qint64>(0, *due - now());
+        m_pacerDue.start(std::chrono::milliseconds((waitUs + 999) / 1000));
+    }
+}
+
+std::optional<double> GatewayEmulator::busLoad() const
+{
+    if (!m_pacer)
+        return std::nullopt;
+    return m_pacer->load();
+}
+
+void GatewayEmulator::checkLog()
+{
+    if (m_log.error().isEmpty() || m_logFailureTold)
+        return;
+    m_logFailureTold = true;
+    // Not from inside the write: the owner may close the emulator on failed().
+    QTimer::singleShot(0, this, [this] { Q_EMIT failed(m_log.error()); });
+}
+
+void GatewayEmulator::received(const QCanBusFrame &frame)
+{
+    if (!m_core.isRunning() && m_simulated)
+        begin();
+    if (m_pacer) {
+        // What the simulated nodes sent went through the pacer already; anything
+        // else took its time on the bus before it came.
+        if (!m_simulatedInFlight.empty() && sameFrame(m_simulatedInFlight.front(), frame))
+            m_simulatedInFlight.pop_front();
+        else
+            m_pacer->occupy(frame, now());
+    }
+    m_log.frame(frame);
+    checkLog();
     Q_EMIT frameSeen(frame, false);
-    if (!frame.isValid() || frame.hasExtendedFrameFormat() || frame.frameType() != QCanBusFrame::DataFrame) {
-        // A remote request is no business of the gateway's; error frames count as unknown.
-        ++m_counters.framesUnknown;
-        return;
+    m_core.handleFrame(frame);
+    if (m_core.duplicateNodeId() && !std::exchange(m_duplicateTold, true)) {
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT failed(QStringLiteral("another device on the bus has node ID %1").arg(m_core.image().nodeId));
+        });
     }
-    if (m_sdo.handleFrame(frame))
-        return;
-    const quint32 id = frame.frameId();
-    if (const auto pdos = m_receivePdosByCob.constFind(quint16(id)); pdos != m_receivePdosByCob.cend() && id <= 0x7FF) {
-        receivePdo(frame, *pdos);
-    } else if (id > CanOpen::Cob::Emergency && id < CanOpen::Cob::Emergency + 128) {
-        receiveEmergency(frame);
-    } else if (id > CanOpen::Cob::NodeState && id < CanOpen::Cob::NodeState + 128) {
-        receiveNodeState(frame);
-    } else {
-        ++m_counters.framesUnknown;
-    }
+    reschedule();
 }
 
-void GatewayEmulator::receivePdo(const QCanBusFrame &frame, const QList<int> &pdos)
+void GatewayEmulator::served(QByteArrayView request, QByteArrayView answer)
 {
-    const QByteArray payload = frame.payload();
-    bool taken = false;
-    for (int pdo : pdos) {
-        if (payload.size() < m_image.receivePdos.at(pdo).size)
-            continue;
-        taken = true;
-        m_receivedAt[std::size_t(pdo)] = m_clock.elapsed();
-        for (const GatewayImage::ByteMapping &mapping : std::as_const(m_image.receiveMapping)) {
-            if (mapping.frame == pdo)
-                fillHalves(mapping, payload, 0);
-        }
-    }
-    if (!taken)
-        ++m_counters.framesIgnored;
-}
-
-void GatewayEmulator::receiveEmergency(const QCanBusFrame &frame)
-{
-    const std::optional<CanOpen::EmergencyMessage> emergency = CanFrameCodec::readEmergency(frame);
-    if (!emergency) {
-        ++m_counters.framesIgnored;
-        return;
-    }
-    bool listed = false;
-    for (int row = 0; row < int(m_image.emergencies.size()); ++row) {
-        const GatewayImage::Emergency &entry = m_image.emergencies.at(row);
-        if (entry.node != emergency->node || entry.errorCode != emergency->errorCode)
-            continue;
-        listed = true;
-        for (const GatewayImage::ByteMapping &mapping : std::as_const(m_image.emergencyMapping)) {
-            if (mapping.frame == row)
-                fillHalves(mapping, emergency->manufacturer, 0);
-        }
-    }
-    if (!listed)
-        ++m_counters.framesUnknown;
-}
-
-void GatewayEmulator::receiveNodeState(const QCanBusFrame &frame)
-{
-    const std::optional<CanOpen::NodeStateMessage> state = CanFrameCodec::readNodeState(frame);
-    if (!state) {
-        ++m_counters.framesIgnored;
-        return;
-    }
-    for (int row = 0; row < int(m_image.guards.size()); ++row) {
-        if (m_image.guards.at(row).node == state->node && state->state != CanOpen::NodeState::BootUp) {
-            m_answeredAt[std::size_t(row)] = m_clock.elapsed();
-            m_alive[std::size_t(row)] = true;
-        }
-    }
-    updateNodeStateRegisters();
-}
-
-void GatewayEmulator::fillHalves(const GatewayImage::ByteMapping &mapping, const QByteArray &bytes, int firstByte)
-{
-    const auto byteAt = [&](int number) { return quint8(bytes.at(firstByte + number - 1)); };
-    const auto holds = [&](int number) { return number >= 1 && firstByte + number <= bytes.size(); };
-    if (holds(mapping.highByte))
-        m_registers.setHigh(mapping.registerNumber, byteAt(mapping.highByte));
-    if (holds(mapping.lowByte))
-        m_registers.setLow(mapping.registerNumber, byteAt(mapping.lowByte));
-}
-
-void GatewayEmulator::served(const QModbusPdu &request, const QModbusResponse &response)
-{
-    ++m_counters.requests;
-    if (response.isException())
-        ++m_counters.exceptions;
+    const quint8 function = quint8(request.at(0));
+    // A write may have started an SDO download, whose time-out the core now waits
+    // for; a read changes nothing the core waits on.
+    if ((function == 6 || function == 16) && ModbusRequestHandler::exceptionOf(answer) == 0)
+        reschedule();
     if (!m_log.isOpen())
         return;
-    const QByteArray data = request.data();
-    QString text = QStringLiteral("modbus function %1").arg(int(request.functionCode()));
-    if (data.size() >= 4) {
+    QString text = QStringLiteral("modbus function %1").arg(function);
+    if (request.size() >= 5) {
         text += QStringLiteral(" address %1 %2 %3")
-                    .arg(quint16(quint8(data.at(0)) << 8 | quint8(data.at(1))))
-                    .arg(request.functionCode() == QModbusPdu::WriteSingleRegister ? u"value" : u"count")
-                    .arg(quint16(quint8(data.at(2)) << 8 | quint8(data.at(3))));
+                    .arg(qFromBigEndian<quint16>(request.data() + 1))
+                    .arg(function == 6 ? u"value" : u"count")
+                    .arg(qFromBigEndian<quint16>(request.data() + 3));
     }
-    text += response.isException() ? QStringLiteral(" -> exception %1").arg(int(response.exceptionCode()))
-                                   : QStringLiteral(" -> ok");
+    const int exception = ModbusRequestHandler::exceptionOf(answer);
+    text += exception != 0 ? QStringLiteral(" -> exception %1").arg(exception) : QStringLiteral(" -> ok");
     m_log.comment(text);
+    checkLog();
 }
 
-void GatewayEmulator::written(int first, int count)
+void GatewayEmulator::reschedule()
 {
-    QList<int> transmit;
-    for (int address = first; address < first + count; ++address) {
-        if (m_image.startOnModbus && address == m_image.startRegister && m_registers.value(address) != 0)
-            startNetwork();
-        for (int row : m_sdoRowsByRegister.value(address)) {
-            const auto pending = std::find_if(m_downloads.begin(), m_downloads.end(),
-                                              [row](const auto &download) { return download.first == row; });
-            if (pending != m_downloads.end())
-                pending->second = m_registers.value(address);
-            else
-                m_downloads.append({row, m_registers.value(address)});
-        }
-        for (int pdo : m_transmitPdosByRegister.value(address)) {
-            if (!transmit.contains(pdo))
-                transmit.append(pdo);
-        }
-    }
-    for (int pdo : std::as_const(transmit)) {
-        if (m_image.deviceType == DeviceWithoutEthernet) {
-            sendTransmitPdo(pdo);
-            continue;
-        }
-        const bool sendOnWrite = std::any_of(
-            m_image.transmitMapping.cbegin(), m_image.transmitMapping.cend(), [&](const GatewayImage::ByteMapping &m) {
-                return m.frame == pdo && m.sendOnWrite && m.registerNumber >= first && m.registerNumber < first + count;
-            });
-        const bool changed = m_image.transmitPdos.at(pdo).onChange && transmitPayload(pdo) != m_transmitted[pdo];
-        if (sendOnWrite || changed)
-            sendTransmitPdo(pdo);
-    }
-    nextSdo();
-}
-
-void GatewayEmulator::startNetwork()
-{
-    send(CanFrameCodec::nmt(CanOpen::NmtCommand::StartRemoteNode, 0));
-}
-
-void GatewayEmulator::nextSdo()
-{
-    if (!m_running || m_sdo.busy() || m_image.sdoRows.isEmpty())
+    const std::optional<qint64> due = m_core.nextDue();
+    if (!due) {
+        m_due.stop();
         return;
-    CanOpen::SdoClient::Transfer transfer;
-    int row = 0;
-    if (!m_downloads.isEmpty()) {
-        const auto [downloadRow, value] = m_downloads.takeFirst();
-        row = downloadRow;
-        const GatewayImage::SdoRow &sdo = m_image.sdoRows.at(row);
-        QByteArray data = m_sdoValues[std::size_t(row)];
-        if (sdo.highByte >= 1 && sdo.highByte <= data.size())
-            data[sdo.highByte - 1] = char(value >> 8);
-        if (sdo.lowByte >= 1 && sdo.lowByte <= data.size())
-            data[sdo.lowByte - 1] = char(value & 0xFF);
-        transfer.upload = false;
-        transfer.data = data;
-    } else {
-        row = m_nextSdoRow;
-        m_nextSdoRow = (m_nextSdoRow + 1) % int(m_image.sdoRows.size());
     }
-    const GatewayImage::SdoRow &sdo = m_image.sdoRows.at(row);
-    transfer.node = sdo.node;
-    transfer.index = sdo.index;
-    transfer.subindex = sdo.subindex;
-    transfer.tag = row;
-    m_sdo.start(transfer);
+    const qint64 waitUs = std::max<qint64>(0, *due - m_clock.nsecsElapsed() / 1000);
+    m_due.start(std::chrono::milliseconds((waitUs + 999) / 1000));
 }
 
-void GatewayEmulator::sdoFinished(const CanOpen::SdoClient::Result &result)
+int GatewayEmulator::writeRegister(int address, quint16 value)
 {
-    const int row = result.transfer.tag;
-    if (!result.ok) {
-        ++m_counters.sdoFailed;
-    } else if (!result.transfer.upload) {
-        ++m_counters.sdoWritten;
-        m_sdoValues[std::size_t(row)] = result.transfer.data;
-    } else {
-        ++m_counters.sdoRead;
-        const GatewayImage::SdoRow &sdo = m_image.sdoRows.at(row);
-        m_sdoValues[std::size_t(row)] = result.data;
-        // A value read before the master's write must not overwrite what the master wrote.
-        const bool writePending = std::any_of(m_downloads.cbegin(), m_downloads.cend(),
-                                              [row](const auto &download) { return download.first == row; });
-        if (!writePending)
-            fillHalves({sdo.registerNumber, sdo.highByte, sdo.lowByte, row, false}, result.data, 0);
-    }
-    // Answers come in as frames; the next request goes out after this one is done with.
-    QTimer::singleShot(0, this, &GatewayEmulator::nextSdo);
-}
-
-void GatewayEmulator::guard(int row)
-{
-    const GatewayImage::Guard &entry = m_image.guards.at(row);
-    const qint64 lifeTime = qint64(entry.guardTimeMs) * std::max<int>(entry.lifeTimeFactor, 1);
-    const qint64 since = m_answeredAt[std::size_t(row)];
-    if (m_alive[std::size_t(row)] && m_clock.elapsed() - since > lifeTime) {
-        m_alive[std::size_t(row)] = false;
-        updateNodeStateRegisters();
-    }
-    send(CanFrameCodec::guardRequest(entry.node));
-}
-
-void GatewayEmulator::updateNodeStateRegisters()
-{
-    if (!m_image.nodeGuarding)
-        return;
-    quint32 bits = 0;
-    for (std::size_t row = 0; row < m_alive.size() && row < 2 * GuardRowsPerRegister; ++row) {
-        if (m_alive[row])
-            bits |= 1u << row;
-    }
-    m_registers.setValue(m_image.guardRegister1, quint16(bits & 0xFFFF));
-    m_registers.setValue(m_image.guardRegister2, quint16(bits >> GuardRowsPerRegister));
-}
-
-QByteArray GatewayEmulator::transmitPayload(int pdo) const
-{
-    const GatewayImage::Pdo &entry = m_image.transmitPdos.at(pdo);
-    QByteArray payload(std::min<int>(entry.size, 8), '\0');
-    if (m_image.deviceType == DeviceWithoutEthernet) {
-        // Two bytes per register, low half first, as CANopen carries 16-bit values.
-        for (int k = 0; k < payload.size(); ++k) {
-            const quint16 value = m_registers.value((entry.startRegister + k / 2) & 0xFFFF);
-            payload[k] = char(k % 2 == 0 ? value & 0xFF : value >> 8);
-        }
-        return payload;
-    }
-    for (const GatewayImage::ByteMapping &mapping : m_image.transmitMapping) {
-        if (mapping.frame != pdo)
-            continue;
-        const quint16 value = m_registers.value(mapping.registerNumber);
-        if (mapping.highByte >= 1 && mapping.highByte <= payload.size())
-            payload[mapping.highByte - 1] = char(value >> 8);
-        if (mapping.lowByte >= 1 && mapping.lowByte <= payload.size())
-            payload[mapping.lowByte - 1] = char(value & 0xFF);
-    }
-    return payload;
-}
-
-void GatewayEmulator::sendTransmitPdo(int pdo)
-{
-    const QByteArray payload = transmitPayload(pdo);
-    m_transmitted[std::size_t(pdo)] = payload;
-    send(QCanBusFrame(m_image.transmitPdos.at(pdo).cobId, payload));
-}
-
-int GatewayEmulator::nodesAlive() const
-{
-    return int(std::count(m_alive.cbegin(), m_alive.cend(), true));
-}
-
-QList<GatewayEmulator::GuardedNode> GatewayEmulator::guardedNodes() const
-{
-    QList<GuardedNode> nodes;
-    nodes.reserve(m_image.guards.size());
-    for (int row = 0; row < int(m_image.guards.size()); ++row)
-        nodes.append({m_image.guards.at(row).node, m_alive[std::size_t(row)]});
-    return nodes;
-}
-
-QModbusResponse GatewayEmulator::writeRegister(int address, quint16 value)
-{
-    return m_handler.process(QModbusRequest(QModbusRequest::WriteSingleRegister, quint16(address), value));
-}
-
-int GatewayEmulator::stalePdos() const
-{
-    int stale = 0;
-    const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
-    for (int i = 0; i < int(m_image.receivePdos.size()); ++i) {
-        const quint32 timeout = m_image.receivePdos.at(i).timeoutMs;
-        if (timeout > 0 && now - m_receivedAt[std::size_t(i)] > qint64(timeout))
-            ++stale;
-    }
-    return stale;
+    return m_core.writeRegister(address, value);
 }
 
 QString GatewayEmulator::description() const
 {
-    const QString modbus = m_options.rtu
-        ? QStringLiteral("Modbus RTU on %1 (%2 bit/s)").arg(m_options.serialDevice).arg(m_image.baudRate)
-        : QStringLiteral("Modbus TCP on %1:%2").arg(m_options.tcpAddress).arg(m_options.tcpPort);
+    QString modbus = QStringLiteral("Modbus TCP on %1:%2").arg(m_options.tcpAddress).arg(m_options.tcpPort);
+    if (m_options.rtu) {
+        const GatewayImage &image = m_core.image();
+        const bool ascii = framingOf(image) == ModbusSerialTransport::Framing::Ascii;
+        modbus = QStringLiteral("Modbus %1 on %2 (%3 bit/s)")
+                     .arg(ascii ? u"ASCII" : u"RTU", m_options.serialDevice)
+                     .arg(image.baudRate);
+        // A protocol of the list the emulator does not model is said, not served silently as another.
+        if (image.deviceType == DeviceWithoutEthernet && image.serialProtocol > 1) {
+            modbus += QStringLiteral(" (the configuration's protocol %1 is not modelled: served as Modbus RTU)")
+                          .arg(CommunicationSettings::modbusProtocolItems().value(
+                              image.serialProtocol, QString::number(image.serialProtocol)));
+        }
+    }
     QString text = QStringLiteral("%1, slave %2, %3 registers; CANopen node %4 on %5:%6")
                        .arg(modbus)
-                       .arg(m_image.slaveAddress)
-                       .arg(m_registers.claimedCount())
-                       .arg(m_image.nodeId)
+                       .arg(m_core.image().slaveAddress)
+                       .arg(m_core.registers().claimedCount())
+                       .arg(m_core.image().nodeId)
                        .arg(m_options.canPlugin, m_options.canInterface);
-    if (m_image.canBitRate > 0)
-        text += QStringLiteral(" at %1 kbit/s").arg(m_image.canBitRate / 1000);
+    if (m_core.image().canBitRate > 0) {
+        text += QStringLiteral(" at %1 kbit/s").arg(m_core.image().canBitRate / 1000);
+        if (!m_options.pacedBus)
+            text += QStringLiteral(" (unpaced)");
+    }
     text += QStringLiteral("; %1 SDO rows, %2 receive and %3 transmit PDOs, %4 guarded nodes")
-                .arg(m_image.sdoRows.size())
-                .arg(m_image.receivePdos.size())
-                .arg(m_image.transmitPdos.size())
-                .arg(m_image.guards.size());
+                .arg(m_core.image().sdoRows.size())
+                .arg(m_core.image().receivePdos.size())
+                .arg(m_core.image().transmitPdos.size())
+                .arg(m_core.image().guards.size());
     if (m_simulated)
-        text += QStringLiteral("; %1 simulated nodes").arg(m_simulated->nodes().size());
+        text += QStringLiteral("; %1 simulated nodes").arg(m_simulated->nodeCount());
     return text;
 }
 
@@ -624,19 +371,24 @@ QString GatewayEmulator::status() const
 {
     QString text = QStringLiteral("modbus %1 requests (%2 exceptions); SDO %3 read, %4 failed, %5 written; "
                                   "CAN %6 in, %7 out, %8 ignored, %9 unknown")
-                       .arg(m_counters.requests)
-                       .arg(m_counters.exceptions)
-                       .arg(m_counters.sdoRead)
-                       .arg(m_counters.sdoFailed)
-                       .arg(m_counters.sdoWritten)
-                       .arg(m_counters.framesIn)
-                       .arg(m_counters.framesOut)
-                       .arg(m_counters.framesIgnored)
-                       .arg(m_counters.framesUnknown);
-    if (m_image.nodeGuarding && !m_image.guards.isEmpty())
-        text += QStringLiteral("; nodes alive %1/%2").arg(nodesAlive()).arg(m_image.guards.size());
+                       .arg(counters().requests)
+                       .arg(counters().exceptions)
+                       .arg(counters().sdoRead)
+                       .arg(counters().sdoFailed)
+                       .arg(counters().sdoWritten)
+                       .arg(counters().framesIn)
+                       .arg(counters().framesOut)
+                       .arg(counters().framesIgnored)
+                       .arg(counters().framesUnknown);
+    if (m_core.image().nodeGuarding && !m_core.image().guards.isEmpty())
+        text += QStringLiteral("; nodes alive %1/%2").arg(nodesAlive()).arg(m_core.image().guards.size());
     if (const int stale = stalePdos(); stale > 0)
         text += QStringLiteral("; %1 receive PDOs stale").arg(stale);
+    if (m_pacer) {
+        text += QStringLiteral("; bus load %1 %").arg(qRound(m_pacer->load() * 100));
+        if (m_pacer->dropped() > 0)
+            text += QStringLiteral(", %1 frames dropped with the bus full").arg(m_pacer->dropped());
+    }
     return text;
 }
 

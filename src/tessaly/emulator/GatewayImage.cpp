@@ -72,11 +72,12 @@ std::optional<GatewayImage> GatewayImage::decodeBankBin(const QByteArray &bytes,
     image.deviceType = DeviceWithoutEthernet;
     image.nodeId = quint8(setting(Settings::CanId));
     image.canBitRate = setting(Settings::CanBaud) * 1000;
-    image.sdoTimeoutMs = setting(Settings::CanTimeoutSdo);
+    image.sdoTimeoutTenthsMs = setting(Settings::CanTimeoutSdo);
     image.baudRate = baudRateOfCode(setting(Settings::ModbusBaud));
     const quint32 parity = setting(Settings::ModbusParity);
     image.parity = parity == 1 ? Parity::Even : parity == 2 ? Parity::Odd : Parity::None;
     image.slaveAddress = quint8(setting(Settings::ModbusDeviceId));
+    image.serialProtocol = quint8(setting(Settings::SerialProtocol));
     image.networkStart = setting(Settings::NetworkStart) != 0;
     image.startDelayMs = setting(Settings::StartDelay) * 1000;
     image.startOnModbus = setting(Settings::NetworkStartModbus) != 0;
@@ -158,7 +159,7 @@ std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, c
     image.deviceType = DeviceWithEthernet;
     image.nodeId = quint8(block(Block::NodeId));
     image.canBitRate = block(Block::CanBitRate);
-    image.sdoTimeoutMs = block(Block::SdoTimeout);
+    image.sdoTimeoutTenthsMs = block(Block::SdoTimeout);
     image.baudRate = block(Block::BaudRate);
     // The device numbers the parities NONE, ODD, EVEN.
     const quint32 parity = block(Block::Parity);
@@ -175,6 +176,7 @@ std::optional<GatewayImage> GatewayImage::decodeEsp32(const QByteArray &bank1, c
     image.guardRegister2 = quint16(block(Block::GuardRegister2));
     image.syncProducer = block(Block::SyncEnable) != 0;
     image.syncPeriodMs = block(Block::SyncPeriod) / 1000;
+    image.inactivityTimeoutMs = block(Block::InactivityTimeout);
 
     std::array<int, Slots.size()> counts {};
     for (int slot = 0; slot < int(Slots.size()); ++slot)

@@ -64,10 +64,16 @@ struct GatewayImage
     int deviceType = 0;
     quint8 nodeId = 0;
     quint32 canBitRate = 0; // bit/s
-    quint32 sdoTimeoutMs = 0;
+    quint32 sdoTimeoutTenthsMs = 0; // tenths of a millisecond, as the settings window sets it
     quint32 baudRate = 0;
     Parity parity = Parity::None;
     int stopBits = 1;
+    // The item of the settings' Modbus protocol list (device without Ethernet port):
+    // 0 "Modbus RTU", 1 "Modbus ASCII", 2 "JBUS", 3 "Binary", 4 "ASCII".
+    quint8 serialProtocol = 0;
+    // Modbus TCP (device with Ethernet port): a connection without a request for
+    // this long is closed; 0 when the time-out is not enabled.
+    quint32 inactivityTimeoutMs = 0;
     quint8 slaveAddress = 1;
     bool networkStart = false;
     quint32 startDelayMs = 0;

@@ -8,20 +8,22 @@ namespace Tessaly {
 
 namespace {
 
-QModbusResponse exception(const QModbusPdu &request, QModbusExceptionResponse::ExceptionCode code)
+constexpr quint8 ReadHoldingRegisters = 3;
+constexpr quint8 ReadInputRegisters = 4;
+constexpr quint8 WriteSingleRegister = 6;
+constexpr quint8 WriteMultipleRegisters = 16;
+
+QByteArray exception(quint8 function, quint8 code)
 {
-    return QModbusExceptionResponse(request.functionCode(), code);
+    QByteArray answer(2, '\0');
+    answer[0] = char(function | ModbusRequestHandler::ExceptionBit);
+    answer[1] = char(code);
+    return answer;
 }
 
-quint16 wordAt(const QByteArray &data, int offset)
+quint16 wordAt(QByteArrayView data, int offset)
 {
-    return qFromBigEndian<quint16>(data.constData() + offset);
-}
-
-void appendWord(QByteArray &data, quint16 value)
-{
-    data.append(char(value >> 8));
-    data.append(char(value & 0xFF));
+    return qFromBigEndian<quint16>(data.data() + offset);
 }
 
 } // namespace
@@ -33,11 +35,13 @@ ModbusRequestHandler::ModbusRequestHandler(ModbusRegisters &registers, Served se
 {
 }
 
-QModbusResponse ModbusRequestHandler::process(const QModbusPdu &request)
+QByteArray ModbusRequestHandler::process(QByteArrayView request)
 {
+    if (request.isEmpty())
+        return {};
     int first = 0;
     int count = 0;
-    const QModbusResponse response = answer(request, &first, &count);
+    const QByteArray response = answer(request, &first, &count);
     if (m_served)
         m_served(request, response);
     if (count > 0 && m_written)
@@ -45,56 +49,67 @@ QModbusResponse ModbusRequestHandler::process(const QModbusPdu &request)
     return response;
 }
 
-QModbusResponse ModbusRequestHandler::answer(const QModbusPdu &request, int *writtenFirst, int *writtenCount)
+int ModbusRequestHandler::exceptionOf(QByteArrayView answer)
 {
-    const QByteArray data = request.data();
-    switch (request.functionCode()) {
-    case QModbusPdu::ReadHoldingRegisters:
-    case QModbusPdu::ReadInputRegisters: {
+    if (answer.size() < 2 || (quint8(answer.at(0)) & ExceptionBit) == 0)
+        return 0;
+    return quint8(answer.at(1));
+}
+
+QByteArray ModbusRequestHandler::answer(QByteArrayView request, int *writtenFirst, int *writtenCount)
+{
+    // The function code is read here, before anything else sees it: a library's
+    // decoding drops bit 7 and would serve 0x86 as a write.
+    const quint8 function = quint8(request.at(0));
+    const QByteArrayView data = request.sliced(1);
+    switch (function) {
+    case ReadHoldingRegisters:
+    case ReadInputRegisters: {
         if (data.size() != 4)
-            return exception(request, QModbusExceptionResponse::IllegalDataValue);
+            return exception(function, IllegalDataValue);
         const int first = wordAt(data, 0);
         const int count = wordAt(data, 2);
         if (count < 1 || count > MaxReadCount)
-            return exception(request, QModbusExceptionResponse::IllegalDataValue);
+            return exception(function, IllegalDataValue);
         if (!m_registers.readable(first, count))
-            return exception(request, QModbusExceptionResponse::IllegalDataAddress);
-        QByteArray values;
-        values.reserve(1 + 2 * count);
-        values.append(char(2 * count));
-        for (int i = 0; i < count; ++i)
-            appendWord(values, m_registers.value(first + i));
-        return QModbusResponse(request.functionCode(), values);
+            return exception(function, IllegalDataAddress);
+        QByteArray values(2 + 2 * count, Qt::Uninitialized);
+        values[0] = char(function);
+        values[1] = char(2 * count);
+        char *out = values.data() + 2;
+        for (int i = 0; i < count; ++i, out += 2)
+            qToBigEndian<quint16>(m_registers.value(first + i), out);
+        return values;
     }
-    case QModbusPdu::WriteSingleRegister: {
+    case WriteSingleRegister: {
         if (data.size() != 4)
-            return exception(request, QModbusExceptionResponse::IllegalDataValue);
+            return exception(function, IllegalDataValue);
         const int address = wordAt(data, 0);
         if (!m_registers.writable(address, 1))
-            return exception(request, QModbusExceptionResponse::IllegalDataAddress);
+            return exception(function, IllegalDataAddress);
         m_registers.setValue(address, wordAt(data, 2));
         *writtenFirst = address;
         *writtenCount = 1;
-        return QModbusResponse(request.functionCode(), data);
+        return request.toByteArray();
     }
-    case QModbusPdu::WriteMultipleRegisters: {
+    case WriteMultipleRegisters: {
         if (data.size() < 5)
-            return exception(request, QModbusExceptionResponse::IllegalDataValue);
+            return exception(function, IllegalDataValue);
         const int first = wordAt(data, 0);
         const int count = wordAt(data, 2);
         const int byteCount = quint8(data.at(4));
         if (count < 1 || count > MaxWriteCount || byteCount != 2 * count || data.size() != 5 + byteCount)
-            return exception(request, QModbusExceptionResponse::IllegalDataValue);
+            return exception(function, IllegalDataValue);
         if (!m_registers.writable(first, count))
-            return exception(request, QModbusExceptionResponse::IllegalDataAddress);
+            return exception(function, IllegalDataAddress);
         for (int i = 0; i < count; ++i)
             m_registers.setValue(first + i, wordAt(data, 5 + 2 * i));
         *writtenFirst = first;
         *writtenCount = count;
-        return QModbusResponse(request.functionCode(), data.left(4));
+        return request.first(5).toByteArray();
     }
     default:
-        return exception(request, QModbusExceptionResponse::IllegalFunction);
+        return exception(function, IllegalFunction);
     }
 }
 

@@ -1,77 +1,105 @@
 #include "tessaly/emulator/ModbusTcpTransport.h"
 
-#include "tessaly/emulator/ModbusRequestHandler.h"
+#include "tessaly/emulator/ModbusTcpConnection.h"
 
-#include <QTcpSocket>
-#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Tessaly {
 
-namespace {
-
-// Transaction identifier, protocol identifier, length (2 bytes each), unit identifier.
-constexpr int HeaderSize = 7;
-// The length counts the unit identifier and the PDU of at most 253 bytes.
-constexpr int MinLength = 2;
-constexpr int MaxLength = 254;
-
-} // namespace
-
-ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, QObject *parent)
+ModbusTcpTransport::ModbusTcpTransport(ModbusRequestHandler &handler, quint32 inactivityMs, QObject *parent)
     : QObject(parent)
     , m_handler(handler)
+    , m_inactivityMs(inactivityMs)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &ModbusTcpTransport::accept);
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(AcceptPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, [this] {
+        if (m_accepting)
+            m_accepting->setEnabled(true);
+    });
+}
+
+ModbusTcpTransport::~ModbusTcpTransport()
+{
+    close();
 }
 
 bool ModbusTcpTransport::listen(const QHostAddress &address, quint16 port, QString *error)
 {
-    if (m_server.listen(address, port))
-        return true;
-    *error = m_server.errorString();
-    return false;
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    if (v6) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto *in4 = reinterpret_cast<sockaddr_in *>(&storage);
+        in4->sin_family = AF_INET;
+        in4->sin_port = htons(port);
+        in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof(sockaddr_in);
+    }
+    m_listener = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    if (m_listener < 0 || ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0
+        || ::bind(m_listener, reinterpret_cast<sockaddr *>(&storage), length) != 0
+        || ::listen(m_listener, SOMAXCONN) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    connect(m_accepting.get(), &QSocketNotifier::activated, this, &ModbusTcpTransport::accept);
+    return true;
 }
 
 void ModbusTcpTransport::close()
 {
-    m_server.close();
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
-        socket->abort();
+    m_pause.stop();
+    m_accepting.reset();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+    qDeleteAll(findChildren<ModbusTcpConnection *>(Qt::FindDirectChildrenOnly));
+    m_connections = 0;
 }
 
 void ModbusTcpTransport::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void ModbusTcpTransport::serve(QTcpSocket *socket)
-{
-    while (socket->bytesAvailable() >= HeaderSize) {
-        char header[HeaderSize];
-        socket->peek(header, HeaderSize);
-        const quint16 protocol = qFromBigEndian<quint16>(header + 2);
-        const quint16 length = qFromBigEndian<quint16>(header + 4);
-        if (protocol != 0 || length < MinLength || length > MaxLength) {
-            socket->abort();
+    for (;;) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            // Out of descriptors: the connection stays queued, and trying again at
+            // once would only spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_accepting->setEnabled(false);
+                m_pause.start();
+            }
             return;
         }
-        if (socket->bytesAvailable() < 6 + length)
-            return;
-        const QByteArray adu = socket->read(6 + length);
-        const QModbusRequest request(QModbusPdu::FunctionCode(quint8(adu.at(HeaderSize))), adu.mid(HeaderSize + 1));
-        const QModbusResponse response = m_handler.process(request);
-
-        const QByteArray data = response.data();
-        QByteArray answer = adu.left(HeaderSize);
-        qToBigEndian<quint16>(quint16(2 + data.size()), answer.data() + 4);
-        answer.append(char(quint8(response.functionCode()) | (response.isException() ? 0x80 : 0x00)));
-        answer.append(data);
-        socket->write(answer);
-        socket->flush();
+        if (m_connections >= MaxConnections) {
+            ::close(descriptor);
+            continue;
+        }
+        const int yes = 1;
+        ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        ++m_connections;
+        auto *connection = new ModbusTcpConnection(descriptor, m_handler, MaxUnsentBytes, m_inactivityMs, this);
+        connect(connection, &ModbusTcpConnection::closed, this, [this, connection] {
+            --m_connections;
+            connection->deleteLater();
+        });
     }
 }
 

@@ -687,6 +687,11 @@ const std::array<DefaultText, DefaultTextCount> DefaultTexts = {{
     {2013, u"Reading the configuration from the device..."},
     {2014, u"The configuration cannot be read from the device: %1"},
     {2015, u"The configuration cannot be compared with the device: %1"},
+    // The gateway emulator and its try window (2040-2079).
+    {2040,
+     u"%1 is a file of the configuration (a project file, a device image or an EDS file) or a FIFO: the log is not "
+     u"written there."},
+    {2041, u"Bus load: %1 %"},
 }};
 
 QString defaultText(int number)

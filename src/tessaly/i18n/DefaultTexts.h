@@ -13,7 +13,7 @@ struct DefaultText
     std::u16string_view text;
 };
 
-inline constexpr int DefaultTextCount = 657;
+inline constexpr int DefaultTextCount = 659;
 
 // The English texts that are not a single blank, in ascending entry order.
 extern const std::array<DefaultText, DefaultTextCount> DefaultTexts;

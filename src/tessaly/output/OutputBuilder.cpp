@@ -40,6 +40,31 @@ std::optional<DeviceImages> OutputBuilder::compileImages(const ProjectFileSet &f
     return DeviceImages {deviceType, *bank, banks.bank1(), banks.bank2()};
 }
 
+std::optional<DeviceImages> OutputBuilder::compileImageOfDeviceType(const ProjectFileSet &files,
+                                                                    NarrowedValues &narrowed,
+                                                                    CompileDiagnostics::MissingFiles missingFiles)
+{
+    if (!files.reportUnreadable(m_prompter))
+        return std::nullopt;
+    CompileDiagnostics diagnostics;
+    DeviceImages images;
+    images.deviceType = readDeviceType(files.document(ProjectFileSet::ParGen));
+    if (images.deviceType == DeviceWithoutEthernet) {
+        const std::optional<QByteArray> bank = BankBinCompiler(files, diagnostics, &narrowed).Compile_Bank_Bin();
+        diagnostics.show(m_prompter, missingFiles);
+        if (!bank)
+            return std::nullopt;
+        images.bankBin = *bank;
+        return images;
+    }
+    Esp32Banks banks(files, diagnostics, &narrowed);
+    banks.Compile_Bank_ESP32();
+    diagnostics.show(m_prompter, missingFiles);
+    images.bank1 = banks.bank1();
+    images.bank2 = banks.bank2();
+    return images;
+}
+
 std::optional<int> OutputBuilder::compileDeviceImages(const ActiveConfiguration &configuration)
 {
     return compileDeviceImages(configuration, ProjectFileSet::loadAll(configuration),

@@ -62,6 +62,12 @@ public:
                                               CompileDiagnostics::MissingFiles missingFiles
                                               = CompileDiagnostics::MissingFiles::Show);
 
+    // Only the image of the configuration's device type, compiled the same way
+    // without writing anything, for what runs it in place of the device: the
+    // other image's faults do not stop it.
+    std::optional<DeviceImages> compileImageOfDeviceType(const ProjectFileSet &files, NarrowedValues &narrowed,
+                                                         CompileDiagnostics::MissingFiles missingFiles);
+
     // Writes the configuration's EDS file to path, replacing it, but never one of
     // the configuration's project files. False when it was not written; the cause
     // has been shown.

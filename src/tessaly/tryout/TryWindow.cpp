@@ -5,9 +5,9 @@
 #include "tessaly/common/Prompter.h"
 #include "tessaly/common/WindowPlacement.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/LogTarget.h"
 #include "tessaly/i18n/StringTable.h"
 #include "tessaly/i18n/TableText.h"
-#include "tessaly/project/ProjectFileSet.h"
 #include "tessaly/tryout/FrameLogModel.h"
 #include "tessaly/tryout/RegisterTableModel.h"
 #include "tessaly/update/SerialPortList.h"
@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace Tessaly::Ui {
@@ -37,7 +40,7 @@ namespace Tessaly::Ui {
 namespace {
 
 constexpr int TitleEntry = 1710;
-constexpr int LogOverProjectFileEntry = 1711;
+constexpr int LogNotThereEntry = 2040;
 constexpr int CanInterfaceEntry = 1712;
 constexpr int ModbusTcpEntry = 1713;
 constexpr int ModbusRtuEntry = 1714;
@@ -54,6 +57,7 @@ constexpr int SdoEntry = 1740;
 constexpr int FramesEntry = 1741;
 constexpr int NodesEntry = 1742;
 constexpr int StaleEntry = 1743;
+constexpr int BusLoadEntry = 2041;
 constexpr int NotAValueEntry = 1756;
 constexpr int WriteRefusedEntry = 1757;
 constexpr int CannotRunEntry = 1758;
@@ -64,6 +68,8 @@ constexpr int CannotReadEntry = 1940;
 constexpr int DefaultModbusPort = 1502;
 const QString VirtualCan = QStringLiteral("virtualcan");
 const QString LogSuffix = QStringLiteral("log");
+// The run's log kept for "Save log": about 5 MB of the last frames.
+constexpr int KeptLogLines = 100000;
 
 QLabel *statusLabel(QWidget *parent, const QString &name)
 {
@@ -228,8 +234,9 @@ void TryWindow::layOut()
     m_nodes = statusLabel(this, QStringLiteral("Nodes"));
     m_nodes->setTextFormat(Qt::RichText);
     m_stale = statusLabel(this, QStringLiteral("StalePdos"));
+    m_busLoad = statusLabel(this, QStringLiteral("BusLoad"));
     auto *strip = new QHBoxLayout;
-    for (QLabel *label : {m_requests, m_sdo, m_frameCounts, m_nodes, m_stale}) {
+    for (QLabel *label : {m_requests, m_sdo, m_frameCounts, m_busLoad, m_nodes, m_stale}) {
         strip->addWidget(label);
         strip->addSpacing(16);
     }
@@ -275,8 +282,7 @@ void TryWindow::start()
     options.serialDevice
         = serialIndex >= 0 ? m_serial->itemData(serialIndex).toString() : m_serial->currentText().trimmed();
     options.simulateNodes = m_simulate->isChecked();
-    if (m_logFolder.isValid())
-        options.logPath = m_logFolder.filePath(QStringLiteral("try.") + LogSuffix);
+    options.keptLogLines = KeptLogLines;
 
     auto emulator = std::make_unique<GatewayEmulator>(m_configuration.image, m_configuration.claims, options);
     connect(emulator.get(), &GatewayEmulator::registerChanged, m_registers, &RegisterTableModel::noteChanged);
@@ -298,7 +304,8 @@ void TryWindow::start()
         return;
     }
     m_emulator = std::move(emulator);
-    m_logWritten = !options.logPath.isEmpty();
+    m_logWritten = true;
+    m_lastLog.clear();
     m_frames->clear();
     m_registers->watch(&m_emulator->registers());
     setRunning(true);
@@ -311,6 +318,7 @@ void TryWindow::stop()
         return;
     refresh();
     m_registers->watch(nullptr);
+    m_lastLog = m_emulator->keptLog();
     // Closing the engine closes the Modbus port and leaves the bus.
     m_emulator.reset();
     setRunning(false);
@@ -345,12 +353,14 @@ void TryWindow::showStatus()
 {
     GatewayEmulator::Counters counters;
     int stale = 0;
+    double busLoad = 0;
     QList<GatewayEmulator::GuardedNode> nodes;
     for (const GatewayImage::Guard &guard : std::as_const(m_configuration.image.guards))
         nodes.append({guard.node, false});
     if (m_emulator) {
         counters = m_emulator->counters();
         stale = m_emulator->stalePdos();
+        busLoad = m_emulator->busLoad().value_or(0);
         nodes = m_emulator->guardedNodes();
     }
     const auto show = [this](QLabel *label, int entry, const QStringList &numbers) {
@@ -362,6 +372,7 @@ void TryWindow::showStatus()
     show(m_sdo, SdoEntry, {QString::number(counters.sdoRead), QString::number(counters.sdoFailed)});
     show(m_frameCounts, FramesEntry, {QString::number(counters.framesIn), QString::number(counters.framesOut)});
     show(m_stale, StaleEntry, {QString::number(stale)});
+    show(m_busLoad, BusLoadEntry, {QString::number(qRound(busLoad * 100))});
 
     // One coloured mark per guarded node: green while it answers, red when lost.
     const auto alive = std::count_if(nodes.cbegin(), nodes.cend(), [](const auto &node) { return node.alive; });
@@ -387,10 +398,9 @@ bool TryWindow::writeRegister(int address, const QString &typed)
         m_prompter.error(fillPlaces(m_strings.text(NotAValueEntry), {typed}));
         return false;
     }
-    const QModbusResponse answer = m_emulator->writeRegister(address, *value);
-    if (answer.isException()) {
+    if (const int exception = m_emulator->writeRegister(address, *value); exception != 0) {
         m_prompter.error(fillPlaces(m_strings.text(WriteRefusedEntry),
-                                    {typed, QString::number(address), QString::number(int(answer.exceptionCode()))}));
+                                    {typed, QString::number(address), QString::number(exception)}));
         return false;
     }
     m_registers->flush();
@@ -401,8 +411,6 @@ void TryWindow::saveLog()
 {
     if (!m_logWritten)
         return;
-    if (m_emulator)
-        m_emulator->flushLog();
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveLogDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -414,20 +422,25 @@ void TryWindow::saveLog()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    if (ProjectFileSet::isProjectFile(m_project, path)) {
-        m_prompter.error(fillPlaces(m_strings.text(LogOverProjectFileEntry), {QDir::toNativeSeparators(path)}));
+    if (!LogTarget::refusal(m_project, path).isEmpty()) {
+        m_prompter.error(fillPlaces(m_strings.text(LogNotThereEntry), {QDir::toNativeSeparators(path)}));
         return;
     }
-    QFile log(m_logFolder.filePath(QStringLiteral("try.") + LogSuffix));
-    QString error;
-    if (!log.open(QIODevice::ReadOnly)) {
-        error = fillPlaces(m_strings.text(CannotReadEntry),
-                           {QDir::toNativeSeparators(log.fileName()), log.errorString()});
-    } else {
-        writeFileAtomically(path, log.readAll(), &error);
-    }
-    if (!error.isEmpty())
-        m_prompter.error(error);
+    // The emulation goes on while the file is written, so a guarded node is not
+    // counted lost for the time a large log takes.
+    const QByteArray log = m_emulator ? m_emulator->keptLog() : m_lastLog;
+    QPointer<TryWindow> window(this);
+    QThread *writer = QThread::create([window, path, log] {
+        QString error;
+        if (!writeFileAtomically(path, log, &error)) {
+            QMetaObject::invokeMethod(qApp, [window, error] {
+                if (window)
+                    window->m_prompter.error(error);
+            });
+        }
+    });
+    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
 }
 
 void TryWindow::showFailure(const QString &reason)

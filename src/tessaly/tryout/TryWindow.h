@@ -4,7 +4,6 @@
 #include "tessaly/emulator/FrameMeaning.h"
 #include "tessaly/project/ActiveConfiguration.h"
 
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,8 +35,10 @@ class RegisterTableModel;
 // row with the CAN interface, the Modbus transport, "Simulate nodes", Start and
 // Stop; the register map with each register's value as it changes, where a line
 // the master may write can be edited to write it as a master would; the last
-// frames on the bus; and a status strip. "Save log" saves the run's log in the
-// form the command line's --log writes. The emulation runs on the event loop of
+// frames on the bus; and a status strip (with the load of the bus, paced at the
+// configuration's bit rate). "Save log" saves the run's log in the
+// form the command line's --log writes: its last lines (a comment counts those
+// dropped before), written while the emulation goes on. The emulation runs on the event loop of
 // the window's thread; the views repaint what changed a few times a second.
 // Closing the window stops it, freeing the Modbus port and the bus, and keeps the
 // window's size for the next time.
@@ -81,8 +82,8 @@ private:
     const StringTable &m_strings;
     ProgramSettings &m_settings;
     Prompter &m_prompter;
-    QTemporaryDir m_logFolder;
     bool m_logWritten = false;
+    QByteArray m_lastLog; // of the run that was stopped
     std::unique_ptr<GatewayEmulator> m_emulator;
     RegisterTableModel *m_registers = nullptr;
     FrameLogModel *m_frames = nullptr;
@@ -109,6 +110,7 @@ private:
     QLabel *m_frameCounts = nullptr;
     QLabel *m_nodes = nullptr;
     QLabel *m_stale = nullptr;
+    QLabel *m_busLoad = nullptr;
 };
 
 } // namespace Ui

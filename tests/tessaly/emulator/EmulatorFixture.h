@@ -24,7 +24,8 @@
 //  - EMCY 0x2310 of node 5: 500 from manufacturer bytes 1 and 2, 501 from byte 5;
 //  - node 5 guarded every 50 ms, life time factor 4, state registers 12 and 13;
 //  - network start at once, start on a Modbus write to 20, SYNC every 50 ms,
-//    SDO time-out 200 ms, Modbus slave 1.
+//    SDO time-out 200 tenths of a millisecond (20 ms), Modbus slave 1.
+// A test may give its own client SDO rows (the rows of sdo.xml).
 struct EmulatorFixture
 {
     OutputTestFolder folder;
@@ -32,7 +33,7 @@ struct EmulatorFixture
     QList<Tessaly::RegisterClaim> claims;
     QStringList messages;
 
-    explicit EmulatorFixture(int deviceType)
+    explicit EmulatorFixture(int deviceType, const QString &sdoRows = {})
     {
         folder.writeParGen({
             {QStringLiteral("Select_Device_Type"),
@@ -48,14 +49,15 @@ struct EmulatorFixture
              QStringLiteral("<send_frame_nodeguard enable=\"true\" add_word_1=\"12\" add_word_2=\"13\"/>")},
         });
         folder.write(QStringLiteral("sdo.xml"),
-                     QStringLiteral("<sdo>"
-                                    "<row conf=\"131\" IndexA=\"100\" SubindexA=\"0\" devIDB=\"5\" IndexB=\"0x6064\" "
-                                    "SubindexB=\"0\" nbyteB=\"4\" mnemonico=\"\"/>"
-                                    "<row conf=\"81\" IndexA=\"102\" SubindexA=\"0\" devIDB=\"5\" IndexB=\"0x6040\" "
-                                    "SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"\"/>"
-                                    "<row conf=\"1\" IndexA=\"104\" SubindexA=\"0\" devIDB=\"9\" IndexB=\"0x1001\" "
-                                    "SubindexB=\"0\" nbyteB=\"1\" mnemonico=\"\"/>"
-                                    "</sdo>"));
+                     QStringLiteral("<sdo>%1</sdo>")
+                         .arg(!sdoRows.isEmpty()
+                                  ? sdoRows
+                                  : QStringLiteral("<row conf=\"131\" IndexA=\"100\" SubindexA=\"0\" devIDB=\"5\" "
+                                                   "IndexB=\"0x6064\" SubindexB=\"0\" nbyteB=\"4\" mnemonico=\"\"/>"
+                                                   "<row conf=\"81\" IndexA=\"102\" SubindexA=\"0\" devIDB=\"5\" "
+                                                   "IndexB=\"0x6040\" SubindexB=\"0\" nbyteB=\"2\" mnemonico=\"\"/>"
+                                                   "<row conf=\"1\" IndexA=\"104\" SubindexA=\"0\" devIDB=\"9\" "
+                                                   "IndexB=\"0x1001\" SubindexB=\"0\" nbyteB=\"1\" mnemonico=\"\"/>")));
         folder.write(QStringLiteral("rpdodef.xml"),
                      QStringLiteral("<rpdodef><row cobid=\"0x185\" id_dev_orig=\"1\" dimension=\"8\" posind=\"0\" "
                                     "n_tpdo=\"0\" TimeOut=\"300\" Mnemonic=\"\"/></rpdodef>"));

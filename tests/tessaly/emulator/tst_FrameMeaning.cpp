@@ -23,9 +23,9 @@ void tst_FrameMeaning::describes_data()
         const QByteArray text(candump);
         const qsizetype hash = text.indexOf('#');
         QCanBusFrame frame(text.left(hash).toUInt(nullptr, 16), QByteArray::fromHex(text.mid(hash + 1)));
-        if (text.endsWith("#R")) {
+        if (text.mid(hash + 1).startsWith('R')) {
             frame.setFrameType(QCanBusFrame::RemoteRequestFrame);
-            frame.setPayload({});
+            frame.setPayload(QByteArray(text.mid(hash + 2).toInt(), '\0'));
         }
         QTest::newRow(candump) << frame << sent << QString::fromUtf8(meaning);
     };
@@ -41,7 +41,7 @@ void tst_FrameMeaning::describes_data()
     row("206#EFBE", true, "TPDO 2");
     // A COB-ID is a PDO only in its direction.
     row("205#112233", false, "Frame the gateway does not take");
-    row("705#R", true, "Node guarding request to node 5");
+    row("705#R1", true, "Node guarding request to node 5");
     row("705#85", false, "State of node 5");
     row("123#01", false, "Frame the gateway does not take");
     row("000#0900", true, "Frame the gateway does not take");

@@ -1,9 +1,9 @@
+#include "BusPeer.h"
 #include "EmulatorFixture.h"
-#include "FreePort.h"
 #include "canopen/CanFrameCodec.h"
 #include "tessaly/emulator/GatewayEmulator.h"
+#include "tessaly/emulator/ModbusTcpTransport.h"
 
-#include <QCanBus>
 #include <QModbusReply>
 #include <QModbusTcpClient>
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ int modbusPort()
 
 QString canInterface()
 {
-    static const QString url = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
+    static const QString url = freeVirtualBusUrl();
     return url;
 }
 
@@ -41,7 +41,8 @@ struct Answer
 } // namespace
 
 // Runs the emulator of the fixture's configuration against a peer on the same
-// virtual CAN bus, which plays the other nodes, and a Modbus TCP client.
+// virtual CAN bus, which plays the other nodes, and a Modbus TCP client: the
+// shell's wiring end to end. The protocol's cases are tst_GatewayCore's.
 class tst_GatewayEmulator final : public QObject
 {
     Q_OBJECT
@@ -49,20 +50,10 @@ class tst_GatewayEmulator final : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void modbusAccess_data();
-    void modbusAccess();
     void startsTheNetwork_data();
     void startsTheNetwork();
-    void producesSync();
     void readsAndWritesClientSdoRows_data();
     void readsAndWritesClientSdoRows();
-    void fillsReceivePdos_data();
-    void fillsReceivePdos();
-    void sendsTransmitPdosFromAddressStart();
-    void sendsTransmitPdosAsMapped();
-    void fillsEmergencyBytes_data();
-    void fillsEmergencyBytes();
-    void guardsNodes();
     void tellsChangesFramesAndWrites();
     void survivesBadMastersAndFloods();
 
@@ -71,22 +62,18 @@ private:
     Answer request(QModbusPdu::FunctionCode function, const QByteArray &data);
     int readRegister(int address);
     bool writeRegisters(int first, const QList<quint16> &values);
-    QStringList framesOn(quint32 id) const;
-    void send(const QCanBusFrame &frame) { QVERIFY(m_peer->writeFrame(frame)); }
+    QStringList framesOn(quint32 id) const { return m_peer->framesOn(id); }
+    void send(const QCanBusFrame &frame) { QVERIFY(m_peer->send(frame)); }
 
     std::unique_ptr<EmulatorFixture> m_fixture;
-    std::unique_ptr<QCanBusDevice> m_peer;
+    std::unique_ptr<BusPeer> m_peer;
     std::unique_ptr<GatewayEmulator> m_emulator;
     std::unique_ptr<QModbusTcpClient> m_client;
-    QList<QCanBusFrame> m_frames;
-    // Answers the frames the gateway sends, as the other nodes would.
-    std::function<void(const QCanBusFrame &)> m_responder;
 };
 
 void tst_GatewayEmulator::init()
 {
-    m_frames.clear();
-    m_responder = nullptr;
+    m_peer = std::make_unique<BusPeer>(canInterface());
 }
 
 void tst_GatewayEmulator::cleanup()
@@ -105,27 +92,15 @@ bool tst_GatewayEmulator::start(int deviceType)
         return false;
     }
     // The peer comes first, so that it hears the gateway's first frames.
-    QString error;
-    m_peer.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), canInterface(), &error));
-    if (!m_peer || !m_peer->connectDevice())
+    if (!m_peer->join())
         return false;
-    connect(m_peer.get(), &QCanBusDevice::framesReceived, this, [this] {
-        while (m_peer->framesAvailable() > 0) {
-            const QCanBusFrame frame = m_peer->readFrame();
-            m_frames.append(frame);
-            if (m_responder)
-                m_responder(frame);
-        }
-    });
-    if (!QTest::qWaitFor([this] { return m_peer->state() == QCanBusDevice::ConnectedState; }, 5000))
-        return false;
-    QTest::qWait(50);
 
     GatewayEmulator::Options options;
     options.canInterface = canInterface();
     options.tcpPort = modbusPort();
     m_emulator = std::make_unique<GatewayEmulator>(*m_fixture->image, m_fixture->claims, options);
     QSignalSpy started(m_emulator.get(), &GatewayEmulator::started);
+    QString error;
     if (!m_emulator->open(&error)) {
         qWarning() << error;
         return false;
@@ -182,58 +157,6 @@ bool tst_GatewayEmulator::writeRegisters(int first, const QList<quint16> &values
     return answer.answered && answer.exception == 0;
 }
 
-QStringList tst_GatewayEmulator::framesOn(quint32 id) const
-{
-    QStringList texts;
-    for (const QCanBusFrame &frame : m_frames) {
-        if (frame.frameId() == id)
-            texts.append(CanFrameCodec::candumpText(frame));
-    }
-    return texts;
-}
-
-void tst_GatewayEmulator::modbusAccess_data()
-{
-    QTest::addColumn<int>("function");
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<int>("exception");
-    QTest::addColumn<QByteArray>("answer");
-    const auto row = [](const char *name, int function, const char *data, int exception, const char *answer) {
-        QTest::newRow(name) << function << QByteArray::fromHex(data) << exception << QByteArray::fromHex(answer);
-    };
-    row("read an SDO register", 3, "00640001", 0, "020000");
-    row("function 4 reads the same registers", 4, "00640001", 0, "020000");
-    row("read a PDO and an emergency register", 3, "012C0002", 0, "0400000000");
-    row("read an unclaimed register", 3, "00630001", 2, "");
-    row("range reaching an unclaimed register", 3, "00640002", 2, "");
-    row("read beyond the last register", 3, "FFFF0002", 2, "");
-    row("write a ReadOnly SDO register", 6, "00640001", 2, "");
-    row("write a receive PDO register", 6, "012C0001", 2, "");
-    row("write a node-state register", 6, "000C0001", 2, "");
-    row("write a ReadWrite SDO register", 6, "00661234", 0, "00661234");
-    row("write transmit PDO registers", 16, "019000020400010002", 0, "01900002");
-    row("write multiple over a ReadOnly register", 16, "00640001020000", 2, "");
-    row("read 126 registers", 3, "0064007E", 3, "");
-    row("read 2000 registers", 3, "000007D0", 3, "");
-    row("read 0 registers", 3, "00640000", 3, "");
-    row("byte count that does not match", 16, "0190000202000100", 3, "");
-    row("unsupported function", 1, "00000001", 1, "");
-}
-
-void tst_GatewayEmulator::modbusAccess()
-{
-    QFETCH(int, function);
-    QFETCH(QByteArray, data);
-    QFETCH(int, exception);
-    QFETCH(QByteArray, answer);
-    QVERIFY(start(1));
-    const Answer result = request(QModbusPdu::FunctionCode(function), data);
-    QVERIFY(result.answered);
-    QCOMPARE(result.exception, exception);
-    if (exception == 0)
-        QCOMPARE(result.data.toHex(), answer.toHex());
-}
-
 void tst_GatewayEmulator::startsTheNetwork_data()
 {
     QTest::addColumn<int>("deviceType");
@@ -247,22 +170,9 @@ void tst_GatewayEmulator::startsTheNetwork()
     QVERIFY(start(deviceType));
     QTRY_COMPARE(framesOn(0x701), QStringList {QStringLiteral("701#00")});
     QTRY_COMPARE(framesOn(0x000), QStringList {QStringLiteral("000#0100")});
-    // Only a non-zero value written to the start register starts the network again.
-    QVERIFY(writeRegisters(20, {0}));
-    QTest::qWait(100);
-    QCOMPARE(framesOn(0x000).size(), 1);
+    // A master's write to the start register starts it again.
     QVERIFY(writeRegisters(20, {1}));
     QTRY_COMPARE(framesOn(0x000).size(), 2);
-}
-
-void tst_GatewayEmulator::producesSync()
-{
-    QVERIFY(start(1));
-    QTest::qWait(300);
-    // Every 50 ms; a loaded machine may drop some ticks, never add any.
-    const int syncs = int(framesOn(0x080).size());
-    QVERIFY2(syncs >= 2 && syncs <= 8, qPrintable(QString::number(syncs)));
-    QCOMPARE(framesOn(0x080).first(), QStringLiteral("080#"));
 }
 
 void tst_GatewayEmulator::readsAndWritesClientSdoRows_data()
@@ -277,7 +187,7 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
     QByteArray controlWord = QByteArray::fromHex("3412");
     bool abortPosition = false;
     QList<CanOpen::SdoMessage> downloads;
-    m_responder = [&](const QCanBusFrame &frame) {
+    m_peer->responder = [&](const QCanBusFrame &frame) {
         const std::optional<CanOpen::SdoMessage> sdo = CanFrameCodec::readSdo(frame);
         if (!sdo || sdo->fromServer || sdo->node != 5)
             return;
@@ -317,110 +227,7 @@ void tst_GatewayEmulator::readsAndWritesClientSdoRows()
     abortPosition = true;
     QTRY_VERIFY(m_emulator->counters().sdoFailed > failed + 1);
     QCOMPARE(readRegister(100), 0x0403);
-    m_responder = nullptr;
-}
-
-void tst_GatewayEmulator::fillsReceivePdos_data()
-{
-    startsTheNetwork_data();
-}
-
-void tst_GatewayEmulator::fillsReceivePdos()
-{
-    QFETCH(int, deviceType);
-    QVERIFY(start(deviceType));
-    send(QCanBusFrame(0x185, QByteArray::fromHex("0102030405060708")));
-    QTRY_COMPARE(readRegister(300), 0x0102);
-    QCOMPARE(readRegister(301), 0x0304);
-
-    // A frame shorter than the PDO is counted and changes nothing.
-    send(QCanBusFrame(0x185, QByteArray::fromHex("AABBCCDDEEFF00")));
-    QTRY_COMPARE(m_emulator->counters().framesIgnored, quint64(1));
-    QCOMPARE(readRegister(300), 0x0102);
-
-    // Only the ESP32 device watches the PDO's time-out; the registers keep their values.
-    if (deviceType == 1) {
-        QTRY_COMPARE(m_emulator->stalePdos(), 1);
-        QVERIFY(m_emulator->status().contains(u"1 receive PDOs stale"));
-        QCOMPARE(readRegister(301), 0x0304);
-        send(QCanBusFrame(0x185, QByteArray::fromHex("1112131415161718")));
-        QTRY_COMPARE(m_emulator->stalePdos(), 0);
-    } else {
-        QTest::qWait(400);
-        QCOMPARE(m_emulator->stalePdos(), 0);
-    }
-}
-
-void tst_GatewayEmulator::sendsTransmitPdosFromAddressStart()
-{
-    QVERIFY(start(0));
-    // Low half, then high half of each register from Address Start.
-    QVERIFY(writeRegisters(200, {0x1122, 0x3344}));
-    QTRY_COMPARE(framesOn(0x205), QStringList {QStringLiteral("205#221144")});
-    QVERIFY(writeRegisters(210, {0xBEEF}));
-    QTRY_COMPARE(framesOn(0x206), QStringList {QStringLiteral("206#EFBE")});
-    // The packed image has no timers: nothing more is sent.
-    QTest::qWait(250);
-    QCOMPARE(framesOn(0x206).size(), 1);
-}
-
-void tst_GatewayEmulator::sendsTransmitPdosAsMapped()
-{
-    QVERIFY(start(1));
-    // 0x205 goes on change; the same value again changes nothing.
-    QVERIFY(writeRegisters(400, {0x1122}));
-    QTRY_COMPARE(framesOn(0x205), QStringList {QStringLiteral("205#112200")});
-    QVERIFY(writeRegisters(400, {0x1122}));
-    QTest::qWait(100);
-    QCOMPARE(framesOn(0x205).size(), 1);
-    // Register 401 goes out on every write, changed or not.
-    QVERIFY(writeRegisters(401, {0x0033}));
-    QTRY_COMPARE(framesOn(0x205).size(), 2);
-    QCOMPARE(framesOn(0x205).last(), QStringLiteral("205#112233"));
-    QVERIFY(writeRegisters(401, {0x0033}));
-    QTRY_COMPARE(framesOn(0x205).size(), 3);
-    // 0x206 goes every 100 ms with what its registers hold.
-    QVERIFY(writeRegisters(410, {0xCAFE}));
-    QTRY_VERIFY(framesOn(0x206).contains(QStringLiteral("206#CAFE")));
-}
-
-void tst_GatewayEmulator::fillsEmergencyBytes_data()
-{
-    startsTheNetwork_data();
-}
-
-void tst_GatewayEmulator::fillsEmergencyBytes()
-{
-    QFETCH(int, deviceType);
-    QVERIFY(start(deviceType));
-    // Another error code of the node is not listed: nothing changes.
-    send(CanFrameCodec::emergency({5, 0x5000, 0x01, QByteArray::fromHex("0102030405")}));
-    QTRY_COMPARE(m_emulator->counters().framesUnknown, quint64(1));
-    QCOMPARE(readRegister(500), 0);
-    send(CanFrameCodec::emergency({5, 0x2310, 0x03, QByteArray::fromHex("0A0B0C0D0E")}));
-    QTRY_COMPARE(readRegister(500), 0x0A0B);
-    QCOMPARE(readRegister(501), 0x000E);
-}
-
-void tst_GatewayEmulator::guardsNodes()
-{
-    bool answering = true;
-    bool toggle = false;
-    m_responder = [&](const QCanBusFrame &frame) {
-        if (answering && CanFrameCodec::readGuardRequest(frame) == std::optional<quint8>(5)) {
-            send(CanFrameCodec::guardAnswer(5, CanOpen::NodeState::Operational, toggle));
-            toggle = !toggle;
-        }
-    };
-    QVERIFY(start(1));
-    QTRY_VERIFY(framesOn(0x705).contains(QStringLiteral("705#R")));
-    QTRY_COMPARE(readRegister(12), 1);
-    QCOMPARE(readRegister(13), 0);
-    QVERIFY(m_emulator->status().contains(u"nodes alive 1/1"));
-    // Without an answer for guard time x life time factor the node is lost.
-    answering = false;
-    QTRY_COMPARE(readRegister(12), 0);
-    m_responder = nullptr;
+    m_peer->responder = nullptr;
 }
 
 // What a window over the engine watches: the registers that change, every frame
@@ -457,13 +264,11 @@ void tst_GatewayEmulator::tellsChangesFramesAndWrites()
     QTRY_COMPARE(changedAddresses(), QSet<int> {301});
 
     // A write of a register the master may only read is answered as the master's would be.
-    const QModbusResponse refused = m_emulator->writeRegister(100, 1);
-    QVERIFY(refused.isException());
-    QCOMPARE(refused.exceptionCode(), QModbusPdu::IllegalDataAddress);
+    QCOMPARE(m_emulator->writeRegister(100, 1), 2);
     QCOMPARE(m_emulator->registers().value(100), quint16(0));
     // One the master may write sends what the master's write would send.
     changed.clear();
-    QVERIFY(!m_emulator->writeRegister(401, 0x33).isException());
+    QCOMPARE(m_emulator->writeRegister(401, 0x33), 0);
     QCOMPARE(changedAddresses(), QSet<int> {401});
     QTRY_VERIFY(seenFrames(true).contains(QStringLiteral("205#000033")));
     QTRY_VERIFY(framesOn(0x205).contains(QStringLiteral("205#000033")));
@@ -486,14 +291,23 @@ void tst_GatewayEmulator::survivesBadMastersAndFloods()
     half.write(QByteArray::fromHex("0001000000060103"));
     QVERIFY(half.waitForBytesWritten(2000));
     half.abort();
-    // Many masters at once.
+    // As many masters as the device takes, besides the test's client.
     std::vector<std::unique_ptr<QTcpSocket>> masters;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < ModbusTcpTransport::MaxConnections - 1; ++i) {
         masters.push_back(std::make_unique<QTcpSocket>());
         masters.back()->connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
     }
-    QTRY_VERIFY(std::all_of(masters.cbegin(), masters.cend(),
-                            [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
+    // One closed while the gateway still counted the master that left tries again.
+    const auto allConnected = [&masters] {
+        bool all = true;
+        for (const auto &master : masters) {
+            if (master->state() == QAbstractSocket::UnconnectedState)
+                master->connectToHost(QStringLiteral("127.0.0.1"), modbusPort());
+            all = all && master->state() == QAbstractSocket::ConnectedState;
+        }
+        return all;
+    };
+    QTRY_VERIFY(allConnected());
     for (const auto &master : masters)
         master->write(QByteArray::fromHex("000100000006010300640001"));
     QTRY_VERIFY(std::all_of(masters.cbegin(), masters.cend(),

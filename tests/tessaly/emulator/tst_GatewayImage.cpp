@@ -35,7 +35,7 @@ void tst_GatewayImage::decodesBothDeviceTypes()
     QCOMPARE(image.deviceType, deviceType);
     QCOMPARE(image.nodeId, quint8(1));
     QCOMPARE(image.canBitRate, 250000u);
-    QCOMPARE(image.sdoTimeoutMs, 200u);
+    QCOMPARE(image.sdoTimeoutTenthsMs, 200u);
     QCOMPARE(image.slaveAddress, quint8(1));
     QVERIFY(image.networkStart);
     QCOMPARE(image.startDelayMs, 0u);

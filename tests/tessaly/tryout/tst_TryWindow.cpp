@@ -1,5 +1,5 @@
+#include "BusPeer.h"
 #include "EnglishStrings.h"
-#include "FreePort.h"
 #include "ModalAnswer.h"
 #include "RecordingPrompter.h"
 #include "ScriptedHttpTextSource.h"
@@ -18,10 +18,10 @@
 #include "tessaly/tryout/RegisterTableModel.h"
 #include "tessaly/tryout/TryWindow.h"
 
-#include <QCanBus>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,15 +73,14 @@ private:
         const RegisterTableModel &model = m_window->registerModel();
         return model.data(model.index(row, column)).toString();
     }
-    QStringList framesOn(quint32 id) const;
+    QStringList framesOn(quint32 id) const { return m_peer ? m_peer->framesOn(id) : QStringList(); }
     QStringList logLines() const;
 
     std::unique_ptr<EmulatorFixture> m_fixture;
     ProgramSettings m_settings;
     RecordingPrompter m_prompter;
     std::unique_ptr<TryWindow> m_window;
-    std::unique_ptr<QCanBusDevice> m_peer;
-    QList<QCanBusFrame> m_frames;
+    std::unique_ptr<BusPeer> m_peer;
     QString m_canUrl;
     int m_modbusPort = 0;
 };
@@ -90,14 +89,10 @@ void tst_TryWindow::init()
 {
     m_fixture = std::make_unique<EmulatorFixture>(1);
     QVERIFY2(m_fixture->image, qPrintable(m_fixture->messages.join(u'\n')));
-    // A program hosts one virtual bus, on the port of the first URL it opens: one
-    // bus for the whole test.
-    static const QString canUrl = QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(freeLoopbackPort());
-    m_canUrl = canUrl;
+    m_canUrl = u"virtualcan:" + freeVirtualBusUrl();
     m_modbusPort = freeLoopbackPort();
     m_settings = ProgramSettings();
     m_prompter.clear();
-    m_frames.clear();
     openWindow();
 }
 
@@ -126,15 +121,8 @@ void tst_TryWindow::openWindow()
 // The peer joins the bus first, so that it hears the gateway's first frames.
 void tst_TryWindow::connectPeer()
 {
-    QString error;
-    m_peer.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), m_canUrl.mid(11), &error));
-    QVERIFY2(m_peer && m_peer->connectDevice(), qPrintable(error));
-    connect(m_peer.get(), &QCanBusDevice::framesReceived, this, [this] {
-        while (m_peer->framesAvailable() > 0)
-            m_frames.append(m_peer->readFrame());
-    });
-    QTRY_COMPARE(m_peer->state(), QCanBusDevice::ConnectedState);
-    QTest::qWait(50);
+    m_peer = std::make_unique<BusPeer>(m_canUrl.mid(11));
+    QVERIFY(m_peer->join());
 }
 
 void tst_TryWindow::start()
@@ -149,16 +137,6 @@ void tst_TryWindow::start()
     QTRY_COMPARE(m_window->emulator()->counters().framesOut > 0, true);
     if (m_peer)
         QTRY_VERIFY(framesOn(0x701).contains(u"701#00"_qs));
-}
-
-QStringList tst_TryWindow::framesOn(quint32 id) const
-{
-    QStringList texts;
-    for (const QCanBusFrame &frame : m_frames) {
-        if (frame.frameId() == id)
-            texts.append(CanFrameCodec::candumpText(frame));
-    }
-    return texts;
 }
 
 QStringList tst_TryWindow::logLines() const
@@ -180,7 +158,7 @@ void tst_TryWindow::showsAFrameInItsLineAndInTheLog()
 {
     connectPeer();
     start();
-    QVERIFY(m_peer->writeFrame(QCanBusFrame(0x185, QByteArray::fromHex("0102030405060708"))));
+    QVERIFY(m_peer->send(QCanBusFrame(0x185, QByteArray::fromHex("0102030405060708"))));
 
     // Register 300 takes bytes 1 and 2 of receive PDO 0x185, 301 bytes 3 and 4.
     const int line300 = m_window->registerModel().rowsOf(300).value(0, -1);
@@ -197,6 +175,10 @@ void tst_TryWindow::showsAFrameInItsLineAndInTheLog()
     QTRY_VERIFY(child<QLabel>(u"FrameCounts"_qs)->text().startsWith(u"Frames in: "));
     QVERIFY(child<QLabel>(u"FrameCounts"_qs)->text() != u"Frames in: 0, out: 0");
     QVERIFY(child<QLabel>(u"Nodes"_qs)->text().contains(u"Nodes alive: 0 of 1"));
+    // The bus at 250 kbit/s carries the gateway's SYNC and guarding: its load of the
+    // last second, once one has passed.
+    QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(u"BusLoad"_qs)->text() != u"Bus load: 0 %", 5000);
+    QVERIFY(child<QLabel>(u"BusLoad"_qs)->text().startsWith(u"Bus load: "));
 
     // The filter keeps the matching lines.
     child<QLineEdit>(u"Filter"_qs)->setText(u"rpdo"_qs);
@@ -207,12 +189,12 @@ void tst_TryWindow::showsAFrameInItsLineAndInTheLog()
     child<QPushButton>(u"Pause"_qs)->click();
     QTest::qWait(2 * TryWindow::RefreshMs);
     const QStringList paused = logLines();
-    QVERIFY(m_peer->writeFrame(QCanBusFrame(0x185, QByteArray::fromHex("1112131415161718"))));
+    QVERIFY(m_peer->send(QCanBusFrame(0x185, QByteArray::fromHex("1112131415161718"))));
     QTRY_COMPARE(cell(line300, RegisterTableModel::ValueHexColumn), u"0x1112");
     QTest::qWait(2 * TryWindow::RefreshMs);
     QCOMPARE(logLines(), paused);
     child<QPushButton>(u"Pause"_qs)->click();
-    QVERIFY(m_peer->writeFrame(QCanBusFrame(0x185, QByteArray::fromHex("2122232425262728"))));
+    QVERIFY(m_peer->send(QCanBusFrame(0x185, QByteArray::fromHex("2122232425262728"))));
     QTRY_VERIFY(logLines().contains(u"\u2190 185 | RPDO 1 | 21 22 23 24 25 26 27 28"_qs));
     QVERIFY(!logLines().contains(u"\u2190 185 | RPDO 1 | 11 12 13 14 15 16 17 18"_qs));
     QCOMPARE(m_prompter.texts(), QStringList());
@@ -249,7 +231,7 @@ void tst_TryWindow::writingALineSendsWhatTheMasterWouldSend()
     QTRY_COMPARE(cell(m_window->registerModel().rowsOf(401).value(0), RegisterTableModel::ValueColumn), u"51");
     // Register 102 is a ReadWrite client SDO row of node 5's 0x6040: a write downloads it.
     type(102, u"43981"_qs);
-    QTRY_VERIFY(std::any_of(m_frames.cbegin(), m_frames.cend(), [](const QCanBusFrame &frame) {
+    QTRY_VERIFY(std::any_of(m_peer->frames.cbegin(), m_peer->frames.cend(), [](const QCanBusFrame &frame) {
         const std::optional<CanOpen::SdoMessage> sdo = CanFrameCodec::readSdo(frame);
         return sdo && sdo->kind == CanOpen::SdoMessage::Kind::DownloadRequest && sdo->node == 5 && sdo->index == 0x6040
             && sdo->data == QByteArray::fromHex("CDAB");
@@ -319,7 +301,7 @@ void tst_TryWindow::savesTheLogOfTheRun()
     QVERIFY(!child<QPushButton>(u"SaveLog"_qs)->isEnabled());
     connectPeer();
     start();
-    QVERIFY(m_peer->writeFrame(QCanBusFrame(0x185, QByteArray::fromHex("0102030405060708"))));
+    QVERIFY(m_peer->send(QCanBusFrame(0x185, QByteArray::fromHex("0102030405060708"))));
     QTRY_VERIFY(m_window->emulator()->counters().framesIn > 0);
     QVERIFY(child<QPushButton>(u"SaveLog"_qs)->isEnabled());
 
@@ -337,7 +319,7 @@ void tst_TryWindow::savesTheLogOfTheRun()
     const QByteArray settings = readFile(parGen);
     saveAs(parGen);
     QCOMPARE(m_prompter.texts().size(), 1);
-    QVERIFY2(m_prompter.texts().constFirst().contains(u"is a project file of the configuration"),
+    QVERIFY2(m_prompter.texts().constFirst().contains(u"is a file of the configuration"),
              qPrintable(m_prompter.texts().constFirst()));
     QCOMPARE(readFile(parGen), settings);
     m_prompter.clear();
@@ -346,6 +328,8 @@ void tst_TryWindow::savesTheLogOfTheRun()
     // them, the Modbus requests as comments.
     const QString path = m_fixture->folder.path(u"run.log"_qs);
     saveAs(path);
+    // Written beside the running emulation.
+    QTRY_VERIFY(QFileInfo::exists(path));
     QCOMPARE(m_prompter.texts(), QStringList());
     const QString text = QString::fromUtf8(readFile(path));
     const QRegularExpression candump(uR"(^\(\d+\.\d{6}\) can0 185#0102030405060708$)"_qs,
@@ -354,7 +338,9 @@ void tst_TryWindow::savesTheLogOfTheRun()
     QVERIFY(text.contains(u") can0 701#00\n"));
     child<QPushButton>(u"Stop"_qs)->click();
     QVERIFY(child<QPushButton>(u"SaveLog"_qs)->isEnabled());
+    QFile::remove(path);
     saveAs(path);
+    QTRY_VERIFY(QFileInfo::exists(path));
     QVERIFY(QString::fromUtf8(readFile(path)).startsWith(text));
     QCOMPARE(m_prompter.texts(), QStringList());
 }

@@ -188,7 +188,8 @@ void tst_EmulateCommand::saysADuplicateNodeId()
         = CliRun::of({QStringLiteral("emulate"), QStringLiteral(DEMO_FOLDER), QStringLiteral("--can"), can,
                       QStringLiteral("--modbus"), QStringLiteral("tcp:127.0.0.1:%1").arg(freeLoopbackPort()),
                       QStringLiteral("--duration"), QStringLiteral("1")});
-    QVERIFY(first.waitForFinished(10000));
+    // The second's run turns the event loop, which may have seen the first end already.
+    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(10000));
     QCOMPARE(first.exitCode(), 1);
     err += first.readAllStandardError();
     QVERIFY2(err.contains("another device on the bus has node ID 1"), err.constData());

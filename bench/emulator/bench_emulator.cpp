@@ -368,7 +368,7 @@ PacedRun pacedRun(const QString &folder, int seconds, const QStringList &extra =
     const double cpuStart = cpuSeconds(process.processId());
     QElapsedTimer wall;
     wall.start();
-    waitFor([] { return false; }, (seconds - 1) * 1000);
+    QThread::msleep(ulong(seconds - 1) * 1000);
     const double cpu = cpuSeconds(process.processId()) - cpuStart;
     const double elapsed = double(wall.elapsed()) / 1000;
     process.waitForFinished(30000);
@@ -447,8 +447,8 @@ int main(int argc, char *argv[])
         = CanOpen::CanFrameCodec::sdo({CanOpen::SdoMessage::Kind::UploadRequest, 2, 0x2000, 0, {}, 0, false});
     const double capacity = 250000.0 / CanOpen::CanBusPacer::bitsOnWire(sdoFrame);
     std::printf("2. Paced bus at 250 kbit/s, 20 SDO rows and 2 guarded nodes simulated: %.0f frames/s "
-                "(the bus carries %.0f SDO frames/s), bus load %.0f %%, %.0f SDO rows/s, emulator CPU %.1f %% "
-                "of one core\n",
+                "(the bus carries %.0f frames/s of 8-byte SDO frames, more of the shorter guarding and SYNC "
+                "frames), bus load %.0f %%, %.0f SDO rows/s, emulator CPU %.1f %% of one core\n",
                 paced.framesPerSecond, capacity, paced.load, paced.sdoPerSecond, paced.cpuShare);
     const PacedRun unpaced = pacedRun(pacedFolder, 6, {QStringLiteral("--bus-rate"), QStringLiteral("unlimited")});
     std::printf("   the same unpaced (--bus-rate unlimited): %.0f frames/s, emulator CPU %.1f %% of one core\n",

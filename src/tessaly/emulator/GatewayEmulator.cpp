@@ -25,6 +25,9 @@ QString channelName(const QString &interface)
     return interface.section(u'/', -1);
 }
 
+// How early a paced frame may go out: a timer's resolution.
+constexpr qint64 PacingSlackUs = 1000;
+
 // Who sends a frame the pacer holds.
 constexpr int GatewaySink = 0;
 constexpr int SimulatedSink = 1;
@@ -237,7 +240,10 @@ void GatewayEmulator::transmit(const QCanBusFrame &frame)
 
 void GatewayEmulator::releasePaced()
 {
-    for (const CanOpen::CanBusPacer::Released &released : m_pacer->poll(now())) {
+    // Timers wake at whole milliseconds: a frame goes out up to PacingSlackUs before
+    // its turn, while the bus's timeline keeps each frame's time, so no second
+    // carries more than the bus can.
+    for (const CanOpen::CanBusPacer::Released &released : m_pacer->poll(now() + PacingSlackUs)) {
         if (released.sink == GatewaySink) {
             transmit(released.frame);
         } else if (m_simulated) {
@@ -247,7 +253,7 @@ void GatewayEmulator::releasePaced()
         }
     }
     if (const std::optional<qint64> due = m_pacer->nextDue()) {
-        const qint64 waitUs = std::max<qint64>(0, *due - now());
+        const qint64 waitUs = std::max<qint64>(0, *due - PacingSlackUs - now());
         m_pacerDue.start(std::chrono::milliseconds((waitUs + 999) / 1000));
     }
 }

@@ -75,12 +75,12 @@ std::optional<SdoClient::Result> SdoClient::poll(qint64 nowUs)
         return std::nullopt;
     const Transfer transfer = *m_current;
     m_send(CanFrameCodec::sdo({SdoMessage::Kind::Abort,
-                            transfer.node,
-                            transfer.index,
-                            transfer.subindex,
-                            {},
-                            CanFrameCodec::AbortTimeout,
-                            false}));
+                               transfer.node,
+                               transfer.index,
+                               transfer.subindex,
+                               {},
+                               CanFrameCodec::AbortTimeout,
+                               false}));
     return finish({transfer, false, {}, CanFrameCodec::AbortTimeout});
 }
 

@@ -270,7 +270,7 @@ void tst_GatewayCore::writesClientSdoRows()
 
     // An abort leaves the register as it was.
     gateway.node = [](const SdoMessage &request) -> std::optional<SdoMessage> {
-        return SdoMessage {SdoMessage::Kind::Abort,        request.node, request.index, 0, {},
+        return SdoMessage {SdoMessage::Kind::Abort,           request.node, request.index, 0, {},
                            CanFrameCodec::AbortObjectMissing, true};
     };
     const quint64 failed = gateway.core->counters().sdoFailed;

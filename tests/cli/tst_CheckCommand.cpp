@@ -229,6 +229,9 @@ void tst_CheckCommand::unreadableInPlaceOfAFile_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("reason");
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut file on Windows, a file of its own that no open follows");
+#endif
     QTest::newRow("dangling link") << QStringLiteral("/nonexistent/sdo.xml")
                                    << QByteArray("the link points to nothing");
     QTest::newRow("link to a device") << QStringLiteral("/dev/zero") << QByteArray("not a regular file");

@@ -178,7 +178,10 @@ void tst_OutputCommands::edsIsNeverWrittenOverAProjectFile_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("project file") << u"rpdodef.xml"_s;
     QTest::newRow("other spelling") << u"bin/../ParGen.xml"_s;
+#ifndef Q_OS_WIN
+    // QFile::link makes a shortcut file on Windows, a file of its own that no open follows.
     QTest::newRow("link to a project file") << u"link.eds"_s;
+#endif
 }
 
 void tst_OutputCommands::edsIsNeverWrittenOverAProjectFile()

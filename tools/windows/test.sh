@@ -30,7 +30,8 @@ pass() {
 started=$(date +%s)
 bash "$repo/tools/windows/build.sh"
 qt=$(windows_qt)
-bash "$repo/tools/install-packages.sh" wine wine64
+# DejaVu: the fonts the offscreen platform measures with under wine (wine-run.sh).
+bash "$repo/tools/install-packages.sh" wine wine64 fonts-dejavu-core
 cmake --build "$build" --parallel "$(nproc)"
 # The Linux programs to compare with, from the build of tools/test.sh.
 bash "$repo/tools/configure.sh" "$repo/build" -DCMAKE_BUILD_TYPE=Debug -DTESSALY_WARNINGS_AS_ERRORS=ON \
@@ -77,8 +78,12 @@ rm -rf "$setup_prefix"
 #    line ends (step 2 compares the same commands with the line ends made alike)
 #  - tst_UpdateOptions, tst_NetloftParameterFile: their golden files hold "/" where the
 #    Windows build writes the native "\" into Quillup's arguments and Netloft's file
-#  - tst_TFOpenConf, tst_ConfiguratorForms, tst_ConfigurationFolders, tst_LanguagePages:
-#    fixed dialog sizes, which differ under wine's fonts (tst_TFOpenConf: 416 wide, not 377)
+#  - tst_ConfigurationFolders: names that differ only in case, and names ending in
+#    blanks, which Windows' file system does not keep apart or keeps without the blanks
+#  - tst_ConfiguratorForms, tst_TextFit: under the offscreen platform the EDS file's save
+#    dialog is Qt's own (Windows shows its native one), whose texts stay English without
+#    Qt's translations (see tst_QtTranslation); tst_TextFit also finds its folder box
+#    too narrow for the longer Windows temporary folder
 #  - tst_QtTranslation: Qt's own translations are not yet part of the Windows folder
 #  - tst_EchoCheck: passes under wine run by run (the echo through IcmpSendEcho2 answers
 #    on loopback), but about one start in eight ends at once with status 1 and no output
@@ -86,8 +91,8 @@ rm -rf "$setup_prefix"
 # The other command-line tests start tessaly-cli through tests/cli/CliRun.h, which
 # reads Windows' "\r\n" line ends as "\n", and run here.
 wine_failures='^(tst_UpdateCommand'
-wine_failures+='|tst_UpdateOptions|tst_NetloftParameterFile|tst_TFOpenConf|tst_ConfiguratorForms|tst_ConfigurationFolders'
-wine_failures+='|tst_LanguagePages|tst_QtTranslation|tst_ProgramRun|tst_EchoCheck)$'
+wine_failures+='|tst_UpdateOptions|tst_NetloftParameterFile|tst_ConfigurationFolders|tst_ConfiguratorForms|tst_TextFit'
+wine_failures+='|tst_QtTranslation|tst_ProgramRun|tst_EchoCheck)$'
 echo "== the test programs under wine"
 if ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --label-exclude '^package$' \
     --exclude-regex "$wine_failures"; then
@@ -184,7 +189,7 @@ status=0
 kill -INT "$sim"
 wait "$sim" || true
 tr -d '\r' <"$work/update.err" | grep 'INIT:' | tail -n 3
-if [ "$status" -ne 0 ] || ! tr -d '\r' <"$work/update.err" | grep -qx 'INIT: OK | FIRMWARE: OK | PROJECT: OK'; then
+if [ "$status" -ne 0 ] || ! tr -d '\r' <"$work/update.err" | grep -qx 'tessaly-cli update: INIT: OK | FIRMWARE: OK | PROJECT: OK'; then
     fail "serial update (exit status $status)"
 elif ! cmp -s -n 1000 "$work/flash-area0.bin" "$home/MASTER/sim40917.sim"; then
     fail "serial update: the firmware in the flash differs"

@@ -33,6 +33,12 @@ pthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread
 windows_path() { echo "Z:${1//\//\\}"; }
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path "$pthread")"
 export QT_PLUGIN_PATH=$(windows_path "$qt/plugins")
+# Qt for Windows sends its messages and Qt Test's report to the debugger when no
+# console window is attached, as under wine: to the standard streams instead.
+export QT_FORCE_STDERR_LOGGING=1
+# The offscreen platform of Qt for Windows looks for fonts in the cached Qt, which has
+# none; with the Linux tests' DejaVu fonts the widgets measure as they do there.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(windows_path /usr/share/fonts/truetype/dejavu)}
 # Wine keeps the Unix QT_ variables from Windows programs (they would be Linux Qt's);
 # one named WINEQT_... reaches them as QT_....
 for name in $(compgen -e | grep '^QT_'); do

@@ -245,11 +245,15 @@ void NetworkTextSource::get(const QUrl &url, QObject *context, std::function<voi
         close();
     });
 
+    // Started from the event loop: a connection refused at once (Windows' sockets under
+    // wine refuse within connectToHost) would otherwise answer before get() returned.
     const quint16 port = quint16(url.port(secure ? 443 : 80));
-    if (auto *tls = qobject_cast<QSslSocket *>(socket))
-        tls->connectToHostEncrypted(url.host(), port);
-    else
-        socket->connectToHost(url.host(), port);
+    QTimer::singleShot(0, socket, [socket, host = url.host(), port] {
+        if (auto *tls = qobject_cast<QSslSocket *>(socket))
+            tls->connectToHostEncrypted(host, port);
+        else
+            socket->connectToHost(host, port);
+    });
 }
 
 } // namespace Tessaly

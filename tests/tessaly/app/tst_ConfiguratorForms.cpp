@@ -436,7 +436,7 @@ void tst_ConfiguratorForms::nothingLeftInEnglishAfterSwitchingToDeutsch()
             continue;
         // Separators, numbers and the folders of the file dialog are no words.
         if (same.contains(shown) || byte.match(shown).hasMatch() || !letter.match(shown).hasMatch()
-            || shown.startsWith(home.path()))
+            || shown.startsWith(QDir::toNativeSeparators(home.path())))
             continue;
         left.append(it.key() + u" = \""_s + shown + u'"');
     }

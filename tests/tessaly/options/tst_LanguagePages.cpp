@@ -36,7 +36,11 @@ void tst_LanguagePages::listsReadableLanguageFilesByName()
          {u"deutsch.lng"_s, u"Italiano.lng"_s, u"English.lng"_s, u".Hidden.lng"_s, u"English.bmp"_s, u"notes.txt"_s})
         touch(folder.filePath(name));
     QVERIFY(QDir(folder.path()).mkdir(u"Folder.lng"_s));
+#ifndef Q_OS_WIN
+    // A link to a language file is left out; QFile::link makes a shortcut file on
+    // Windows, a file of its own.
     QVERIFY(QFile::link(folder.filePath(u"English.lng"_s), folder.filePath(u"Link.lng"_s)));
+#endif
 
     LanguagePages pages;
     pages.Create_Lang_List(folder.path());

@@ -110,12 +110,14 @@ void tst_AccessTableView::doubleClickOnColumnBorder()
         view->model()->setData(view->model()->index(0, 3), QStringLiteral("a mnemonic far wider than its column"));
         QHeaderView *header = view->horizontalHeader();
         view->setColumnWidth(3, 30);
+        // No narrower than the header allows: the width of the font's widest glyph.
+        const int narrow = view->columnWidth(3);
         const QPoint border(header->sectionViewportPosition(3) + header->sectionSize(3) - 1, header->height() / 2);
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, border);
         if (autoSize)
             QCOMPARE_GT(view->columnWidth(3), 100);
         else
-            QCOMPARE(view->columnWidth(3), 30);
+            QCOMPARE(view->columnWidth(3), narrow);
     });
 }
 

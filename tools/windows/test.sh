@@ -74,8 +74,8 @@ rm -rf "$setup_prefix"
 
 # 1. The test programs. Left out: the package tests, which install and package the
 # Linux tree, and those that do not pass under wine yet:
-#  - tst_UpdateCommand: compares the command line's output byte for byte with "\n"
-#    line ends (step 2 compares the same commands with the line ends made alike)
+#  - tst_UpdateCommand: it runs the update over Ethernet, whose echo check does not yet
+#    run reliably under wine (see tst_EchoCheck); its output is read through CliRun.h
 #  - tst_UpdateOptions, tst_NetloftParameterFile: their golden files hold "/" where the
 #    Windows build writes the native "\" into Quillup's arguments and Netloft's file
 #  - tst_ConfigurationFolders: names that differ only in case, and names ending in

@@ -70,6 +70,9 @@ cmake --build . --parallel "$(nproc)"
 rm -rf "$prefix"
 cmake --install .
 date -u +%FT%TZ > "$marker"
+# The sources and the build folder (1.6 GB) are not needed once Qt is installed.
+cd "$prefix"
+rm -rf "$work"
 
 elapsed=$(($(date +%s) - started))
 echo "Qt $version for Windows built in $((elapsed / 60)) min $((elapsed % 60)) s into $prefix"

@@ -2,7 +2,7 @@
 # a private wine set-up. Expects $repo.
 
 # The Qt for Windows that build-qt.sh makes; builds it first when the cache is not
-# complete (about 45 minutes on two cores).
+# complete (about 13 minutes on two cores).
 windows_qt() {
     bash "$repo/tools/windows/build-qt.sh" | tail -n 1
 }

@@ -13,12 +13,10 @@ constexpr quint8 ReadInputRegisters = 4;
 constexpr quint8 WriteSingleRegister = 6;
 constexpr quint8 WriteMultipleRegisters = 16;
 
-QByteArray exception(quint8 function, quint8 code)
+void appendException(QByteArray &out, quint8 function, quint8 code)
 {
-    QByteArray answer(2, '\0');
-    answer[0] = char(function | ModbusRequestHandler::ExceptionBit);
-    answer[1] = char(code);
-    return answer;
+    out.append(char(function | ModbusRequestHandler::ExceptionBit));
+    out.append(char(code));
 }
 
 quint16 wordAt(QByteArrayView data, int offset)
@@ -37,16 +35,23 @@ ModbusRequestHandler::ModbusRequestHandler(ModbusRegisters &registers, Served se
 
 QByteArray ModbusRequestHandler::process(QByteArrayView request)
 {
+    QByteArray response;
+    processInto(response, request);
+    return response;
+}
+
+void ModbusRequestHandler::processInto(QByteArray &out, QByteArrayView request)
+{
     if (request.isEmpty())
-        return {};
+        return;
+    const qsizetype start = out.size();
     int first = 0;
     int count = 0;
-    const QByteArray response = answer(request, &first, &count);
+    answer(out, request, &first, &count);
     if (m_served)
-        m_served(request, response);
+        m_served(request, QByteArrayView(out).sliced(start));
     if (count > 0 && m_written)
         m_written(first, count);
-    return response;
 }
 
 int ModbusRequestHandler::exceptionOf(QByteArrayView answer)
@@ -56,7 +61,7 @@ int ModbusRequestHandler::exceptionOf(QByteArrayView answer)
     return quint8(answer.at(1));
 }
 
-QByteArray ModbusRequestHandler::answer(QByteArrayView request, int *writtenFirst, int *writtenCount)
+void ModbusRequestHandler::answer(QByteArray &out, QByteArrayView request, int *writtenFirst, int *writtenCount)
 {
     // The function code is read here, before anything else sees it: a library's
     // decoding drops bit 7 and would serve 0x86 as a write.
@@ -66,50 +71,54 @@ QByteArray ModbusRequestHandler::answer(QByteArrayView request, int *writtenFirs
     case ReadHoldingRegisters:
     case ReadInputRegisters: {
         if (data.size() != 4)
-            return exception(function, IllegalDataValue);
+            return appendException(out, function, IllegalDataValue);
         const int first = wordAt(data, 0);
         const int count = wordAt(data, 2);
         if (count < 1 || count > MaxReadCount)
-            return exception(function, IllegalDataValue);
+            return appendException(out, function, IllegalDataValue);
         if (!m_registers.readable(first, count))
-            return exception(function, IllegalDataAddress);
-        QByteArray values(2 + 2 * count, Qt::Uninitialized);
+            return appendException(out, function, IllegalDataAddress);
+        const qsizetype start = out.size();
+        out.resize(start + 2 + 2 * count);
+        char *values = out.data() + start;
         values[0] = char(function);
         values[1] = char(2 * count);
-        char *out = values.data() + 2;
-        for (int i = 0; i < count; ++i, out += 2)
-            qToBigEndian<quint16>(m_registers.value(first + i), out);
-        return values;
+        values += 2;
+        for (int i = 0; i < count; ++i, values += 2)
+            qToBigEndian<quint16>(m_registers.value(first + i), values);
+        return;
     }
     case WriteSingleRegister: {
         if (data.size() != 4)
-            return exception(function, IllegalDataValue);
+            return appendException(out, function, IllegalDataValue);
         const int address = wordAt(data, 0);
         if (!m_registers.writable(address, 1))
-            return exception(function, IllegalDataAddress);
+            return appendException(out, function, IllegalDataAddress);
         m_registers.setValue(address, wordAt(data, 2));
         *writtenFirst = address;
         *writtenCount = 1;
-        return request.toByteArray();
+        out.append(request);
+        return;
     }
     case WriteMultipleRegisters: {
         if (data.size() < 5)
-            return exception(function, IllegalDataValue);
+            return appendException(out, function, IllegalDataValue);
         const int first = wordAt(data, 0);
         const int count = wordAt(data, 2);
         const int byteCount = quint8(data.at(4));
         if (count < 1 || count > MaxWriteCount || byteCount != 2 * count || data.size() != 5 + byteCount)
-            return exception(function, IllegalDataValue);
+            return appendException(out, function, IllegalDataValue);
         if (!m_registers.writable(first, count))
-            return exception(function, IllegalDataAddress);
+            return appendException(out, function, IllegalDataAddress);
         for (int i = 0; i < count; ++i)
             m_registers.setValue(first + i, wordAt(data, 5 + 2 * i));
         *writtenFirst = first;
         *writtenCount = count;
-        return request.first(5).toByteArray();
+        out.append(request.first(5));
+        return;
     }
     default:
-        return exception(function, IllegalFunction);
+        return appendException(out, function, IllegalFunction);
     }
 }
 

@@ -33,11 +33,14 @@ public:
 
     // The answer PDU; empty for an empty request, which has no function to answer.
     QByteArray process(QByteArrayView request);
+    // The same answer PDU appended to out: a transport that answers many requests
+    // builds their answers in one buffer it keeps, with no buffer per request.
+    void processInto(QByteArray &out, QByteArrayView request);
     // The exception code of an answer PDU, 0 for a normal answer.
     static int exceptionOf(QByteArrayView answer);
 
 private:
-    QByteArray answer(QByteArrayView request, int *writtenFirst, int *writtenCount);
+    void answer(QByteArray &out, QByteArrayView request, int *writtenFirst, int *writtenCount);
 
     ModbusRegisters &m_registers;
     Served m_served;

@@ -61,10 +61,10 @@ void ModbusTcpConnection::readable()
 
 void ModbusTcpConnection::serve()
 {
-    QByteArray answers;
+    m_answers.resize(0); // keeps the room
     qsizetype at = 0;
     bool answered = false;
-    while (m_unsent.size() + answers.size() <= m_maxUnsent) {
+    while (m_unsent.size() + m_answers.size() <= m_maxUnsent) {
         const QByteArrayView rest = QByteArrayView(m_received).sliced(at);
         const ModbusTcpFraming::Next next = ModbusTcpFraming::next(rest);
         if (next.status == ModbusTcpFraming::Status::Bad) {
@@ -74,15 +74,16 @@ void ModbusTcpConnection::serve()
         if (next.status == ModbusTcpFraming::Status::NeedMore)
             break;
         const QByteArrayView request = rest.first(next.size);
-        ModbusTcpFraming::appendAnswer(answers, request,
-                                       m_handler.process(request.sliced(ModbusTcpFraming::HeaderSize)));
+        const qsizetype start = ModbusTcpFraming::beginAnswer(m_answers, request);
+        m_handler.processInto(m_answers, request.sliced(ModbusTcpFraming::HeaderSize));
+        ModbusTcpFraming::finishAnswer(m_answers, start);
         at += next.size;
         answered = true;
     }
     m_received.remove(0, at);
     if (answered && m_idle.interval() > 0)
         m_idle.start();
-    if (!answers.isEmpty() && !send(answers))
+    if (!m_answers.isEmpty() && !send(m_answers))
         return;
     // Unsent answers past the bound: nothing more is read until they are sent.
     m_read.setEnabled(m_unsent.size() <= m_maxUnsent);

@@ -44,6 +44,8 @@ private:
     QSocketNotifier m_write;
     QTimer m_idle;
     QByteArray m_received;
+    // The answers to one read, kept between reads so that its room is reused.
+    QByteArray m_answers;
     QByteArray m_unsent;
     bool m_ended = false;
 };

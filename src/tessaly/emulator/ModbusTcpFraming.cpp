@@ -25,12 +25,17 @@ ModbusTcpFraming::Next ModbusTcpFraming::next(QByteArrayView received)
     return {Status::Complete, 6 + length};
 }
 
-void ModbusTcpFraming::appendAnswer(QByteArray &out, QByteArrayView request, QByteArrayView responsePdu)
+qsizetype ModbusTcpFraming::beginAnswer(QByteArray &out, QByteArrayView request)
 {
     const qsizetype start = out.size();
     out.append(request.first(HeaderSize));
-    out.append(responsePdu);
-    qToBigEndian<quint16>(quint16(1 + responsePdu.size()), out.data() + start + 4);
+    return start;
+}
+
+void ModbusTcpFraming::finishAnswer(QByteArray &out, qsizetype start)
+{
+    // The length counts the unit identifier and the PDU.
+    qToBigEndian<quint16>(quint16(out.size() - start - 6), out.data() + start + 4);
 }
 
 } // namespace Tessaly

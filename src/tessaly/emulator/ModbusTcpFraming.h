@@ -22,9 +22,11 @@ public:
 
     // What the bytes received so far begin with.
     static Next next(QByteArrayView received);
-    // Appends the answer to a request: its header, with the length of the answer
-    // PDU, and the PDU.
-    static void appendAnswer(QByteArray &out, QByteArrayView request, QByteArrayView responsePdu);
+    // An answer is built in place: beginAnswer appends the request's header and
+    // returns where it starts, the answer PDU is appended after it, and
+    // finishAnswer sets the header's length to that of the PDU.
+    static qsizetype beginAnswer(QByteArray &out, QByteArrayView request);
+    static void finishAnswer(QByteArray &out, qsizetype start);
 };
 
 } // namespace Tessaly

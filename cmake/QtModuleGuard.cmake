@@ -19,6 +19,8 @@ function(tessaly_allow_qt_modules target)
     file(GLOB module_folders LIST_DIRECTORIES true RELATIVE ${qt_include_root} ${qt_include_root}/Qt*)
     foreach(module_folder ${module_folders})
         if(NOT IS_DIRECTORY ${qt_include_root}/${module_folder} OR module_folder IN_LIST allowed)
+            # A module allowed since the last configure loses its stop.
+            file(REMOVE_RECURSE ${guard}/${module_folder})
             continue()
         endif()
         file(GLOB global_headers RELATIVE ${qt_include_root}/${module_folder}

@@ -4,8 +4,8 @@
 // the elapsed time, the lower bound (the characters that crossed the line at 11520
 // a second plus the pauses the sequence prescribes) and their ratio.
 
+#include "WireTimeBound.h"
 #include "quillup/link/DeviceArea.h"
-#include "quillup/sequence/SequenceTimings.h"
 #include "quillup/sim/PtyBootLoader.h"
 
 #include <QCoreApplication>
@@ -49,24 +49,12 @@ int main(int argc, char *argv[])
     QFile read(file);
     read.open(QIODevice::ReadOnly);
 
-    const Quillup::Sequence::SequenceTimings timings;
-    const qint64 in = line.charactersIn();
-    const qint64 out = line.charactersOut();
-    const double lineSeconds = double(in + out) / Quillup::Sim::PtyBootLoader::CharactersPerSecond;
-    // The link and protection pauses and the four step pauses: after the link is
-    // up, between the areas, after the header's block and after the image.
-    const int prescribedMs = timings.linkStartMs + timings.protectionReadMs + 4 * timings.stepPauseMs;
-    const double bound = lineSeconds + prescribedMs / 1000.0;
-
     std::printf("tessaly-cli read over the simulated device, 115200 bit/s 8N1 (11520 characters/s)\n");
     std::printf("  configuration image %lld bytes: its header's block, then the image\n",
                 static_cast<long long>(image.size()));
-    std::printf("  characters on the line: %lld + %lld = %lld -> %.3f s\n", static_cast<long long>(in),
-                static_cast<long long>(out), static_cast<long long>(in + out), lineSeconds);
-    std::printf("  prescribed pauses:      %.3f s\n", prescribedMs / 1000.0);
-    std::printf("  lower bound:            %.3f s\n", bound);
-    std::printf("  elapsed:                %.3f s\n", elapsed);
-    std::printf("  ratio:                  %.3f (goal <= 1.02)\n", elapsed / bound);
+    // The four step pauses: after the link is up, between the areas, after the
+    // header's block and after the image.
+    printWireTimeRatio(line, 4, "elapsed:", elapsed, 1.02);
 
     const bool succeeded = cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0 && read.readAll() == image;
     if (!succeeded)

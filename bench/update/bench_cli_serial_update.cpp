@@ -5,8 +5,8 @@
 // the line at 11520 a second plus the pauses the sequence prescribes) and their
 // ratio.
 
+#include "WireTimeBound.h"
 #include "quillup/link/DeviceArea.h"
-#include "quillup/sequence/SequenceTimings.h"
 #include "quillup/sim/PtyBootLoader.h"
 
 #include <QCoreApplication>
@@ -70,24 +70,11 @@ int main(int argc, char *argv[])
         storedImage = device.flash(Quillup::DeviceArea::byNumber(1)->first, int(image.size()));
     });
 
-    const Quillup::Sequence::SequenceTimings timings;
-    const qint64 in = line.charactersIn();
-    const qint64 out = line.charactersOut();
-    const double lineSeconds = double(in + out) / Quillup::Sim::PtyBootLoader::CharactersPerSecond;
-    // The link and protection pauses and the six step pauses; the command has no
-    // start-up timer of a window to wait for.
-    const int prescribedMs = timings.linkStartMs + timings.protectionReadMs + 6 * timings.stepPauseMs;
-    const double bound = lineSeconds + prescribedMs / 1000.0;
-
     std::printf("tessaly-cli update over the simulated device, 115200 bit/s 8N1 (11520 characters/s)\n");
     std::printf("  firmware %lld bytes, configuration bank.bin %lld bytes, both written and read back\n",
                 static_cast<long long>(firmware.size()), static_cast<long long>(image.size()));
-    std::printf("  characters on the line: %lld + %lld = %lld -> %.3f s\n", static_cast<long long>(in),
-                static_cast<long long>(out), static_cast<long long>(in + out), lineSeconds);
-    std::printf("  prescribed pauses:      %.3f s\n", prescribedMs / 1000.0);
-    std::printf("  lower bound:            %.3f s\n", bound);
-    std::printf("  elapsed (with compile): %.3f s\n", elapsed);
-    std::printf("  ratio:                  %.3f (goal <= 1.05)\n", elapsed / bound);
+    // Six step pauses; the command has no start-up timer of a window to wait for.
+    printWireTimeRatio(line, 6, "elapsed (with compile):", elapsed, 1.05);
 
     const bool succeeded = cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0
         && log.endsWith("INIT: OK | FIRMWARE: OK | PROJECT: OK\ntessaly-cli update: Update ended OK\n")
